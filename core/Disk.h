@@ -1,0 +1,23 @@
+#pragma once
+
+#include "FileSystem.h"
+#include "Types.h"
+
+#include <cstdint>
+#include <optional>
+
+// How much disk space things take. All sizes are allocated sizes (bytes on disk), never lengths.
+namespace Disk {
+
+// The allocated size of a file, a folder tree or a package. A symbolic link measures 0; a folder is
+// summed over every regular file below it (hidden ones and package contents included, hard links
+// each time they are met). Never fails: what cannot be read counts 0.
+std::int64_t size(const Path& location);
+
+// The allocated size of one regular file; 0 for anything else or when it cannot be read.
+std::int64_t fileSize(const Path& location);
+
+// The volume holding the home folder; absent when either figure cannot be read.
+std::optional<FileSystem::VolumeUsage> volumeUsage();
+
+} // namespace Disk

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The one seam through which the engines touch the disk. Nothing else calls the operating system.
+// Every call is synchronous, reports failure only through its result, and is safe on any thread.
+namespace FileSystem {
+
+// The user's home folder: $HOME, else the password database; no trailing slash.
+Path home();
+
+// A system-wide location ("/Applications", "/Library", ...) as this process sees it: prefixed with
+// $BRINDLEWICK_SYSTEM_ROOT when that is set and not empty.
+Path systemPath(std::string_view absolutePath);
+
+// A hidden entry is one whose name begins with ".".
+bool isHiddenName(std::string_view name);
+// A package is a directory shown as one item; this tells whether a name carries a package extension.
+bool hasPackageExtension(std::string_view name);
+// The extension of a file name without the dot ("" when none), as stored (not lower-cased).
+std::string_view extension(std::string_view name);
+
+enum class Kind : std::uint8_t { Regular, Directory, Symlink, Other };
+
+// An item's own attributes (links are never followed).
+struct Info {
+    Kind kind = Kind::Other;
+    std::int64_t allocatedBytes = 0; // st_blocks x 512
+    std::optional<Date> modified;    // content modification (mtime)
+    std::optional<Date> added;       // added to its folder (ctime: updated when the entry moves in)
+    std::optional<Date> created;     // birth time, when the file system records one
+    std::optional<Date> lastUsed;    // access time
+};
+
+// Absent when the item does not exist or cannot be read.
+std::optional<Info> info(const Path& path);
+// Whether anything exists at the path, a dangling link included.
+bool exists(const Path& path);
+// Whether the path itself (not a link's target) is a directory.
+bool isDirectory(const Path& path);
+// The current user may remove the entry from its parent folder.
+bool isDeletable(const Path& path);
+// Whether the folder can be listed right now.
+bool canList(const Path& folder);
+
+// Direct children as absolute paths, in the file system's order; a failure gives an empty list.
+std::vector<Path> children(const Path& folder, bool skipHidden);
+
+struct VolumeUsage {
+    std::int64_t total = 0; // bytes
+    std::int64_t free = 0;  // bytes available to the user
+};
+// The figures of the volume holding the path; absent when they cannot be read.
+std::optional<VolumeUsage> volumeUsage(const Path& path);
+
+// Creates or truncates the file and writes the bytes; true on success.
+bool writeFile(const Path& path, std::string_view bytes);
+
+// The home Trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash).
+Path homeTrash();
+// Where trashed items of the home Trash sit: homeTrash() / "files".
+Path homeTrashFiles();
+// Moves the item (a link as a link) into the freedesktop.org Trash of its file system, with its
+// .trashinfo, so that other tools can restore it. Never copies, never deletes instead; false on failure.
+bool moveToTrash(const Path& path);
+// Deletes a file, link or whole folder without following links inside it. An item inside a Trash's
+// files/ folder loses its .trashinfo too. False when anything was left behind.
+bool removeItem(const Path& path);
+
+// ---- Deep walk ----
+
+enum class WalkStat : std::uint8_t {
+    None,         // kind only (from the directory entry where the file system gives it)
+    RegularFiles, // full Info for regular files, kind only for the rest
+    All,          // full Info for every entry
+};
+
+struct WalkOptions {
+    bool skipHidden = false;   // hidden entries are neither reported nor entered
+    bool skipPackages = false; // packages are reported but not entered
+    WalkStat stat = WalkStat::None;
+};
+
+class Walker;
+
+// One entry met by the walk; valid only during the callback.
+class WalkEntry {
+public:
+    std::string_view name() const { return m_name; }
+    // 1 for a direct child of the root.
+    int level() const { return m_level; }
+    Kind kind() const { return m_info.kind; }
+    // Attributes as asked for by WalkOptions::stat; `kind` is always set. Absent fields were not read.
+    const Info& info() const { return m_info; }
+    // False when the attributes asked for could not be read (the entry vanished, ...).
+    bool infoValid() const { return m_infoValid; }
+    // The full path, built on demand.
+    Path path() const;
+
+private:
+    friend class Walker;
+    const Walker* m_walker = nullptr;
+    std::string_view m_name;
+    int m_level = 0;
+    bool m_infoValid = true;
+    Info m_info;
+};
+
+enum class WalkControl : std::uint8_t { Continue, SkipDescendants };
+
+// Visits every entry below root (the root itself is not reported), depth first. Symbolic links are
+// reported, never followed; special files are never opened. An error on one entry never stops the
+// walk. Works on trees deeper than PATH_MAX and keeps memory flat however many files there are.
+// Returns false when the walk could not start (root missing, not a folder, unreadable).
+bool walk(const Path& root, const WalkOptions& options, const std::function<WalkControl(const WalkEntry&)>& visit);
+
+} // namespace FileSystem

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The nine kinds of disposable data, in the order every list of categories follows.
+class CleanCategory final {
+public:
+    enum Value : std::uint8_t { caches, logs, developer, leftovers, installers, oldDownloads, largeFiles, iosBackups, trash };
+
+    constexpr CleanCategory(Value value) : m_value(value) {}
+    constexpr operator Value() const { return m_value; }
+
+    static const std::array<CleanCategory, 9>& allCases();
+    // The case whose raw value equals the text exactly (case-sensitive), or none.
+    static std::optional<CleanCategory> fromRawValue(std::string_view rawValue);
+
+    // The raw value; also the identity of the category wherever categories are keyed.
+    std::string_view rawValue() const;
+    std::string_view id() const { return rawValue(); }
+    QString title() const;
+    // Name of the symbol image drawn beside the title.
+    QString symbol() const;
+    // Whether a fresh scan ticks every item and whether the category counts towards the safe total.
+    bool isSafe() const;
+    // One paragraph explaining the category; reads the current settings on every call.
+    QString blurb() const;
+
+private:
+    Value m_value;
+};
+
+// One removable item. Its identity (`id`) is its location; equality compares all four fields.
+struct FoundFile {
+    Path url;
+    std::int64_t size = 0; // bytes on disk when it was found
+    QString group;
+    std::optional<QString> note;
+
+    const Path& id() const { return url; }
+    friend bool operator==(const FoundFile&, const FoundFile&) = default;
+};
+
+// What the remover did: every handed-in item ends in exactly one of `removed` and `failed`.
+struct RemovalResult {
+    std::vector<Path> removed;
+    std::int64_t freed = 0; // sum of the recorded sizes of the removed items
+    std::vector<Path> failed;
+
+    friend bool operator==(const RemovalResult&, const RemovalResult&) = default;
+};
+
+// One installed application. Identity is `url`; equality and hashing cover all six fields.
+struct AppInfo {
+    Path url;
+    QString name;
+    QString bundleID;
+    QString version;
+    std::optional<Date> lastUsed;
+    std::optional<std::int64_t> size; // bytes on disk; absent until measured
+
+    const Path& id() const { return url; }
+    friend bool operator==(const AppInfo&, const AppInfo&) = default;
+
+    // Platform identifiers, the system folder and this program's own bundle are never offered for removal.
+    bool isProtected() const;
+    // Whether some running process's executable lies inside a bundle with this identifier.
+    bool isRunning() const;
+};
+
+std::size_t hashValue(const FoundFile& file);
+std::size_t hashValue(const AppInfo& app);
+
+template<>
+struct std::hash<FoundFile> {
+    std::size_t operator()(const FoundFile& file) const { return hashValue(file); }
+};
+template<>
+struct std::hash<AppInfo> {
+    std::size_t operator()(const AppInfo& app) const { return hashValue(app); }
+};
+template<>
+struct std::hash<CleanCategory> {
+    std::size_t operator()(CleanCategory category) const { return static_cast<std::size_t>(category.operator CleanCategory::Value()); }
+};
+
+// Text of a path for display only; invalid UTF-8 is replaced, never used to find the file again.
+QString displayPath(const Path& path);

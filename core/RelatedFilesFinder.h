@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Models.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// Finds the items that belong to one application. Stateless; any thread.
+namespace RelatedFilesFinder {
+
+struct Location {
+    Path path;
+    QString group;
+    bool matchesAppName = false;
+
+    friend bool operator==(const Location&, const Location&) = default;
+};
+
+// The 31 folders searched, in order; built afresh on every call.
+std::vector<Location> locations();
+// The application bundle first, then every related item in search order.
+std::vector<FoundFile> find(const AppInfo& app);
+// The identifier a UUID-named container folder records for itself, or none.
+std::optional<QString> containerIdentifier(const Path& location);
+// The comparable form of an entry name: lower-cased, known endings removed.
+QString stem(const QString& name);
+
+} // namespace RelatedFilesFinder

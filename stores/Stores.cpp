@@ -1,0 +1,1 @@
+// The observable stores of this layer live in their own files beside this one.

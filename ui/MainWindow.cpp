@@ -1,0 +1,8 @@
+#include "MainWindow.h"
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Brindlewick"));
+    resize(960, 640);
+}
