@@ -2,6 +2,7 @@
 
 #include "Models.h"
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -17,5 +18,43 @@ std::vector<FoundFile> scan(CleanCategory category, Date now);
 
 // Whether the Trash can be listed right now (a Trash never used counts as readable and empty).
 bool canReadTrash();
+
+// The pieces below are what the searches are made of; exposed so that they can be checked one by one.
+
+// The home folder as it is right now (read afresh on every call).
+Path home();
+// Where the items of the home Trash sit (its files/ folder).
+Path trashPath();
+
+struct DeveloperPath {
+    Path path;
+    QString label;
+};
+// The 14 folders of developer tools whose contents can be rebuilt or downloaded again, in order.
+std::vector<DeveloperPath> developerPaths();
+
+// Whether a lower-cased file-name extension marks an installer (dmg, pkg, mpkg, iso, xip).
+bool isInstallerExtension(std::string_view lowerCaseExtension);
+
+// The first two dot-separated components of an identifier joined by a dot; none when there are fewer.
+std::optional<QString> vendorPrefix(const QString& identifier);
+// Whether a stem looks like a lower-case reverse-DNS identifier of at least three components.
+bool matchesIdentifierPattern(const QString& stem);
+// Whether nothing installed owns the identifier (a stem): the conservative chain of four tests.
+bool isOrphan(const QString& identifier, const std::vector<QString>& installed, const QSet<QString>& vendors);
+
+// The raw lists of the nine searches, before empty items are dropped and the list is sorted.
+namespace detail {
+std::vector<FoundFile> caches();
+std::vector<FoundFile> logs();
+std::vector<FoundFile> developer();
+std::vector<FoundFile> leftovers();
+std::vector<FoundFile> installers();
+std::vector<FoundFile> oldDownloads(Date now);
+// At most 300 items, already largest first.
+std::vector<FoundFile> largeFiles();
+std::vector<FoundFile> iosBackups();
+std::vector<FoundFile> trash();
+} // namespace detail
 
 } // namespace CleanupScanner

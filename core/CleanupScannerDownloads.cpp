@@ -1,0 +1,148 @@
+// The searches over the user's own folders: installers, old downloads and large files.
+#include "CleanupScanner.h"
+
+#include "Disk.h"
+#include "FileSystem.h"
+#include "Format.h"
+#include "Preferences.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <queue>
+#include <string>
+
+namespace CleanupScanner {
+
+namespace {
+
+constexpr std::size_t kLargeFilesLimit = 300;
+
+std::string asciiLower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+bool hasInstallerExtension(std::string_view name) {
+    return isInstallerExtension(asciiLower(FileSystem::extension(name)));
+}
+
+QString folderLabel(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+// One large-file candidate; `order` is the walk order, which breaks ties between equal sizes.
+struct Candidate {
+    std::int64_t size = 0;
+    std::uint64_t order = 0;
+    Path path;
+    const char* folder = nullptr;
+};
+
+// Larger first; of equal sizes, the one met first.
+bool ranksBefore(const Candidate& a, const Candidate& b) {
+    return a.size != b.size ? a.size > b.size : a.order < b.order;
+}
+
+} // namespace
+
+bool isInstallerExtension(std::string_view lowerCaseExtension) {
+    static constexpr std::array<std::string_view, 5> kExtensions{"dmg", "pkg", "mpkg", "iso", "xip"};
+    return std::find(kExtensions.begin(), kExtensions.end(), lowerCaseExtension) != kExtensions.end();
+}
+
+namespace detail {
+
+std::vector<FoundFile> installers() {
+    const Path base = home();
+    const FileSystem::WalkOptions options{.skipHidden = true, .skipPackages = true, .stat = FileSystem::WalkStat::None};
+    std::vector<FoundFile> items;
+    for (const char* folder : {"Downloads", "Desktop", "Documents"}) {
+        const QString group = folderLabel(folder);
+        FileSystem::walk(base / folder, options, [&](const FileSystem::WalkEntry& entry) {
+            if (entry.level() > 2)
+                return FileSystem::WalkControl::SkipDescendants;
+            if (hasInstallerExtension(entry.name())) {
+                const Path location = entry.path();
+                items.push_back(FoundFile{location, Disk::size(location), group, std::nullopt});
+            }
+            // Entries at depth 3 are never looked at, so the walk need not go below depth 2.
+            return entry.level() == 2 ? FileSystem::WalkControl::SkipDescendants : FileSystem::WalkControl::Continue;
+        });
+    }
+    return items;
+}
+
+std::vector<FoundFile> oldDownloads(Date now) {
+    const auto days = static_cast<std::int64_t>(Preferences::value(Preferences::oldDownloadDays));
+    const Date cutoff = now - std::chrono::seconds(days * 24 * 3600);
+    const QString group = QStringLiteral("Downloads");
+
+    std::vector<FoundFile> items;
+    for (const Path& child : FileSystem::children(home() / "Downloads", true)) {
+        if (hasInstallerExtension(child.filename().native()))
+            continue;
+        const std::optional<FileSystem::Info> info = FileSystem::info(child);
+        if (!info)
+            continue;
+        std::optional<Date> newest;
+        for (const std::optional<Date>& date : {info->modified, info->added, info->created, info->lastUsed}) {
+            if (date && (!newest || *date > *newest))
+                newest = date;
+        }
+        if (!newest || *newest >= cutoff)
+            continue;
+        items.push_back(FoundFile{child, Disk::size(child), group,
+                                  QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
+    }
+    return items;
+}
+
+std::vector<FoundFile> largeFiles() {
+    const std::int64_t threshold = static_cast<std::int64_t>(Preferences::value(Preferences::largeFileMB)) * 1'000'000;
+    const Path base = home();
+    const FileSystem::WalkOptions options{
+        .skipHidden = true, .skipPackages = true, .stat = FileSystem::WalkStat::RegularFiles};
+
+    // Only the best 300 are ever held, so memory stays flat however many files qualify.
+    // The heap's top is the weakest candidate kept.
+    std::priority_queue<Candidate, std::vector<Candidate>, decltype(&ranksBefore)> kept(&ranksBefore);
+    std::uint64_t order = 0;
+    for (const char* folder : {"Downloads", "Documents", "Desktop", "Movies"}) {
+        FileSystem::walk(base / folder, options, [&](const FileSystem::WalkEntry& entry) {
+            if (entry.kind() != FileSystem::Kind::Regular || !entry.infoValid())
+                return FileSystem::WalkControl::Continue;
+            const std::int64_t size = entry.info().allocatedBytes;
+            if (size < threshold)
+                return FileSystem::WalkControl::Continue;
+            Candidate candidate{size, order++, {}, folder};
+            if (kept.size() == kLargeFilesLimit && !ranksBefore(candidate, kept.top()))
+                return FileSystem::WalkControl::Continue;
+            candidate.path = entry.path();
+            kept.push(std::move(candidate));
+            if (kept.size() > kLargeFilesLimit)
+                kept.pop();
+            return FileSystem::WalkControl::Continue;
+        });
+    }
+
+    std::vector<Candidate> best;
+    best.reserve(kept.size());
+    while (!kept.empty()) {
+        best.push_back(kept.top());
+        kept.pop();
+    }
+    std::sort(best.begin(), best.end(), ranksBefore);
+    std::vector<FoundFile> items;
+    items.reserve(best.size());
+    for (Candidate& candidate : best)
+        items.push_back(
+            FoundFile{std::move(candidate.path), candidate.size, folderLabel(candidate.folder), std::nullopt});
+    return items;
+}
+
+} // namespace detail
+
+} // namespace CleanupScanner

@@ -1,0 +1,88 @@
+// Leftovers: Library entries named after applications that nothing installed owns any more.
+#include "CleanupScanner.h"
+
+#include "AppScanner.h"
+#include "Disk.h"
+#include "FileSystem.h"
+#include "Platform.h"
+#include "RelatedFilesFinder.h"
+
+#include <regex>
+
+namespace CleanupScanner {
+
+std::optional<QString> vendorPrefix(const QString& identifier) {
+    const QStringList pieces = identifier.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return std::nullopt;
+    return pieces.at(0) + QLatin1Char('.') + pieces.at(1);
+}
+
+bool matchesIdentifierPattern(const QString& stem) {
+    // Built once; matching against a const std::regex is safe from several threads. ECMAScript's "$"
+    // only matches at the very end, so a name ending in a line feed does not slip through.
+    static const std::regex pattern(R"(^[a-z]{2,}\.[a-z0-9_-]+\.[a-z0-9._-]+$)", std::regex::optimize);
+    const std::string text = stem.toStdString();
+    return std::regex_match(text, pattern);
+}
+
+bool isOrphan(const QString& identifier, const std::vector<QString>& installed, const QSet<QString>& vendors) {
+    if (identifier.startsWith(QLatin1String("com.apple.")) || identifier.startsWith(QLatin1String("group.")))
+        return false;
+    if (const std::optional<QString> vendor = vendorPrefix(identifier); vendor && vendors.contains(*vendor))
+        return false;
+    for (const QString& owner : installed) {
+        if (identifier == owner || identifier.startsWith(owner + QLatin1Char('.')) ||
+            owner.startsWith(identifier + QLatin1Char('.')))
+            return false;
+    }
+    return !Platform::applicationLocation(identifier).has_value();
+}
+
+namespace detail {
+
+std::vector<FoundFile> leftovers() {
+    std::vector<QString> installed;
+    QSet<QString> vendors;
+    for (const AppInfo& app : AppScanner::installedApps()) {
+        const QString identifier = app.bundleID.toLower();
+        if (identifier.isEmpty())
+            continue;
+        installed.push_back(identifier);
+        if (std::optional<QString> vendor = vendorPrefix(identifier))
+            vendors.insert(*vendor);
+    }
+
+    struct Folder {
+        const char* name;
+        const char* group;
+    };
+    static constexpr Folder kFolders[] = {
+        {"Containers", "Containers"},
+        {"Application Scripts", "Containers"},
+        {"Saved Application State", "Saved State"},
+        {"Preferences", "Preferences"},
+        {"Caches", "Caches"},
+        {"HTTPStorages", "Web Data"},
+        {"WebKit", "Web Data"},
+        {"Cookies", "Web Data"},
+    };
+
+    const Path library = home() / "Library";
+    std::vector<FoundFile> items;
+    for (const Folder& folder : kFolders) {
+        const QString group = QString::fromLatin1(folder.group);
+        for (const Path& child : FileSystem::children(library / folder.name, true)) {
+            const QString name = RelatedFilesFinder::containerIdentifier(child).value_or(
+                QString::fromStdString(child.filename().native()));
+            const QString stem = RelatedFilesFinder::stem(name);
+            if (matchesIdentifierPattern(stem) && isOrphan(stem, installed, vendors))
+                items.push_back(FoundFile{child, Disk::size(child), group, stem});
+        }
+    }
+    return items;
+}
+
+} // namespace detail
+
+} // namespace CleanupScanner
