@@ -1,0 +1,293 @@
+#include "AppStore.h"
+
+#include "AppScanner.h"
+#include "Disk.h"
+#include "Pools.h"
+#include "Preferences.h"
+#include "RelatedFilesFinder.h"
+#include "Remover.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+// ---- SortOrder ----
+
+const std::array<AppStore::SortOrder, 3>& AppStore::SortOrder::allCases() {
+    static const std::array<SortOrder, 3> cases{name, size, lastUsed};
+    return cases;
+}
+
+std::optional<AppStore::SortOrder> AppStore::SortOrder::fromRawValue(const QString& rawValue) {
+    for (const SortOrder order : allCases()) {
+        if (order.rawValue() == rawValue)
+            return order;
+    }
+    return std::nullopt;
+}
+
+QString AppStore::SortOrder::rawValue() const {
+    switch (m_value) {
+    case name:
+        return QStringLiteral("Name");
+    case size:
+        return QStringLiteral("Size");
+    case lastUsed:
+        return QStringLiteral("Last Used");
+    }
+    return {};
+}
+
+// ---- AppStore ----
+
+AppStore::AppStore(QObject* parent)
+    : QObject(parent) {}
+
+// Pending results are dropped with the watchers, which are children of this object.
+AppStore::~AppStore() = default;
+
+std::optional<AppInfo> AppStore::selectedApp() const {
+    if (!m_selection)
+        return std::nullopt;
+    const auto found =
+        std::find_if(m_apps.begin(), m_apps.end(), [this](const AppInfo& app) { return app.url == *m_selection; });
+    if (found == m_apps.end())
+        return std::nullopt;
+    return *found;
+}
+
+std::vector<AppInfo> AppStore::visibleApps() const {
+    return visibleApps(std::chrono::system_clock::now());
+}
+
+std::vector<AppInfo> AppStore::visibleApps(Date now) const {
+    // Read on every evaluation, so a change in the settings shows at the next redraw.
+    const int days = Preferences::value(Preferences::unusedAppDays);
+    const Date cutoff = now - std::chrono::seconds(std::int64_t{days} * 24 * 3600);
+
+    std::vector<AppInfo> visible;
+    for (const AppInfo& app : m_apps) {
+        // Case-insensitive containment; Qt folds case by Unicode rules, not by the user's locale.
+        if (!m_search.isEmpty() && !app.name.contains(m_search, Qt::CaseInsensitive))
+            continue;
+        // A never-used application counts as used in the distant past.
+        if (m_unusedOnly && (app.isProtected() || (app.lastUsed && !(*app.lastUsed < cutoff))))
+            continue;
+        visible.push_back(app);
+    }
+
+    switch (m_sortOrder) {
+    case SortOrder::name:
+        break;
+    case SortOrder::size:
+        std::stable_sort(visible.begin(), visible.end(),
+                         [](const AppInfo& a, const AppInfo& b) { return a.size.value_or(0) > b.size.value_or(0); });
+        break;
+    case SortOrder::lastUsed:
+        std::stable_sort(visible.begin(), visible.end(), [](const AppInfo& a, const AppInfo& b) {
+            // Absent dates (never used) come first.
+            if (!a.lastUsed || !b.lastUsed)
+                return !a.lastUsed && b.lastUsed;
+            return *a.lastUsed < *b.lastUsed;
+        });
+        break;
+    }
+    return visible;
+}
+
+void AppStore::reload() {
+    if (m_loading)
+        return;
+    setLoading(true);
+    m_didLoad = true;
+    Pools::whenFinished(this, Pools::runUserInitiated([] { return AppScanner::installedApps(); }),
+                        [this](std::vector<AppInfo> found) { applyFolderScan(std::move(found)); });
+}
+
+void AppStore::applyFolderScan(std::vector<AppInfo> found) {
+    std::vector<Path> measured;
+    measured.reserve(found.size());
+    for (const AppInfo& app : found)
+        measured.push_back(app.url);
+
+    // Applications added by open() from elsewhere, and ones the scan no longer finds, stay listed
+    // with their fields as they are.
+    const LocationSet foundSet(measured.begin(), measured.end());
+    std::vector<AppInfo> list = std::move(found);
+    for (const AppInfo& app : m_apps) {
+        if (!foundSet.contains(app.url))
+            list.push_back(app);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(list.begin(), list.end(),
+                     [&collator](const AppInfo& a, const AppInfo& b) { return collator.compare(a.name, b.name) < 0; });
+
+    setApps(std::move(list));
+    setLoading(false);
+    if (m_selection)
+        scanSelection();
+    measureSizes(std::move(measured), 0);
+}
+
+void AppStore::measureSizes(std::vector<Path> locations, std::size_t next) {
+    if (next >= locations.size())
+        return;
+    const Path location = locations[next];
+    // One at a time: the next measurement starts only once this one has been stored.
+    Pools::whenFinished(this, Pools::runUtility([location] { return Disk::size(location); }),
+                        [this, locations = std::move(locations), next](std::int64_t bytes) mutable {
+                            const auto entry = std::find_if(m_apps.begin(), m_apps.end(), [&](const AppInfo& app) {
+                                return app.url == locations[next];
+                            });
+                            // Matched by location: an entry that went meanwhile gets nothing.
+                            if (entry != m_apps.end()) {
+                                entry->size = bytes;
+                                Q_EMIT appsChanged();
+                            }
+                            measureSizes(std::move(locations), next + 1);
+                        });
+}
+
+void AppStore::setSelection(const std::optional<Path>& selection) {
+    const bool changed = selection != m_selection;
+    m_selection = selection;
+    Q_EMIT selectionChanged();
+    if (changed)
+        scanSelection();
+}
+
+void AppStore::open(const Path& location) {
+    const bool listed =
+        std::any_of(m_apps.begin(), m_apps.end(), [&location](const AppInfo& app) { return app.url == location; });
+    if (!listed) {
+        if (std::optional<AppInfo> app = AppScanner::info(location)) {
+            std::vector<AppInfo> apps = m_apps;
+            apps.push_back(std::move(*app));
+            setApps(std::move(apps));
+        }
+    }
+    setSelection(location);
+}
+
+void AppStore::scanSelection() {
+    setOutcome(std::nullopt);
+    setRelated({});
+    setChecked({});
+    // Any scan still running is stale from here on.
+    const std::uint64_t scanNumber = ++m_relatedScans;
+
+    const std::optional<AppInfo> app = selectedApp();
+    if (!app || app->isProtected()) {
+        // Protected applications are never scanned. A scan started for an earlier selection will
+        // be dropped, so it must not leave the indicator on.
+        if (m_scanning)
+            setScanning(false);
+        return;
+    }
+    setScanning(true);
+    Pools::whenFinished(this, Pools::runUserInitiated([app = *app] { return RelatedFilesFinder::find(app); }),
+                        [this, url = app->url, scanNumber](std::vector<FoundFile> items) {
+                            applyRelated(url, scanNumber, std::move(items));
+                        });
+}
+
+void AppStore::applyRelated(const Path& app, std::uint64_t scanNumber, std::vector<FoundFile> items) {
+    // The selection moved on (or the same application was scanned again) while this scan ran.
+    if (scanNumber != m_relatedScans || m_selection != app)
+        return;
+    LocationSet ticks;
+    for (const FoundFile& item : items)
+        ticks.insert(item.url);
+    setRelated(std::move(items));
+    setChecked(ticks);
+    setScanning(false);
+}
+
+void AppStore::uninstall() {
+    std::vector<FoundFile> targets;
+    for (const FoundFile& item : m_related) {
+        if (m_checked.contains(item.url))
+            targets.push_back(item);
+    }
+    if (targets.empty())
+        return;
+    const Path app = m_selection.value_or(Path());
+    Pools::whenFinished(this,
+                        Pools::runStandard([targets = std::move(targets)] { return Remover::moveToTrash(targets); }),
+                        [this, app](const RemovalResult& result) { applyUninstall(app, result); });
+}
+
+void AppStore::applyUninstall(const Path& app, const RemovalResult& result) {
+    const LocationSet removed(result.removed.begin(), result.removed.end());
+
+    std::vector<FoundFile> related = m_related;
+    std::erase_if(related, [&removed](const FoundFile& item) { return removed.contains(item.url); });
+    setRelated(std::move(related));
+
+    LocationSet checked = m_checked;
+    for (const Path& location : removed)
+        checked.erase(location);
+    setChecked(checked);
+
+    // The bundle went to the Trash: the application leaves the list, and the selection when it is
+    // still selected. Matched by the uninstalled application's location, so an uninstall that
+    // finishes after the user selected another application still takes its own entry out.
+    if (!app.empty() && removed.contains(app)) {
+        std::vector<AppInfo> apps = m_apps;
+        std::erase_if(apps, [&app](const AppInfo& entry) { return entry.url == app; });
+        setApps(std::move(apps));
+        if (m_selection == app)
+            setSelection(std::nullopt);
+    }
+
+    // Last, so that the clearing caused by the change of selection does not take it away.
+    setOutcome(Outcome::from(result, false));
+}
+
+void AppStore::setApps(std::vector<AppInfo> apps) {
+    m_apps = std::move(apps);
+    Q_EMIT appsChanged();
+}
+
+void AppStore::setLoading(bool loading) {
+    m_loading = loading;
+    Q_EMIT loadingChanged();
+}
+
+void AppStore::setRelated(std::vector<FoundFile> related) {
+    m_related = std::move(related);
+    Q_EMIT relatedChanged();
+}
+
+void AppStore::setChecked(const LocationSet& checked) {
+    m_checked = checked;
+    Q_EMIT checkedChanged();
+}
+
+void AppStore::setScanning(bool scanning) {
+    m_scanning = scanning;
+    Q_EMIT scanningChanged();
+}
+
+void AppStore::setOutcome(const std::optional<Outcome>& outcome) {
+    m_outcome = outcome;
+    Q_EMIT outcomeChanged();
+}
+
+void AppStore::setSearch(const QString& search) {
+    m_search = search;
+    Q_EMIT searchChanged();
+}
+
+void AppStore::setSortOrder(SortOrder sortOrder) {
+    m_sortOrder = sortOrder;
+    Q_EMIT sortOrderChanged();
+}
+
+void AppStore::setUnusedOnly(bool unusedOnly) {
+    m_unusedOnly = unusedOnly;
+    Q_EMIT unusedOnlyChanged();
+}

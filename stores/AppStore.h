@@ -1,0 +1,141 @@
+#pragma once
+
+#include "LocationSet.h"
+#include "Models.h"
+#include "Outcome.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The state behind the apps pane: the installed applications with their sizes, the list's search,
+// filter and order, the selected application with its related items and ticks, and what the last
+// uninstall did. Lives on the main thread; the folder scan, the related-files scans, the size
+// measurements and the removals run on the pools. Every assignment to a published property emits
+// its change signal, even when the value is the same.
+class AppStore final : public QObject {
+    Q_OBJECT
+
+public:
+    // The order of the list; its raw value is also its label.
+    class SortOrder final {
+    public:
+        enum Value : std::uint8_t { name, size, lastUsed };
+
+        constexpr SortOrder(Value value = name)
+            : m_value(value) {}
+        constexpr operator Value() const { return m_value; }
+
+        static const std::array<SortOrder, 3>& allCases();
+        // The case whose raw value equals the text exactly, or none.
+        static std::optional<SortOrder> fromRawValue(const QString& rawValue);
+        QString rawValue() const;
+        QString id() const { return rawValue(); }
+
+    private:
+        Value m_value;
+    };
+
+private:
+    Q_PROPERTY(std::vector<AppInfo> apps READ apps NOTIFY appsChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(std::optional<Path> selection READ selection WRITE setSelection NOTIFY selectionChanged)
+    Q_PROPERTY(std::vector<FoundFile> related READ related NOTIFY relatedChanged)
+    Q_PROPERTY(LocationSet checked READ checked WRITE setChecked NOTIFY checkedChanged)
+    Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
+    Q_PROPERTY(std::optional<Outcome> outcome READ outcome NOTIFY outcomeChanged)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(AppStore::SortOrder sortOrder READ sortOrder WRITE setSortOrder NOTIFY sortOrderChanged)
+    Q_PROPERTY(bool unusedOnly READ unusedOnly WRITE setUnusedOnly NOTIFY unusedOnlyChanged)
+
+public:
+    explicit AppStore(QObject* parent = nullptr);
+    ~AppStore() override;
+
+    // Every known application, in name order after each reload; sizes fill in afterwards.
+    const std::vector<AppInfo>& apps() const { return m_apps; }
+    // True while a reload waits for the folder scan.
+    bool loading() const { return m_loading; }
+    // The selected application's location (or the location last passed to open()).
+    const std::optional<Path>& selection() const { return m_selection; }
+    // True once reload() has been started; never reset. Not published.
+    bool didLoad() const { return m_didLoad; }
+    // The items found for the selected application, bundle first.
+    const std::vector<FoundFile>& related() const { return m_related; }
+    // The ticked entries of `related`.
+    const LocationSet& checked() const { return m_checked; }
+    // True while the latest related-files scan runs.
+    bool scanning() const { return m_scanning; }
+    // What the last uninstall did.
+    const std::optional<Outcome>& outcome() const { return m_outcome; }
+    const QString& search() const { return m_search; }
+    SortOrder sortOrder() const { return m_sortOrder; }
+    bool unusedOnly() const { return m_unusedOnly; }
+
+    // A change of value starts scanSelection(); writing the same value again does nothing more.
+    void setSelection(const std::optional<Path>& selection);
+    void setChecked(const LocationSet& checked);
+    void setSearch(const QString& search);
+    void setSortOrder(SortOrder sortOrder);
+    void setUnusedOnly(bool unusedOnly);
+
+    // Worked out on every read. The first entry of `apps` at the selected location.
+    std::optional<AppInfo> selectedApp() const;
+    // The entries that pass the search and the unused filter, in the chosen order. Reads the
+    // unusedAppDays setting each time.
+    std::vector<AppInfo> visibleApps() const;
+    std::vector<AppInfo> visibleApps(Date now) const;
+
+    // Rescans the application folders, publishes the list, then measures sizes one at a time.
+    // Ignored while a folder scan is pending.
+    Q_INVOKABLE void reload();
+    // Selects the application at the location, adding it to the end of `apps` when it is not listed.
+    void open(const Path& location);
+    // Clears the related items, their ticks and the outcome; scans afresh for a selected
+    // unprotected application.
+    Q_INVOKABLE void scanSelection();
+    // Moves the ticked related items to the Trash and records the outcome. Nothing ticked: nothing happens.
+    Q_INVOKABLE void uninstall();
+
+Q_SIGNALS:
+    void appsChanged();
+    void loadingChanged();
+    void selectionChanged();
+    void relatedChanged();
+    void checkedChanged();
+    void scanningChanged();
+    void outcomeChanged();
+    void searchChanged();
+    void sortOrderChanged();
+    void unusedOnlyChanged();
+
+private:
+    void applyFolderScan(std::vector<AppInfo> found);
+    void measureSizes(std::vector<Path> locations, std::size_t next);
+    void applyRelated(const Path& app, std::uint64_t scanNumber, std::vector<FoundFile> items);
+    void applyUninstall(const Path& app, const RemovalResult& result);
+
+    void setApps(std::vector<AppInfo> apps);
+    void setLoading(bool loading);
+    void setRelated(std::vector<FoundFile> related);
+    void setScanning(bool scanning);
+    void setOutcome(const std::optional<Outcome>& outcome);
+
+    std::vector<AppInfo> m_apps;
+    bool m_loading = false;
+    std::optional<Path> m_selection;
+    bool m_didLoad = false;
+    std::vector<FoundFile> m_related;
+    LocationSet m_checked;
+    bool m_scanning = false;
+    std::optional<Outcome> m_outcome;
+    QString m_search;
+    SortOrder m_sortOrder;
+    bool m_unusedOnly = false;
+    // Numbers the related-files scans: only the latest one started may publish its result.
+    std::uint64_t m_relatedScans = 0;
+};

@@ -1,0 +1,137 @@
+#include "CleanupStore.h"
+
+#include "CleanupScanner.h"
+#include "Disk.h"
+#include "Pools.h"
+#include "Remover.h"
+
+#include <utility>
+
+std::int64_t CleanupStore::State::checkedSize() const {
+    std::int64_t total = 0;
+    for (const FoundFile& item : items) {
+        if (checked.contains(item.url))
+            total += item.size;
+    }
+    return total;
+}
+
+CleanupStore::CleanupStore(QObject* parent)
+    : QObject(parent)
+    , m_volume(Disk::volumeUsage()) {}
+
+// Pending results are dropped with the watchers, which are children of this object.
+CleanupStore::~CleanupStore() = default;
+
+CleanupStore::State CleanupStore::state(CleanCategory category) const {
+    const auto found = m_states.find(category);
+    return found == m_states.end() ? State{} : found->second;
+}
+
+void CleanupStore::setState(CleanCategory category, const State& state) {
+    m_states.insert_or_assign(category, state);
+    Q_EMIT statesChanged();
+}
+
+bool CleanupStore::hasScanned() const {
+    for (const auto& [category, state] : m_states) {
+        if (state.scanned)
+            return true;
+    }
+    return false;
+}
+
+bool CleanupStore::isScanningAny() const {
+    for (const auto& [category, state] : m_states) {
+        if (state.scanning)
+            return true;
+    }
+    return false;
+}
+
+std::int64_t CleanupStore::safeTotal() const {
+    std::int64_t total = 0;
+    for (const auto& [category, state] : m_states) {
+        if (!category.isSafe())
+            continue;
+        for (const FoundFile& item : state.items)
+            total += item.size;
+    }
+    return total;
+}
+
+void CleanupStore::scan(CleanCategory category) {
+    State current = state(category);
+    if (current.scanning)
+        return;
+    current.scanning = true;
+    current.outcome.reset();
+    setState(category, current);
+
+    Pools::whenFinished(this, Pools::runUserInitiated([category] { return CleanupScanner::scan(category); }),
+                        [this, category](std::vector<FoundFile> items) { applyScan(category, std::move(items)); });
+}
+
+void CleanupStore::scanAll() {
+    for (const CleanCategory category : CleanCategory::allCases())
+        scan(category);
+}
+
+void CleanupStore::applyScan(CleanCategory category, std::vector<FoundFile> items) {
+    State fresh;
+    fresh.scanned = true;
+    // Ticks made before or during the scan are dropped: a safe category starts all ticked.
+    if (category.isSafe()) {
+        for (const FoundFile& item : items)
+            fresh.checked.insert(item.url);
+    }
+    fresh.items = std::move(items);
+    setState(category, fresh);
+}
+
+void CleanupStore::remove(CleanCategory category) {
+    const State current = state(category);
+    std::vector<FoundFile> selected;
+    for (const FoundFile& item : current.items) {
+        if (current.checked.contains(item.url))
+            selected.push_back(item);
+    }
+    if (selected.empty())
+        return;
+    const bool permanent = category == CleanCategory::trash;
+
+    Pools::whenFinished(
+        this, Pools::runStandard([selected = std::move(selected), permanent] {
+            return permanent ? Remover::deletePermanently(selected) : Remover::moveToTrash(selected);
+        }),
+        [this, category, permanent](const RemovalResult& result) { applyRemoval(category, permanent, result); });
+}
+
+void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result) {
+    const LocationSet removed(result.removed.begin(), result.removed.end());
+    // An item listed by several categories leaves every list once it is gone. The map is ordered
+    // by category, so records are written back in the declared order.
+    std::vector<CleanCategory> present;
+    for (const auto& [listed, state] : m_states)
+        present.push_back(listed);
+    for (const CleanCategory listed : present) {
+        State record = m_states.at(listed);
+        std::erase_if(record.items, [&removed](const FoundFile& item) { return removed.contains(item.url); });
+        for (const Path& location : removed)
+            record.checked.erase(location);
+        if (listed == category)
+            record.outcome = Outcome::from(result, permanent);
+        setState(listed, record);
+    }
+
+    setVolume(Disk::volumeUsage());
+
+    // Show what was just moved to the Trash, when the Trash list is being shown at all.
+    if (!permanent && state(CleanCategory::trash).scanned)
+        scan(CleanCategory::trash);
+}
+
+void CleanupStore::setVolume(const Volume& volume) {
+    m_volume = volume;
+    Q_EMIT volumeChanged();
+}

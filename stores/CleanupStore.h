@@ -1,0 +1,81 @@
+#pragma once
+
+#include "FileSystem.h"
+#include "LocationSet.h"
+#include "Models.h"
+#include "Outcome.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+// What the window knows about the nine cleanup categories during one run, and the startup volume.
+// Lives on the main thread; scans and removals run on the pools and their results are applied here.
+// Every assignment to `states` or `volume` emits its change signal, even when nothing differs.
+class CleanupStore final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(States states READ states NOTIFY statesChanged)
+    Q_PROPERTY(Volume volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(bool hasScanned READ hasScanned NOTIFY statesChanged)
+    Q_PROPERTY(bool isScanningAny READ isScanningAny NOTIFY statesChanged)
+    Q_PROPERTY(qint64 safeTotal READ safeTotal NOTIFY statesChanged)
+
+public:
+    // One category's record. A category with no entry in `states` reads as the default record.
+    struct State {
+        bool scanned = false;  // a scan has finished at least once
+        bool scanning = false; // a scan is under way
+        std::vector<FoundFile> items;
+        LocationSet checked;
+        std::optional<Outcome> outcome; // what the last removal started from this category did
+
+        // Bytes of the listed items that are ticked; a tick matching no listed item adds nothing.
+        std::int64_t checkedSize() const;
+
+        friend bool operator==(const State&, const State&) = default;
+    };
+    using States = std::map<CleanCategory, State>;
+    using Volume = std::optional<FileSystem::VolumeUsage>;
+
+    // Measures the volume once, synchronously.
+    explicit CleanupStore(QObject* parent = nullptr);
+    ~CleanupStore() override;
+
+    const States& states() const { return m_states; }
+    const Volume& volume() const { return m_volume; }
+
+    // The category's record, or the default record when it was never scanned.
+    State state(CleanCategory category) const;
+    // How screens write ticks back: replaces the category's whole record.
+    void setState(CleanCategory category, const State& state);
+
+    // Worked out from `states` on every read.
+    bool hasScanned() const;
+    bool isScanningAny() const;
+    // All items of the safe categories, ticked or not.
+    std::int64_t safeTotal() const;
+
+    // Starts a scan of the category unless one is running for it. Keeps the old list and ticks
+    // meanwhile and clears the outcome.
+    void scan(CleanCategory category);
+    // Starts a scan of every category that is not scanning, all at once.
+    Q_INVOKABLE void scanAll();
+    // Removes the ticked listed items of the category: to the Trash, or for good from the Trash
+    // category (the caller asks for confirmation). Does nothing when nothing listed is ticked.
+    void remove(CleanCategory category);
+
+Q_SIGNALS:
+    void statesChanged();
+    void volumeChanged();
+
+private:
+    void applyScan(CleanCategory category, std::vector<FoundFile> items);
+    void applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result);
+    void setVolume(const Volume& volume);
+
+    States m_states;
+    Volume m_volume;
+};

@@ -1,0 +1,39 @@
+#include "Outcome.h"
+
+#include "Format.h"
+
+#include <QStringList>
+
+namespace {
+QString itemCount(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
+}
+} // namespace
+
+Outcome Outcome::from(const RemovalResult& result, bool permanent) {
+    return Outcome{static_cast<int>(result.removed.size()), result.freed, result.failed, permanent};
+}
+
+QString Outcome::headline() const {
+    if (removedCount == 0)
+        return QStringLiteral("Nothing was removed");
+    if (permanent)
+        return QStringLiteral("Deleted ") + itemCount(removedCount) + QStringLiteral(", freeing ") +
+               Format::bytes(freed);
+    return QStringLiteral("Moved ") + itemCount(removedCount) + QStringLiteral(" (") + Format::bytes(freed) +
+           QStringLiteral(") to the Trash");
+}
+
+std::optional<QString> Outcome::detail() const {
+    QStringList sentences;
+    if (removedCount > 0 && !permanent)
+        sentences << QStringLiteral("Empty the Trash to free the space.");
+    if (!failed.empty()) {
+        const QString who = failed.size() == 1 ? QStringLiteral("1 item needs")
+                                               : QString::number(failed.size()) + QStringLiteral(" items need");
+        sentences << who + QStringLiteral(" administrator rights. Reveal them in Finder to remove them by hand.");
+    }
+    if (sentences.isEmpty())
+        return std::nullopt;
+    return sentences.join(QLatin1Char(' '));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Models.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// One removal as the user is told about it. Its texts are worked out from the four fields on every read.
+struct Outcome {
+    int removedCount = 0;
+    std::int64_t freed = 0;   // bytes, as the remover added them up
+    std::vector<Path> failed; // not removed, in the order they were tried
+    bool permanent = false;   // deleted for good rather than moved to the Trash
+
+    // `permanent` is true only for a removal from the Trash category.
+    static Outcome from(const RemovalResult& result, bool permanent);
+
+    // One line, always present.
+    QString headline() const;
+    // A second line; absent when there is nothing more to say.
+    std::optional<QString> detail() const;
+
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
