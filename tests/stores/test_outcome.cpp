@@ -1,0 +1,88 @@
+#include "Outcome.h"
+
+#include <QTest>
+
+// The two texts of a removal, and what makes two removals the same.
+class TestOutcome final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void texts_data();
+    void texts();
+    void fromRemovalResult();
+    void equality();
+};
+
+void TestOutcome::texts_data() {
+    QTest::addColumn<int>("removedCount");
+    QTest::addColumn<qint64>("freed");
+    QTest::addColumn<int>("failedCount");
+    QTest::addColumn<bool>("permanent");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("detail"); // empty: absent
+
+    const QString rights = QStringLiteral(" administrator rights. Reveal them in Finder to remove them by hand.");
+    const QString empty = QStringLiteral("Empty the Trash to free the space.");
+
+    QTest::addRow("moved one") << 1 << qint64(340'000) << 0 << false << "Moved 1 item (340 KB) to the Trash" << empty;
+    QTest::addRow("moved several") << 5 << qint64(2'100'000) << 0 << false << "Moved 5 items (2.1 MB) to the Trash"
+                                   << empty;
+    QTest::addRow("moved, one failed") << 5 << qint64(2'100'000) << 1 << false << "Moved 5 items (2.1 MB) to the Trash"
+                                       << empty + " 1 item needs" + rights;
+    QTest::addRow("moved, two failed") << 2 << qint64(2'100'000) << 2 << false << "Moved 2 items (2.1 MB) to the Trash"
+                                       << empty + " 2 items need" + rights;
+    QTest::addRow("no grouping separator")
+        << 1234 << qint64(1'230'000'000) << 0 << true << "Deleted 1234 items, freeing 1.23 GB" << QString();
+    QTest::addRow("deleted one") << 1 << qint64(12'000) << 0 << true << "Deleted 1 item, freeing 12 KB" << QString();
+    QTest::addRow("deleted, some failed") << 5 << qint64(2'100'000) << 3 << true << "Deleted 5 items, freeing 2.1 MB"
+                                          << "3 items need" + rights;
+    QTest::addRow("nothing, some failed") << 0 << qint64(0) << 3 << false << "Nothing was removed"
+                                          << "3 items need" + rights;
+    QTest::addRow("nothing at all") << 0 << qint64(0) << 0 << false << "Nothing was removed" << QString();
+    // A count of 0 wins over every other field, and never asks to empty the Trash.
+    QTest::addRow("nothing, permanent with bytes")
+        << 0 << qint64(5'000'000) << 0 << true << "Nothing was removed" << QString();
+    QTest::addRow("nothing, moved with bytes")
+        << 0 << qint64(5'000'000) << 0 << false << "Nothing was removed" << QString();
+}
+
+void TestOutcome::texts() {
+    QFETCH(int, removedCount);
+    QFETCH(qint64, freed);
+    QFETCH(int, failedCount);
+    QFETCH(bool, permanent);
+    QFETCH(QString, headline);
+    QFETCH(QString, detail);
+
+    Outcome outcome{removedCount, freed, {}, permanent};
+    for (int i = 0; i < failedCount; ++i)
+        outcome.failed.push_back(Path("/nowhere") / std::to_string(i));
+
+    QCOMPARE(outcome.headline(), headline);
+    QCOMPARE(outcome.detail().has_value(), !detail.isEmpty());
+    if (!detail.isEmpty())
+        QCOMPARE(*outcome.detail(), detail);
+}
+
+void TestOutcome::fromRemovalResult() {
+    const RemovalResult result{{"/a", "/b", "/c"}, 4096, {"/x", "/y"}};
+    const Outcome moved = Outcome::from(result, false);
+    QCOMPARE(moved.removedCount, 3);
+    QCOMPARE(moved.freed, 4096);
+    QVERIFY(moved.failed == result.failed);
+    QVERIFY(!moved.permanent);
+    QVERIFY(Outcome::from(result, true).permanent);
+}
+
+void TestOutcome::equality() {
+    const Outcome base{2, 100, {"/a", "/b"}, false};
+    QVERIFY(base == (Outcome{2, 100, {"/a", "/b"}, false}));
+    // Each field counts; the failed list in its order.
+    QVERIFY(!(base == Outcome{3, 100, {"/a", "/b"}, false}));
+    QVERIFY(!(base == Outcome{2, 101, {"/a", "/b"}, false}));
+    QVERIFY(!(base == Outcome{2, 100, {"/b", "/a"}, false}));
+    QVERIFY(!(base == Outcome{2, 100, {"/a", "/b"}, true}));
+}
+
+QTEST_GUILESS_MAIN(TestOutcome)
+#include "test_outcome.moc"
