@@ -1,0 +1,216 @@
+#include "Preferences.h"
+#include "Sandbox.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Filled in by main() before the QCoreApplication exists: the headless switches read settings that early.
+int g_readBeforeApplication = -1;
+int g_writtenBeforeApplication = -1;
+
+QString q(const Path& path) {
+    return QString::fromStdString(path.string());
+}
+
+} // namespace
+
+class TestPreferences final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void settingsFilePath_data() {
+        QTest::addColumn<QString>("configHome"); // "<unset>" removes the variable
+        QTest::addColumn<bool>("useHomeConfig");
+        QTest::addRow("XDG_CONFIG_HOME") << "" << false;
+        QTest::addRow("unset") << "<unset>" << true;
+        QTest::addRow("empty") << "<empty>" << true;
+        // The base directory rules say a relative value is to be ignored.
+        QTest::addRow("relative") << "relative/config" << true;
+    }
+
+    void settingsFilePath() {
+        QFETCH(QString, configHome);
+        QFETCH(bool, useHomeConfig);
+        Sandbox sandbox;
+        if (configHome == QLatin1String("<unset>"))
+            ::unsetenv("XDG_CONFIG_HOME");
+        else if (configHome == QLatin1String("<empty>"))
+            ::setenv("XDG_CONFIG_HOME", "", 1);
+        else if (!configHome.isEmpty())
+            ::setenv("XDG_CONFIG_HOME", configHome.toLocal8Bit().constData(), 1);
+        const Path base = useHomeConfig ? sandbox.home() / ".config" : sandbox.configHome();
+        QCOMPARE(Preferences::settingsFilePath(), q(base / "Brindlewick" / "Brindlewick.conf"));
+    }
+
+    // What the settings window or a hand-edited file may leave behind, read through both queries.
+    void integerAndValue_data() {
+        QTest::addColumn<QString>("stored"); // "<missing>" stores nothing
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<int>("value");
+        QTest::addRow("missing") << "<missing>" << 0 << 90;
+        QTest::addRow("365") << "365" << 365 << 365;
+        QTest::addRow("off the choice list") << "7" << 7 << 7;
+        QTest::addRow("0") << "0" << 0 << 90;
+        QTest::addRow("negative") << "-5" << -5 << 90;
+        QTest::addRow("not a number") << "abc" << 0 << 90;
+        QTest::addRow("fraction") << "1.5" << 0 << 90;
+        QTest::addRow("empty text") << "" << 0 << 90;
+        QTest::addRow("number then text") << "30 days" << 0 << 90;
+        QTest::addRow("largest int") << "2147483647" << 2147483647 << 2147483647;
+        QTest::addRow("just past int") << "2147483648" << 0 << 90;
+        // A truncating conversion would turn this into 1215752191.
+        QTest::addRow("far past int") << "99999999999" << 0 << 90;
+        QTest::addRow("far below int") << "-99999999999" << 0 << 90;
+    }
+
+    void integerAndValue() {
+        QFETCH(QString, stored);
+        QFETCH(int, integer);
+        QFETCH(int, value);
+        Sandbox sandbox;
+        if (stored != QLatin1String("<missing>"))
+            sandbox.setSetting(Preferences::oldDownloadDays.name, stored);
+        QCOMPARE(Preferences::integer(Preferences::oldDownloadDays), integer);
+        QCOMPARE(Preferences::value(Preferences::oldDownloadDays), value);
+    }
+
+    // Each key has its own default and its own entry.
+    void keysAreSeparate() {
+        Sandbox sandbox;
+        QCOMPARE(Preferences::value(Preferences::largeFileMB), 200);
+        QCOMPARE(Preferences::value(Preferences::oldDownloadDays), 90);
+        QCOMPARE(Preferences::value(Preferences::unusedAppDays), 180);
+        sandbox.setSetting("unusedAppDays", QStringLiteral("30"));
+        QCOMPARE(Preferences::value(Preferences::unusedAppDays), 30);
+        QCOMPARE(Preferences::value(Preferences::largeFileMB), 200);
+        QCOMPARE(Preferences::value(Preferences::oldDownloadDays), 90);
+    }
+
+    // Reading never writes: the file holds a key only after the user picked a value, and only that key.
+    void writesOnlyWhatIsSet() {
+        Sandbox sandbox;
+        const QString file = Preferences::settingsFilePath();
+        for (const Preferences::Key* key :
+             {&Preferences::largeFileMB, &Preferences::oldDownloadDays, &Preferences::unusedAppDays}) {
+            Preferences::integer(*key);
+            Preferences::value(*key);
+        }
+        QVERIFY(!QFile::exists(file));
+
+        // The Brindlewick folder does not exist yet either: writing makes it.
+        Preferences::setInteger(Preferences::largeFileMB, 500);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QSettings(file, QSettings::IniFormat).allKeys(), QStringList{QStringLiteral("largeFileMB")});
+        QCOMPARE(Preferences::integer(Preferences::largeFileMB), 500);
+
+        // A later pick replaces the earlier one and is read at once.
+        Preferences::setInteger(Preferences::largeFileMB, 100);
+        QCOMPARE(Preferences::value(Preferences::largeFileMB), 100);
+        Preferences::setInteger(Preferences::largeFileMB, 0);
+        QCOMPARE(Preferences::value(Preferences::largeFileMB), 200);
+    }
+
+    // Settings follow the environment at every call, not the first one.
+    void followsTheEnvironment() {
+        Sandbox first;
+        first.setSetting("largeFileMB", QStringLiteral("1000"));
+        QCOMPARE(Preferences::value(Preferences::largeFileMB), 1000);
+        {
+            Sandbox second;
+            QCOMPARE(Preferences::value(Preferences::largeFileMB), 200);
+        }
+        QCOMPARE(Preferences::value(Preferences::largeFileMB), 1000);
+    }
+
+    void beforeApplication() {
+        QCOMPARE(g_readBeforeApplication, 500);
+        QCOMPARE(g_writtenBeforeApplication, 30);
+    }
+
+    // Scans on several threads read the settings at the same time.
+    void concurrentReads() {
+        Sandbox sandbox;
+        sandbox.setSetting("oldDownloadDays", QStringLiteral("365"));
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&wrong] {
+                for (int i = 0; i < 100; ++i) {
+                    if (Preferences::value(Preferences::oldDownloadDays) != 365 ||
+                        Preferences::value(Preferences::largeFileMB) != 200)
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(wrong.load(), 0);
+    }
+
+    void describeDays_data() {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("0") << 0 << "0 years";
+        QTest::addRow("7") << 7 << "0 months";
+        QTest::addRow("29") << 29 << "0 months";
+        QTest::addRow("30") << 30 << "1 month";
+        QTest::addRow("59") << 59 << "1 month";
+        QTest::addRow("60") << 60 << "2 months";
+        QTest::addRow("90") << 90 << "3 months";
+        QTest::addRow("180") << 180 << "6 months";
+        QTest::addRow("364") << 364 << "12 months";
+        QTest::addRow("365") << 365 << "1 year";
+        QTest::addRow("400") << 400 << "13 months";
+        QTest::addRow("730") << 730 << "2 years";
+    }
+
+    void describeDays() {
+        QFETCH(int, days);
+        QFETCH(QString, expected);
+        QCOMPARE(Preferences::describeDays(days), expected);
+    }
+
+    void describeMegabytes_data() {
+        QTest::addColumn<int>("megabytes");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("100") << 100 << "100 MB";
+        QTest::addRow("200") << 200 << "200 MB";
+        QTest::addRow("999") << 999 << "999 MB";
+        QTest::addRow("1000") << 1000 << "1 GB";
+        QTest::addRow("1500") << 1500 << "1 GB";
+        QTest::addRow("2500") << 2500 << "2 GB";
+    }
+
+    void describeMegabytes() {
+        QFETCH(int, megabytes);
+        QFETCH(QString, expected);
+        QCOMPARE(Preferences::describeMegabytes(megabytes), expected);
+    }
+};
+
+int main(int argc, char** argv) {
+    {
+        Sandbox sandbox;
+        sandbox.setSetting("largeFileMB", QStringLiteral("500"));
+        g_readBeforeApplication = Preferences::value(Preferences::largeFileMB);
+        Preferences::setInteger(Preferences::oldDownloadDays, 30);
+        g_writtenBeforeApplication = QSettings(Preferences::settingsFilePath(), QSettings::IniFormat)
+                                         .value(QStringLiteral("oldDownloadDays"))
+                                         .toInt();
+    }
+    QCoreApplication app(argc, argv);
+    TestPreferences test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_preferences.moc"
