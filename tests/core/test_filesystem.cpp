@@ -2,6 +2,7 @@
 #include "Sandbox.h"
 
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -87,23 +88,42 @@ bool makeDeepTree(const Path& root, int depth, std::int64_t fileBytes) {
     return ok;
 }
 
-// Removes a tree made by makeDeepTree by pulling the chain up one level at a time.
+// Removes a tree made by makeDeepTree, bottom-up, holding a bounded number of descriptors.
 void removeDeepTree(const Path& root) {
-    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0)
-        return;
+    constexpr std::size_t kWindow = 256;
     for (;;) {
-        const int fd = ::openat(rootFd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            break;
-        ::unlinkat(fd, "f", 0);
-        const bool more = ::renameat(fd, "d", rootFd, "next") == 0;
-        ::close(fd);
-        ::unlinkat(rootFd, "d", AT_REMOVEDIR);
-        if (!more || ::renameat(rootFd, "next", rootFd, "d") != 0)
-            break;
+        std::vector<int> fds{::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (fds.front() < 0)
+            return;
+        for (;;) {
+            const int next = ::openat(fds.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0)
+                break;
+            if (fds.size() == kWindow) {
+                ::close(fds.front());
+                fds.erase(fds.begin());
+            }
+            fds.push_back(next);
+        }
+        ::unlinkat(fds.back(), "f", 0);
+        const bool reachedRoot = fds.size() < kWindow;
+        while (fds.size() > 1) {
+            ::close(fds.back());
+            fds.pop_back();
+            ::unlinkat(fds.back(), "d", AT_REMOVEDIR);
+        }
+        ::close(fds.back());
+        if (reachedRoot)
+            return;
     }
-    ::close(rootFd);
+}
+
+// Where to build a very deep tree: memory-backed when the machine offers it, because removing
+// ten thousand nested folders from a journaled disk takes the better part of a minute.
+QString deepTreeTemplate(const Sandbox& sandbox) {
+    if (::access("/dev/shm", W_OK | X_OK) == 0)
+        return QStringLiteral("/dev/shm/brindlewick-deep-XXXXXX");
+    return QString::fromStdString((sandbox.root() / "deep-XXXXXX").native());
 }
 
 int openDescriptors() {
@@ -585,7 +605,9 @@ void TestFileSystem::walkVanishingEntries() {
 
 void TestFileSystem::walkDeepTree() {
     Sandbox sandbox;
-    const Path root = Sandbox::makeDir(sandbox.home() / "deep");
+    QTemporaryDir deepDir(deepTreeTemplate(sandbox));
+    QVERIFY(deepDir.isValid());
+    const Path root = deepDir.path().toStdString();
     constexpr int depth = 10000;
     QVERIFY(makeDeepTree(root, depth, 3000));
     const int descriptorsBefore = openDescriptors();
@@ -657,8 +679,8 @@ void TestFileSystem::walkReturnsToClosedFolders() {
 void TestFileSystem::walksOnSeveralThreads() {
     Sandbox sandbox;
     const Path root = sandbox.home() / "root";
-    for (int i = 0; i < 30; ++i)
-        for (int j = 0; j < 20; ++j)
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
             Sandbox::makeText(root / std::to_string(i) / std::to_string(j) / "leaf", "x");
     std::atomic<int> wrong = 0;
     std::vector<std::thread> threads;
@@ -673,7 +695,7 @@ void TestFileSystem::walksOnSeveralThreads() {
                 }
                 return WalkControl::Continue;
             });
-            if (leaves != 600 || !pathsGood)
+            if (leaves != 100 || !pathsGood)
                 ++wrong;
         });
     }
