@@ -1,0 +1,24 @@
+#include "FileSystem.h"
+#include "Models.h"
+#include "Platform.h"
+
+#include <string>
+
+bool AppInfo::isProtected() const {
+    if (bundleID.startsWith(QLatin1String("com.apple.")))
+        return true;
+    // The system folder is tested both where it really is and where this process sees it (the
+    // system root), so that a sandboxed run protects its own "/System" too.
+    const std::string& path = url.native();
+    const std::string sandboxedSystem = FileSystem::systemPath("/System").native() + "/";
+    if (path.starts_with("/System/") || path.starts_with(sandboxedSystem))
+        return true;
+    const std::optional<QString> own = Platform::ownBundleIdentifier();
+    return own && *own == bundleID;
+}
+
+bool AppInfo::isRunning() const {
+    if (bundleID.isEmpty())
+        return false;
+    return !Platform::runningProcesses(bundleID).empty();
+}
