@@ -1,0 +1,312 @@
+#include "Disk.h"
+#include "Sandbox.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Permission checks mean nothing to root: when the tests run as root, the measurement runs with
+// the effective ids of "nobody" instead.
+class AsOtherUser final {
+public:
+    explicit AsOtherUser(const Sandbox& sandbox) {
+        if (::geteuid() != 0)
+            return;
+        ::chmod(sandbox.root().c_str(), 0755); // the temporary folder is private to its maker
+        m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~AsOtherUser() {
+        if (m_switched) {
+            (void)::seteuid(0);
+            (void)::setegid(0);
+        }
+    }
+    AsOtherUser(const AsOtherUser&) = delete;
+    AsOtherUser& operator=(const AsOtherUser&) = delete;
+    bool effective() const { return ::geteuid() != 0; }
+
+private:
+    bool m_switched = false;
+};
+
+// Removes a folder when the test ends: the temporary folder's own clean-up cannot remove names
+// that are not valid UTF-8.
+class RemovedAtEnd final {
+public:
+    explicit RemovedAtEnd(Path path)
+        : m_path(std::move(path)) {}
+    ~RemovedAtEnd() {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    Path m_path;
+};
+
+// A file of `length` bytes with only `written` of them really stored (at the end).
+Path makeSparseFile(const Path& path, off_t length, std::size_t written) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string bytes(written, 'x');
+    if (fd >= 0) {
+        (void)::ftruncate(fd, length);
+        (void)::pwrite(fd, bytes.data(), bytes.size(), length - static_cast<off_t>(written));
+        ::fsync(fd); // so the blocks reported are the ones really allocated
+        ::close(fd);
+    }
+    return path;
+}
+
+// Adds files and remembers what they take on disk, as the file system itself reports it.
+class Fixture final {
+public:
+    std::int64_t expected = 0;
+    Path file(const Path& path, std::int64_t bytes) {
+        Sandbox::makeFile(path, bytes);
+        expected += Sandbox::allocated(path);
+        return path;
+    }
+};
+
+// A chain of `depth` folders named "d" (far deeper than PATH_MAX allows as one path) with a file
+// "f" at the bottom; returns the file's allocated bytes, or -1 when the tree could not be made.
+std::int64_t makeDeepTree(const Path& root, int depth, std::size_t fileBytes) {
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        ::mkdirat(fd, "d", 0755);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return -1;
+    const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string bytes(fileBytes, 'x');
+    struct stat st {};
+    const bool ok = file >= 0 && ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                    ::fsync(file) == 0 && ::fstat(file, &st) == 0;
+    if (file >= 0)
+        ::close(file);
+    ::close(fd);
+    return ok ? static_cast<std::int64_t>(st.st_blocks) * 512 : -1;
+}
+
+// Removes a tree made by makeDeepTree, bottom-up, holding a bounded number of descriptors.
+void removeDeepTree(const Path& root) {
+    constexpr std::size_t kWindow = 256;
+    for (;;) {
+        std::vector<int> fds{::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (fds.front() < 0)
+            return;
+        for (;;) {
+            const int next = ::openat(fds.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0)
+                break;
+            if (fds.size() == kWindow) {
+                ::close(fds.front());
+                fds.erase(fds.begin());
+            }
+            fds.push_back(next);
+        }
+        ::unlinkat(fds.back(), "f", 0);
+        const bool reachedRoot = fds.size() < kWindow;
+        while (fds.size() > 1) {
+            ::close(fds.back());
+            fds.pop_back();
+            ::unlinkat(fds.back(), "d", AT_REMOVEDIR);
+        }
+        ::close(fds.back());
+        if (reachedRoot)
+            return;
+    }
+}
+
+} // namespace
+
+class TestDisk final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void size_data();
+    void size();
+    void linkMeasuresNothingWhereItsTargetMeasuresAll();
+    void fileSize_data();
+    void fileSize();
+    void unreadableSubfolderAddsNothing();
+    void deepTree();
+    void volumeUsage();
+};
+
+void TestDisk::size_data() {
+    QTest::addColumn<QString>("fixture");
+    for (const char* name : {"regular file", "empty folder", "missing", "folder tree", "hidden files only", "package",
+                             "sparse file", "hard links", "odd names", "special files", "links inside"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name);
+}
+
+void TestDisk::size() {
+    QFETCH(QString, fixture);
+    Sandbox sandbox;
+    const Path base = sandbox.home() / "item";
+    const RemovedAtEnd cleanUp(base);
+    Fixture f;
+    Path measured = base;
+    if (fixture == "regular file") {
+        f.file(base, 30000);
+    } else if (fixture == "empty folder") {
+        Sandbox::makeDir(base);
+    } else if (fixture == "missing") {
+        measured = base / "nothing";
+    } else if (fixture == "folder tree") {
+        f.file(base / "a", 5000);
+        f.file(base / "sub" / "b", 70000);
+        f.file(base / "sub" / "deeper" / "c", 1);
+        f.file(base / "sub" / "empty", 0);
+    } else if (fixture == "hidden files only") {
+        f.file(base / ".one", 9000);
+        f.file(base / ".cache" / ".two", 20000);
+    } else if (fixture == "package") {
+        measured = base / "Tool.app";
+        f.file(measured / "Contents" / "MacOS" / "tool", 50000);
+        f.file(measured / "Contents" / "Info.plist", 700);
+    } else if (fixture == "sparse file") {
+        Sandbox::makeDir(base);
+        measured = makeSparseFile(base / "sparse", 64 * 1024 * 1024, 4096);
+        f.expected = Sandbox::allocated(measured);
+        QVERIFY2(f.expected < 1024 * 1024, "the file system did not make the file sparse");
+    } else if (fixture == "hard links") {
+        const Path original = f.file(base / "original", 40000);
+        for (const char* name : {"second", "third"}) {
+            std::filesystem::create_hard_link(original, base / name);
+            f.expected += Sandbox::allocated(original); // each name counts
+        }
+    } else if (fixture == "odd names") {
+        f.file(base / "line\nbreak", 12000);
+        f.file(base / std::string("bad\xff\xfe", 5) / "inside", 3000);
+    } else if (fixture == "special files") {
+        f.file(base / "plain", 8000);
+        QCOMPARE(::mkfifo((base / "pipe").c_str(), 0644), 0);
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = (base / "socket").native();
+        if (socketPath.size() < sizeof(address.sun_path)) {
+            std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+            QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        }
+        ::close(sock);
+    } else if (fixture == "links inside") {
+        f.file(base / "own", 6000);
+        const Path big = Sandbox::makeFile(sandbox.home() / "big" / "data", 2 * 1024 * 1024);
+        Sandbox::makeSymlink(big.parent_path(), base / "toBigFolder");
+        Sandbox::makeSymlink(big, base / "toBigFile");
+        Sandbox::makeSymlink(base, base / "loop");
+        Sandbox::makeSymlink(base / "gone", base / "dangling");
+    }
+    if (fixture != "empty folder" && fixture != "missing")
+        QVERIFY2(f.expected > 0, "the fixture should take some space");
+    QCOMPARE(Disk::size(measured), f.expected);
+}
+
+void TestDisk::linkMeasuresNothingWhereItsTargetMeasuresAll() {
+    Sandbox sandbox;
+    Fixture f;
+    const Path big = sandbox.home() / "big";
+    f.file(big / "one", 1024 * 1024);
+    f.file(big / "inner" / "two", 512 * 1024);
+    const Path link = Sandbox::makeSymlink(big, sandbox.home() / "link");
+    QCOMPARE(Disk::size(big), f.expected);
+    QCOMPARE(Disk::size(link), std::int64_t(0));
+    QCOMPARE(Disk::size(Sandbox::makeSymlink(big / "one", sandbox.home() / "fileLink")), std::int64_t(0));
+}
+
+void TestDisk::fileSize_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("counts");
+    QTest::addRow("regular file") << "file" << true;
+    QTest::addRow("folder") << "folder" << false;
+    QTest::addRow("link to a file") << "link" << false;
+    QTest::addRow("fifo") << "fifo" << false;
+    QTest::addRow("missing") << "missing" << false;
+}
+
+void TestDisk::fileSize() {
+    QFETCH(QString, kind);
+    QFETCH(bool, counts);
+    Sandbox sandbox;
+    const Path file = Sandbox::makeFile(sandbox.home() / "file", 25000);
+    const Path folder = Sandbox::makeDir(sandbox.home() / "folder");
+    Sandbox::makeFile(folder / "inside", 25000);
+    Path location = sandbox.home() / "missing";
+    if (kind == "file")
+        location = file;
+    else if (kind == "folder")
+        location = folder;
+    else if (kind == "link")
+        location = Sandbox::makeSymlink(file, sandbox.home() / "link");
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo((location = sandbox.home() / "fifo").c_str(), 0644), 0);
+    QVERIFY(Sandbox::allocated(file) > 0);
+    QCOMPARE(Disk::fileSize(location), counts ? Sandbox::allocated(file) : std::int64_t(0));
+    // A single item outside a folder measures the same either way.
+    if (kind != "folder")
+        QCOMPARE(Disk::size(location), Disk::fileSize(location));
+}
+
+void TestDisk::unreadableSubfolderAddsNothing() {
+    Sandbox sandbox;
+    const Path base = sandbox.home() / "item";
+    Fixture f;
+    f.file(base / "first", 10000);
+    f.file(base / "zlast" / "file", 20000);
+    const Path locked = Sandbox::makeFile(base / "locked" / "secret", 300000).parent_path();
+    Sandbox::makeFile(locked / "inner" / "more", 300000);
+    ::chmod(locked.c_str(), 0);
+    AsOtherUser other(sandbox);
+    if (!other.effective())
+        QSKIP("running as root and cannot take another user's ids: an unreadable folder cannot be made");
+    QCOMPARE(Disk::size(base), f.expected);
+}
+
+void TestDisk::deepTree() {
+    Sandbox sandbox;
+    // Memory-backed when possible: removing ten thousand nested folders from a journaled disk is slow.
+    QTemporaryDir deepDir(::access("/dev/shm", W_OK | X_OK) == 0
+                              ? QStringLiteral("/dev/shm/brindlewick-deep-XXXXXX")
+                              : QString::fromStdString((sandbox.root() / "deep-XXXXXX").native()));
+    QVERIFY(deepDir.isValid());
+    const Path root = deepDir.path().toStdString();
+    const std::int64_t expected = makeDeepTree(root, 10000, 10000);
+    const std::int64_t measured = Disk::size(root);
+    removeDeepTree(root);
+    QVERIFY(expected > 0);
+    QCOMPARE(measured, expected);
+}
+
+void TestDisk::volumeUsage() {
+    Sandbox sandbox;
+    const auto usage = Disk::volumeUsage();
+    QVERIFY(usage.has_value());
+    QVERIFY(usage->total > 0);
+    QVERIFY(usage->free >= 0 && usage->free <= usage->total);
+    const auto ofHome = FileSystem::volumeUsage(sandbox.home());
+    QVERIFY(ofHome.has_value());
+    QCOMPARE(usage->total, ofHome->total);
+
+    // A home folder that is not there has no volume to report.
+    ::setenv("HOME", (sandbox.root() / "no-such-home").c_str(), 1);
+    QVERIFY(!Disk::volumeUsage().has_value());
+}
+
+QTEST_GUILESS_MAIN(TestDisk)
+#include "test_disk.moc"
