@@ -1,5 +1,7 @@
 #include "HomeFixture.h"
 
+#include "AppFixture.h"
+
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -46,16 +48,8 @@ Path HomeFixture::libraryFile(std::string_view folder, std::string_view name, st
 }
 
 Path HomeFixture::container(std::string_view uuid, std::string_view identifier, std::int64_t bytes) const {
-    const Path folder = folderWithFile(library("Containers") / uuid, bytes);
-    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                        "<plist version=\"1.0\">\n<dict>\n"
-                        "\t<key>MCMMetadataIdentifier</key>\n\t<string>";
-    plist += identifier;
-    plist += "</string>\n</dict>\n</plist>\n";
-    Sandbox::makeText(folder / ".com.apple.containermanagerd.metadata.plist", plist);
-    return folder;
+    const Path folder = AppFixture::makeContainer(library("Containers"), uuid, QString::fromUtf8(identifier));
+    return folderWithFile(folder, bytes);
 }
 
 Path HomeFixture::userFile(std::string_view folder, std::string_view relative, std::int64_t bytes,
@@ -77,18 +71,6 @@ Path HomeFixture::trashFile(std::string_view name, std::int64_t bytes) const {
 }
 
 Path HomeFixture::installApp(std::string_view name, std::string_view bundleID) const {
-    const Path bundle = m_sandbox.systemRoot() / "Applications" / (std::string(name) + ".app");
-    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<plist version=\"1.0\">\n<dict>\n"
-                        "\t<key>CFBundleIdentifier</key>\n\t<string>";
-    plist += bundleID;
-    plist += "</string>\n\t<key>CFBundleName</key>\n\t<string>";
-    plist += name;
-    plist += "</string>\n\t<key>CFBundleShortVersionString</key>\n\t<string>1.0</string>\n"
-             "\t<key>CFBundleExecutable</key>\n\t<string>";
-    plist += name;
-    plist += "</string>\n</dict>\n</plist>\n";
-    Sandbox::makeText(bundle / "Contents" / "Info.plist", plist);
-    Sandbox::makeFile(bundle / "Contents" / "MacOS" / name, 10);
-    return bundle;
+    return AppFixture::makeApp(AppFixture::systemApplications(m_sandbox), std::string(name) + ".app",
+                               QString::fromUtf8(bundleID), QStringLiteral("1.0"));
 }
