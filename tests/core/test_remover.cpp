@@ -1,0 +1,207 @@
+#include "FileSystem.h"
+#include "Remover.h"
+#include "Sandbox.h"
+
+#include <QTest>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool present(const Path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string readBytes(const Path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A chain of `depth` nested folders below `root`, far deeper than PATH_MAX allows to name in one go,
+// built relative to each folder's descriptor.
+bool makeDeepTree(const Path& root, int depth) {
+    int current = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; current >= 0 && level < depth; ++level) {
+        if (level % 1000 == 0) {
+            const int file = ::openat(current, "leaf.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (file >= 0)
+                ::close(file);
+        }
+        const int next = ::mkdirat(current, "level", 0755) == 0
+                             ? ::openat(current, "level", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : -1;
+        ::close(current);
+        current = next;
+    }
+    if (current < 0)
+        return false;
+    ::close(current);
+    return true;
+}
+
+enum class Mode { Trash, Delete };
+enum class Scenario { Empty, SecondFails, SameTwice, Vanished, TreeWithOutwardLinks, DeepTree, ItemInTrash };
+
+struct Case {
+    std::vector<FoundFile> items;
+    RemovalResult expected;
+    std::vector<Path> untouched; // must still be there afterwards, unchanged
+};
+
+FoundFile found(const Path& path, std::int64_t size) {
+    return FoundFile{path, size, QStringLiteral("Group"), std::nullopt};
+}
+
+// Builds the fixture of one scenario inside `home` and says what the removal must report.
+Case prepare(Scenario scenario, const Path& home) {
+    Case c;
+    switch (scenario) {
+    case Scenario::Empty:
+        break;
+    case Scenario::SecondFails: {
+        // Recorded sizes differ from the real ones on purpose: freed counts what was recorded.
+        const Path first = Sandbox::makeFile(home / "first.bin", 4096);
+        const Path second = home / "never-existed.bin";
+        const Path third = Sandbox::makeFile(home / "third.bin", 1);
+        c.items = {found(first, 100), found(second, 20), found(third, 3)};
+        c.expected = RemovalResult{{first, third}, 103, {second}};
+        break;
+    }
+    case Scenario::SameTwice: {
+        const Path item = Sandbox::makeText(home / "twice.txt", "x");
+        c.items = {found(item, 7), found(item, 7)};
+        c.expected = RemovalResult{{item}, 7, {item}};
+        break;
+    }
+    case Scenario::Vanished: {
+        const Path kept = Sandbox::makeText(home / "kept.txt", "kept");
+        const Path gone = Sandbox::makeText(home / "gone.txt", "gone");
+        fs::remove(gone); // after the scan, before the removal
+        c.items = {found(gone, 5), found(kept, 11)};
+        c.expected = RemovalResult{{kept}, 11, {gone}};
+        break;
+    }
+    case Scenario::TreeWithOutwardLinks: {
+        const Path outsideFile = Sandbox::makeText(home / "outside" / "precious.txt", "precious");
+        const Path outsideFolder = Sandbox::makeText(home / "outside-folder" / "inside.txt", "inside");
+        const Path tree = home / "tree";
+        Sandbox::makeText(tree / "a" / "b" / "c.txt", "c");
+        Sandbox::makeSymlink(outsideFile, tree / "a" / "link-to-file");
+        Sandbox::makeSymlink(home / "outside-folder", tree / "a" / "b" / "link-to-folder");
+        Sandbox::makeSymlink(tree, tree / "loop");
+        c.items = {found(tree, 50)};
+        c.expected = RemovalResult{{tree}, 50, {}};
+        c.untouched = {outsideFile, outsideFolder};
+        break;
+    }
+    case Scenario::DeepTree: {
+        const Path deep = Sandbox::makeDir(home / "deep");
+        if (!makeDeepTree(deep, 10000))
+            qFatal("cannot build the deep tree");
+        c.items = {found(deep, 1)};
+        c.expected = RemovalResult{{deep}, 1, {}};
+        break;
+    }
+    case Scenario::ItemInTrash: {
+        Sandbox::makeText(home / "old.log", "old");
+        FileSystem::moveToTrash(home / "old.log");
+        const Path trashed = FileSystem::homeTrashFiles() / "old.log";
+        c.items = {found(trashed, 9)};
+        c.expected = RemovalResult{{trashed}, 9, {}};
+        break;
+    }
+    }
+    return c;
+}
+
+std::size_t countIn(const Path& folder) {
+    std::error_code ec;
+    std::size_t count = 0;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Mode)
+Q_DECLARE_METATYPE(Scenario)
+
+class TestRemover final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void removesEachItemOnce_data();
+    void removesEachItemOnce();
+};
+
+void TestRemover::removesEachItemOnce_data() {
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<Scenario>("scenario");
+
+    for (const auto& [mode, modeName] : {std::pair{Mode::Trash, "trash"}, std::pair{Mode::Delete, "delete"}}) {
+        QTest::addRow("%s: empty list", modeName) << mode << Scenario::Empty;
+        QTest::addRow("%s: second of three fails", modeName) << mode << Scenario::SecondFails;
+        QTest::addRow("%s: same location twice", modeName) << mode << Scenario::SameTwice;
+        QTest::addRow("%s: vanished item", modeName) << mode << Scenario::Vanished;
+        QTest::addRow("%s: tree with outward links", modeName) << mode << Scenario::TreeWithOutwardLinks;
+        QTest::addRow("%s: 10000 levels deep", modeName) << mode << Scenario::DeepTree;
+    }
+    QTest::addRow("delete: item in the Trash") << Mode::Delete << Scenario::ItemInTrash;
+}
+
+void TestRemover::removesEachItemOnce() {
+    QFETCH(Mode, mode);
+    QFETCH(Scenario, scenario);
+    Sandbox sandbox;
+    const Case c = prepare(scenario, fs::canonical(sandbox.home()));
+    std::vector<std::string> contents;
+    for (const Path& path : c.untouched)
+        contents.push_back(readBytes(path));
+
+    // Few descriptors, so that a removal holding one per level of the deep tree runs out of them.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    const RemovalResult result =
+        mode == Mode::Trash ? Remover::moveToTrash(c.items) : Remover::deletePermanently(c.items);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    QCOMPARE(result.removed, c.expected.removed);
+    QCOMPARE(result.failed, c.expected.failed);
+    QCOMPARE(result.freed, c.expected.freed);
+    for (const Path& path : result.removed)
+        QVERIFY2(!present(path), path.c_str());
+    for (std::size_t i = 0; i < c.untouched.size(); ++i)
+        QCOMPARE(readBytes(c.untouched[i]), contents[i]);
+
+    const Path info = FileSystem::homeTrash() / "info";
+    const Path files = FileSystem::homeTrashFiles();
+    if (mode == Mode::Trash) {
+        // Every removed item is in the Trash with its record, and nothing else went there.
+        QCOMPARE(countIn(info), result.removed.size());
+        QCOMPARE(countIn(files), result.removed.size());
+        for (const Path& path : result.removed)
+            QVERIFY(FileSystem::removeItem(files / path.filename()));
+        QCOMPARE(countIn(info), std::size_t(0));
+    } else {
+        // Deleted for good: no record may outlive its item.
+        QCOMPARE(countIn(info), std::size_t(0));
+        QCOMPARE(countIn(files), std::size_t(0));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRemover)
+#include "test_remover.moc"
