@@ -291,3 +291,5 @@ void AppStore::setUnusedOnly(bool unusedOnly) {
     m_unusedOnly = unusedOnly;
     Q_EMIT unusedOnlyChanged();
 }
+
+#include "moc_AppStore.cpp"

@@ -135,3 +135,5 @@ void CleanupStore::setVolume(const Volume& volume) {
     m_volume = volume;
     Q_EMIT volumeChanged();
 }
+
+#include "moc_CleanupStore.cpp"

@@ -1,0 +1,498 @@
+#include "AppFixture.h"
+#include "AppStore.h"
+#include "Disk.h"
+#include "Pools.h"
+#include "Sandbox.h"
+#include "Settle.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using SortOrder = AppStore::SortOrder;
+Q_DECLARE_METATYPE(AppStore::SortOrder::Value)
+
+namespace {
+constexpr int kTimeout = 20000;
+constexpr auto kDay = 24h;
+
+QStringList namesOf(const std::vector<AppInfo>& apps) {
+    QStringList names;
+    for (const AppInfo& app : apps)
+        names << app.name;
+    return names;
+}
+
+LocationSet locationsOf(const std::vector<FoundFile>& items) {
+    LocationSet set;
+    for (const FoundFile& item : items)
+        set.insert(item.url);
+    return set;
+}
+
+// Records the names of the published changes, in the order they came.
+struct ChangeLog final {
+    explicit ChangeLog(AppStore& store) {
+        const auto record = [this, &store](auto signal, const char* name) {
+            QObject::connect(&store, signal, &store, [this, name] { changes << QString::fromLatin1(name); });
+        };
+        record(&AppStore::appsChanged, "apps");
+        record(&AppStore::loadingChanged, "loading");
+        record(&AppStore::selectionChanged, "selection");
+        record(&AppStore::relatedChanged, "related");
+        record(&AppStore::checkedChanged, "checked");
+        record(&AppStore::scanningChanged, "scanning");
+        record(&AppStore::outcomeChanged, "outcome");
+    }
+    QStringList changes;
+};
+} // namespace
+
+// The app store against the real app scanner, related files finder, disk measurement and remover.
+class TestAppStore final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void sortOrderRawValues();
+    void reloadPublishesThenMeasures();
+    void reloadKeepsExtras();
+    void visibleApps_data();
+    void visibleApps();
+    void sizeOrderWhileMeasuring();
+    void selectionScansRelated();
+    void staleRelatedResultDropped_data();
+    void staleRelatedResultDropped();
+    void uninstallRemovingBundle();
+    void uninstallKeepingBundle_data();
+    void uninstallKeepingBundle();
+    void uninstallWithNothingTicked();
+    void quickSuccessionNeverSticks();
+    void destroyedWhileWorking();
+
+private:
+    // An application in the system folder, padded to roughly `bytes`, last used at `lastUsed`
+    // (never used when absent), with one preferences file in the user's Library.
+    Path makeApp(const char* fileName, const char* bundleID, std::int64_t bytes = 0,
+                 std::optional<Date> lastUsed = std::nullopt, const Path& folder = {});
+    void reloadAndMeasure(AppStore& store);
+    void selectAndScan(AppStore& store, const Path& app);
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    Date m_now;
+};
+
+void TestAppStore::init() {
+    m_sandbox = std::make_unique<Sandbox>();
+    QVERIFY(m_sandbox->isValid());
+    // Whole seconds, so that a date set on a file compares equal to one worked out from `now`.
+    m_now = Date(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()));
+}
+
+void TestAppStore::cleanup() {
+    // Background work still running must not outlive the sandbox it reads.
+    QVERIFY(settle());
+    m_sandbox.reset();
+}
+
+Path TestAppStore::makeApp(const char* fileName, const char* bundleID, std::int64_t bytes, std::optional<Date> lastUsed,
+                           const Path& folder) {
+    const Path where = folder.empty() ? AppFixture::systemApplications(*m_sandbox) : folder;
+    const Path bundle = AppFixture::makeApp(where, fileName, QString::fromLatin1(bundleID));
+    if (bytes > 0)
+        Sandbox::makeFile(bundle / "Contents/Resources/payload", bytes);
+    // Last use is the executable's access time when it is later than its modification time.
+    const Date modified = m_now - 3000 * kDay;
+    Sandbox::setTimes(AppFixture::executableOf(bundle), lastUsed.value_or(modified), modified);
+    AppFixture::makeLibraryEntry(AppFixture::userLibrary(*m_sandbox), "Preferences", std::string(bundleID) + ".plist");
+    return bundle;
+}
+
+void TestAppStore::reloadAndMeasure(AppStore& store) {
+    store.reload();
+    QVERIFY(settle());
+    QVERIFY(!store.loading());
+}
+
+void TestAppStore::selectAndScan(AppStore& store, const Path& app) {
+    store.setSelection(app);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.scanning(), kTimeout);
+    QVERIFY(!store.related().empty());
+}
+
+void TestAppStore::sortOrderRawValues() {
+    const auto& all = SortOrder::allCases();
+    QCOMPARE(all.size(), 3u);
+    const QStringList raw{"Name", "Size", "Last Used"};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        QCOMPARE(all[i].rawValue(), raw[static_cast<qsizetype>(i)]);
+        QCOMPARE(all[i].id(), all[i].rawValue());
+        QCOMPARE(SortOrder::fromRawValue(raw[static_cast<qsizetype>(i)]), std::optional<SortOrder>(all[i]));
+    }
+    QCOMPARE(all[0], SortOrder(SortOrder::name));
+    QCOMPARE(all[2], SortOrder(SortOrder::lastUsed));
+    QVERIFY(!SortOrder::fromRawValue(QStringLiteral("name")));
+    QVERIFY(!SortOrder::fromRawValue(QStringLiteral("LastUsed")));
+    QVERIFY(!SortOrder::fromRawValue(QString()));
+}
+
+void TestAppStore::reloadPublishesThenMeasures() {
+    makeApp("gamma.app", "com.example.gamma", 30'000);
+    makeApp("Beta.app", "com.example.beta", 20'000);
+    makeApp("alpha.app", "com.example.alpha", 10'000, std::nullopt, AppFixture::userApplications(*m_sandbox));
+
+    AppStore store;
+    QVERIFY(!store.didLoad());
+    ChangeLog log(store);
+    // Every publication of the list, as it was at that moment.
+    std::vector<std::vector<AppInfo>> published;
+    connect(&store, &AppStore::appsChanged, this, [&] { published.push_back(store.apps()); });
+
+    store.reload();
+    QVERIFY(store.loading());
+    QVERIFY(store.didLoad());
+    store.reload(); // ignored while the folder scan is pending
+    QCOMPARE(log.changes, QStringList{"loading"});
+
+    QTRY_VERIFY_WITH_TIMEOUT(!store.loading(), kTimeout);
+    // The list is published before `loading` turns false, in name order, no size known yet.
+    QCOMPARE(log.changes.mid(0, 3), (QStringList{"loading", "apps", "loading"}));
+    QCOMPARE(namesOf(published.front()), (QStringList{"alpha", "Beta", "gamma"}));
+    for (const AppInfo& app : published.front())
+        QVERIFY(!app.size);
+
+    QVERIFY(settle());
+    // One publication per measurement, filling in one application after the other in name order.
+    QCOMPARE(published.size(), 4u);
+    for (std::size_t step = 1; step < published.size(); ++step) {
+        for (std::size_t i = 0; i < published[step].size(); ++i)
+            QCOMPARE(published[step][i].size.has_value(), i < step);
+    }
+    for (const AppInfo& app : store.apps())
+        QCOMPARE(app.size, std::optional<std::int64_t>(Disk::size(app.url)));
+    QVERIFY(store.didLoad());
+}
+
+void TestAppStore::reloadKeepsExtras() {
+    makeApp("Mail Robot.app", "com.example.robot", 10'000);
+    const Path doomed = makeApp("Doomed.app", "com.example.doomed", 40'000);
+    const Path outside =
+        makeApp("Aardvark.app", "com.example.aardvark", 10'000, std::nullopt, m_sandbox->root() / "Elsewhere");
+
+    AppStore store;
+    reloadAndMeasure(store);
+    QCOMPARE(namesOf(store.apps()), (QStringList{"Doomed", "Mail Robot"}));
+    const std::optional<std::int64_t> doomedSize = store.apps().front().size;
+    QVERIFY(doomedSize.value_or(0) > 40'000);
+
+    // Added from outside the application folders: appended, not measured.
+    store.open(outside);
+    QCOMPARE(namesOf(store.apps()), (QStringList{"Doomed", "Mail Robot", "Aardvark"}));
+    QCOMPARE(*store.selection(), outside);
+    QCOMPARE(store.selectedApp()->url, outside);
+
+    // Deleted by other means: still listed after the next reload, with its old size.
+    std::filesystem::remove_all(doomed);
+    reloadAndMeasure(store);
+    QCOMPARE(namesOf(store.apps()), (QStringList{"Aardvark", "Doomed", "Mail Robot"}));
+    QVERIFY(!store.apps()[0].size);
+    QCOMPARE(store.apps()[1].size, doomedSize);
+    QVERIFY(store.apps()[2].size.has_value());
+
+    // Opening a listed application only selects it.
+    QSignalSpy apps(&store, &AppStore::appsChanged);
+    store.open(doomed);
+    QCOMPARE(apps.count(), 0);
+    QCOMPARE(*store.selection(), doomed);
+}
+
+void TestAppStore::visibleApps_data() {
+    QTest::addColumn<QString>("unusedAppDays"); // empty: nothing stored
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("unusedOnly");
+    QTest::addColumn<SortOrder::Value>("order");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList all{"alpha", "Beta", "Delta", "Echo", "gamma", "Tide Chart"};
+    QTest::addRow("everything by name") << ""
+                                        << "" << false << SortOrder::name << all;
+    // Protected applications never count as unused; never-used ones always do.
+    QTest::addRow("unused, nothing stored: 180 days") << ""
+                                                      << "" << true << SortOrder::name << QStringList{"Beta", "Delta"};
+    QTest::addRow("unused, 0 stored: 180 days") << "0"
+                                                << "" << true << SortOrder::name << QStringList{"Beta", "Delta"};
+    // Tide Chart was last used exactly at the 30-day cutoff: not earlier, so not unused.
+    QTest::addRow("unused, 30 days") << "30"
+                                     << "" << true << SortOrder::name << QStringList{"Beta", "Delta", "Echo"};
+    QTest::addRow("search ignores case") << ""
+                                         << "chart" << false << SortOrder::name << QStringList{"Tide Chart"};
+    QTest::addRow("search is not trimmed") << ""
+                                           << "chart " << false << SortOrder::name << QStringList{};
+    QTest::addRow("identifier is not searched") << ""
+                                                << "com.example" << false << SortOrder::name << QStringList{};
+    QTest::addRow("largest first") << ""
+                                   << "" << false << SortOrder::size
+                                   << QStringList{"gamma", "alpha", "Delta", "Echo", "Beta", "Tide Chart"};
+    QTest::addRow("never used first, then oldest use")
+        << ""
+        << "" << false << SortOrder::lastUsed << QStringList{"Beta", "gamma", "Delta", "Echo", "Tide Chart", "alpha"};
+    QTest::addRow("all three together") << "30"
+                                        << "E" << true << SortOrder::lastUsed << QStringList{"Beta", "Delta", "Echo"};
+}
+
+void TestAppStore::visibleApps() {
+    QFETCH(QString, unusedAppDays);
+    QFETCH(QString, search);
+    QFETCH(bool, unusedOnly);
+    QFETCH(SortOrder::Value, order);
+    QFETCH(QStringList, expected);
+
+    makeApp("alpha.app", "com.example.alpha", 300'000, m_now - 10 * kDay);
+    makeApp("Beta.app", "com.example.beta", 100'000);
+    makeApp("gamma.app", "com.apple.gamma", 500'000, m_now - 400 * kDay);
+    makeApp("Delta.app", "com.example.delta", 200'000, m_now - 200 * kDay);
+    makeApp("Echo.app", "com.example.echo", 150'000, m_now - 60 * kDay);
+    makeApp("Tide Chart.app", "com.example.tides", 50'000, m_now - 30 * kDay);
+
+    AppStore store;
+    reloadAndMeasure(store);
+    store.setSearch(search);
+    store.setUnusedOnly(unusedOnly);
+    store.setSortOrder(order);
+    // The setting is read at every evaluation: an evaluation before it changes must not stick.
+    store.visibleApps(m_now);
+    if (!unusedAppDays.isEmpty())
+        m_sandbox->setSetting("unusedAppDays", unusedAppDays);
+    QCOMPARE(namesOf(store.visibleApps(m_now)), expected);
+    // The list itself stays in name order.
+    QCOMPARE(namesOf(store.apps()), (QStringList{"alpha", "Beta", "Delta", "Echo", "gamma", "Tide Chart"}));
+}
+
+void TestAppStore::sizeOrderWhileMeasuring() {
+    makeApp("Small.app", "com.example.small", 10'000);
+    makeApp("Large.app", "com.example.large", 90'000);
+    const Path outside = m_sandbox->root() / "Elsewhere";
+    const Path zulu = makeApp("Zulu.app", "com.example.zulu", 50'000, std::nullopt, outside);
+    const Path yak = makeApp("Yak.app", "com.example.yak", 50'000, std::nullopt, outside);
+
+    AppStore store;
+    reloadAndMeasure(store);
+    // Opened applications are never measured: their sizes stay absent and count as 0.
+    store.open(zulu);
+    store.open(yak);
+    store.setSortOrder(SortOrder::size);
+    QCOMPARE(namesOf(store.visibleApps()), (QStringList{"Large", "Small", "Zulu", "Yak"}));
+}
+
+void TestAppStore::selectionScansRelated() {
+    const Path alpha = makeApp("Alpha.app", "com.example.alpha", 10'000);
+    const Path system = makeApp("Finder Helper.app", "com.apple.helper", 10'000);
+    const Path preferences = AppFixture::userLibrary(*m_sandbox) / "Preferences/com.example.alpha.plist";
+    AppStore store;
+    reloadAndMeasure(store);
+
+    ChangeLog log(store);
+    store.setSelection(alpha);
+    QVERIFY(store.scanning());
+    QTRY_VERIFY_WITH_TIMEOUT(!store.scanning(), kTimeout);
+    QCOMPARE(log.changes,
+             (QStringList{"selection", "outcome", "related", "checked", "scanning", "related", "checked", "scanning"}));
+    // The bundle first, and everything found ticked.
+    QCOMPARE(store.related().front().url, alpha);
+    QVERIFY(locationsOf(store.related()).contains(preferences));
+    QCOMPARE(store.checked(), locationsOf(store.related()));
+
+    // The same selection again does not rescan; a reload with a selection does.
+    log.changes.clear();
+    store.setSelection(alpha);
+    QCOMPARE(log.changes, QStringList{"selection"});
+    store.setChecked({alpha});
+    reloadAndMeasure(store);
+    QVERIFY(log.changes.contains(QStringLiteral("related")));
+    QCOMPARE(store.checked(), locationsOf(store.related()));
+
+    // A protected application clears everything and is never scanned.
+    log.changes.clear();
+    store.setSelection(system);
+    QCOMPARE(log.changes, (QStringList{"selection", "outcome", "related", "checked"}));
+    QVERIFY(store.related().empty() && store.checked().empty() && !store.scanning());
+    QCOMPARE(store.selectedApp()->url, system);
+
+    // A location that is not an application becomes the selection and matches no entry.
+    const Path notAnApp = Sandbox::makeFile(m_sandbox->root() / "notes.txt", 100);
+    selectAndScan(store, alpha);
+    store.open(notAnApp);
+    QCOMPARE(*store.selection(), notAnApp);
+    QVERIFY(!store.selectedApp());
+    QVERIFY(store.related().empty() && store.checked().empty() && !store.scanning());
+    QCOMPARE(store.apps().size(), 2u);
+}
+
+void TestAppStore::staleRelatedResultDropped_data() {
+    QTest::addColumn<QString>("then"); // what the selection moves to while the first scan runs
+    QTest::addRow("another application") << "other";
+    QTest::addRow("a protected application") << "protected";
+    QTest::addRow("nothing") << "nothing";
+    QTest::addRow("away and back") << "back";
+}
+
+void TestAppStore::staleRelatedResultDropped() {
+    QFETCH(QString, then);
+    const Path first = makeApp("First.app", "com.example.first", 20'000);
+    const Path other = makeApp("Other.app", "com.example.other", 20'000);
+    const Path system = makeApp("System Tool.app", "com.apple.tool", 20'000);
+    AppStore store;
+    reloadAndMeasure(store);
+    // Every related list that was published.
+    std::vector<std::vector<FoundFile>> published;
+    connect(&store, &AppStore::relatedChanged, this, [&] {
+        if (!store.related().empty())
+            published.push_back(store.related());
+    });
+
+    store.setSelection(first);
+    if (then == QLatin1String("other"))
+        store.setSelection(other);
+    else if (then == QLatin1String("protected"))
+        store.setSelection(system);
+    else if (then == QLatin1String("nothing"))
+        store.setSelection(std::nullopt);
+    else {
+        store.setSelection(std::nullopt);
+        store.setSelection(first);
+    }
+
+    QVERIFY(settle());
+    // Nothing is left spinning, and only a result for the current selection was published, once.
+    QVERIFY(!store.scanning());
+    const Path expected = then == QLatin1String("other") ? other : first;
+    const bool scanned = then == QLatin1String("other") || then == QLatin1String("back");
+    QCOMPARE(published.size(), scanned ? 1u : 0u);
+    if (scanned)
+        QCOMPARE(published.front().front().url, expected);
+    QCOMPARE(store.related().empty(), !scanned);
+}
+
+void TestAppStore::uninstallRemovingBundle() {
+    const Path doomed = makeApp("Doomed.app", "com.example.doomed", 20'000);
+    makeApp("Keeper.app", "com.example.keeper", 20'000);
+    AppStore store;
+    reloadAndMeasure(store);
+    selectAndScan(store, doomed);
+    const std::size_t related = store.related().size();
+    QVERIFY(related >= 2);
+
+    ChangeLog log(store);
+    store.uninstall();
+    QTRY_VERIFY_WITH_TIMEOUT(store.outcome().has_value(), kTimeout);
+    // The clearing caused by the change of selection comes before the outcome, which survives it.
+    QCOMPARE(log.changes,
+             (QStringList{"related", "checked", "apps", "selection", "outcome", "related", "checked", "outcome"}));
+    QCOMPARE(namesOf(store.apps()), QStringList{"Keeper"});
+    QVERIFY(!store.selection());
+    QVERIFY(store.related().empty() && store.checked().empty());
+    QCOMPARE(store.outcome()->removedCount, static_cast<int>(related));
+    QVERIFY(store.outcome()->failed.empty());
+    QVERIFY(!store.outcome()->permanent);
+    QVERIFY(!std::filesystem::exists(doomed));
+}
+
+void TestAppStore::uninstallKeepingBundle_data() {
+    QTest::addColumn<bool>("locked"); // else the bundle vanished after the scan
+    QTest::addRow("bundle vanished") << false;
+    QTest::addRow("bundle in a locked folder") << true;
+}
+
+void TestAppStore::uninstallKeepingBundle() {
+    QFETCH(bool, locked);
+    if (locked && ::geteuid() == 0)
+        QSKIP("root may remove anything");
+    const Path folder = AppFixture::userApplications(*m_sandbox) / "Locked";
+    const Path app = makeApp("Stuck.app", "com.example.stuck", 20'000, std::nullopt, folder);
+    const Path preferences = AppFixture::userLibrary(*m_sandbox) / "Preferences/com.example.stuck.plist";
+    AppStore store;
+    reloadAndMeasure(store);
+    selectAndScan(store, app);
+    QCOMPARE(store.checked(), (LocationSet{app, preferences}));
+    if (locked)
+        ::chmod(folder.c_str(), 0555);
+    else
+        std::filesystem::rename(app, m_sandbox->root() / "Stuck.app");
+
+    store.uninstall();
+    QTRY_VERIFY_WITH_TIMEOUT(store.outcome().has_value(), kTimeout);
+    ::chmod(folder.c_str(), 0755);
+    // The application stays listed and selected; what did go leaves the list and the ticks.
+    QCOMPARE(store.apps().size(), 1u);
+    QCOMPARE(*store.selection(), app);
+    QCOMPARE(locationsOf(store.related()), LocationSet{app});
+    QCOMPARE(store.checked(), LocationSet{app});
+    QCOMPARE(store.outcome()->removedCount, 1);
+    QVERIFY(store.outcome()->failed == std::vector<Path>{app});
+    QVERIFY(!std::filesystem::exists(preferences));
+}
+
+void TestAppStore::uninstallWithNothingTicked() {
+    const Path app = makeApp("Alpha.app", "com.example.alpha", 20'000);
+    AppStore store;
+    reloadAndMeasure(store);
+    selectAndScan(store, app);
+    store.setChecked({"/not/listed"});
+    QSignalSpy outcome(&store, &AppStore::outcomeChanged);
+    store.uninstall();
+    QVERIFY(Pools::isIdle());
+    QCoreApplication::processEvents();
+    QCOMPARE(outcome.count(), 0);
+    QVERIFY(std::filesystem::exists(app));
+}
+
+void TestAppStore::quickSuccessionNeverSticks() {
+    const Path alpha = makeApp("Alpha.app", "com.example.alpha", 20'000);
+    const Path beta = makeApp("Beta.app", "com.example.beta", 20'000);
+    const Path system = makeApp("System Tool.app", "com.apple.tool", 20'000);
+    AppStore store;
+    reloadAndMeasure(store);
+
+    for (int round = 0; round < 5; ++round) {
+        store.setSelection(alpha);
+        store.reload();
+        store.setSelection(beta);
+        store.uninstall(); // nothing found yet: does nothing
+        store.reload();
+        store.setSelection(round % 2 ? system : alpha);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(settle());
+    QVERIFY(!store.loading() && !store.scanning());
+    // The last selection (alpha) got its own related items.
+    QCOMPARE(store.related().front().url, alpha);
+    QCOMPARE(store.apps().size(), 3u);
+}
+
+void TestAppStore::destroyedWhileWorking() {
+    const Path alpha = makeApp("Alpha.app", "com.example.alpha", 20'000);
+    auto store = std::make_unique<AppStore>();
+    reloadAndMeasure(*store);
+    selectAndScan(*store, alpha);
+    int published = 0;
+    for (auto signal : {&AppStore::appsChanged, &AppStore::relatedChanged, &AppStore::outcomeChanged})
+        connect(store.get(), signal, this, [&published] { ++published; });
+
+    store->uninstall();
+    store->reload();
+    store->open(alpha);
+    store.reset();
+    // The results arrive with nobody to take them: no crash, and nothing is applied.
+    QVERIFY(settle());
+    QCOMPARE(published, 0);
+}
+
+QTEST_GUILESS_MAIN(TestAppStore)
+#include "test_appstore.moc"

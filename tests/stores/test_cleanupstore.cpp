@@ -1,0 +1,398 @@
+#include "CleanupStore.h"
+#include "FileSystem.h"
+#include "Pools.h"
+#include "Sandbox.h"
+#include "Settle.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using Category = CleanCategory;
+Q_DECLARE_METATYPE(CleanCategory::Value)
+
+namespace {
+constexpr int kTimeout = 20000;
+
+LocationSet locationsOf(const std::vector<FoundFile>& items) {
+    LocationSet set;
+    for (const FoundFile& item : items)
+        set.insert(item.url);
+    return set;
+}
+
+bool lists(const CleanupStore::State& state, const Path& location) {
+    return locationsOf(state.items).contains(location);
+}
+
+// Records the record of one category every time `states` changes, to check what was published in which order.
+struct StateLog final {
+    StateLog(CleanupStore& store, Category category) {
+        QObject::connect(&store, &CleanupStore::statesChanged, &store,
+                         [this, &store, category] { records.push_back(store.state(category)); });
+    }
+    std::vector<CleanupStore::State> records;
+};
+} // namespace
+
+// The cleanup store against the real scanner and remover, on small homes made for each test.
+class TestCleanupStore final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsEmptyWithVolume();
+    void derivedValuesFromRecords();
+    void scanAllTicksBySafety();
+    void scanLifecycle();
+    void removalLeavesEveryList();
+    void removalOfVanishedItemFails();
+    void removalWithNothingTickedDoesNothing();
+    void twoRemovalsApplyTheirOwnResults();
+    void trashRescanRule_data();
+    void trashRescanRule();
+    void destroyedWhileWorking();
+
+private:
+    Path home() const { return m_sandbox->home(); }
+    Path trashFiles() const { return FileSystem::homeTrashFiles(); }
+    Path cache(const char* name, std::int64_t bytes) const {
+        return Sandbox::makeFile(home() / "Library/Caches" / name / "data.bin", bytes).parent_path();
+    }
+    void scanAndWait(CleanupStore& store, Category category);
+
+    std::unique_ptr<Sandbox> m_sandbox;
+};
+
+void TestCleanupStore::init() {
+    m_sandbox = std::make_unique<Sandbox>();
+    QVERIFY(m_sandbox->isValid());
+}
+
+void TestCleanupStore::cleanup() {
+    // Background work still running must not outlive the sandbox it reads.
+    QVERIFY(settle());
+    m_sandbox.reset();
+}
+
+void TestCleanupStore::scanAndWait(CleanupStore& store, Category category) {
+    store.scan(category);
+    QTRY_VERIFY_WITH_TIMEOUT(!store.state(category).scanning, kTimeout);
+}
+
+void TestCleanupStore::startsEmptyWithVolume() {
+    CleanupStore store;
+    QVERIFY(store.states().empty());
+    QVERIFY(store.volume().has_value());
+    QVERIFY(store.volume()->total > 0);
+    QVERIFY(store.volume()->free <= store.volume()->total);
+    QVERIFY(!store.hasScanned());
+    QVERIFY(!store.isScanningAny());
+    QCOMPARE(store.safeTotal(), 0);
+    for (const CleanCategory category : CleanCategory::allCases())
+        QVERIFY(store.state(category) == CleanupStore::State{});
+}
+
+void TestCleanupStore::derivedValuesFromRecords() {
+    CleanupStore store;
+    QSignalSpy changed(&store, &CleanupStore::statesChanged);
+
+    CleanupStore::State caches;
+    caches.items = {{"/c/a", 10, "App Caches", {}}, {"/c/b", 20, "App Caches", {}}};
+    caches.checked = {"/c/a", "/c/ghost"}; // a tick matching nothing adds nothing
+    QCOMPARE(caches.checkedSize(), 10);
+    store.setState(Category::caches, caches);
+
+    CleanupStore::State large;
+    large.items = {{"/d/big", 1000, "Downloads", {}}};
+    large.checked = {"/d/big"};
+    large.scanning = true;
+    store.setState(Category::largeFiles, large);
+
+    CleanupStore::State trash;
+    trash.scanned = true;
+    trash.items = {{"/t/x", 5, "Trash", {}}};
+    store.setState(Category::trash, trash);
+
+    // Every write notifies, even one that changes nothing.
+    store.setState(Category::trash, trash);
+    QCOMPARE(changed.count(), 4);
+
+    QVERIFY(store.state(Category::caches) == caches);
+    // Unticked items of safe categories count; nothing of the other five.
+    QCOMPARE(store.safeTotal(), 35);
+    QVERIFY(store.hasScanned());
+    QVERIFY(store.isScanningAny());
+    large.scanning = false;
+    store.setState(Category::largeFiles, large);
+    QVERIFY(!store.isScanningAny());
+}
+
+void TestCleanupStore::scanAllTicksBySafety() {
+    m_sandbox->setSetting("largeFileMB", QStringLiteral("1"));
+    const Path caches = cache("org.example.viewer", 40'000);
+    const Path log = Sandbox::makeFile(home() / "Library/Logs/viewer.log", 20'000);
+    const Path developer = Sandbox::makeFile(home() / ".npm/_cacache/index", 30'000).parent_path();
+    const Path installer = Sandbox::makeFile(home() / "Desktop/setup.pkg", 12'000);
+    const Path large = Sandbox::makeFile(home() / "Documents/movie.bin", 2'000'000);
+    const Path backup =
+        Sandbox::makeFile(home() / "Library/Application Support/MobileSync/Backup/device1/Manifest.db", 16'000)
+            .parent_path();
+    const Path trashed = Sandbox::makeFile(trashFiles() / "old.txt", 8'000);
+    const std::map<Category, Path> expected{
+        {Category::caches, caches},        {Category::logs, log},         {Category::developer, developer},
+        {Category::installers, installer}, {Category::largeFiles, large}, {Category::iosBackups, backup},
+        {Category::trash, trashed},
+    };
+
+    CleanupStore store;
+    QSignalSpy changed(&store, &CleanupStore::statesChanged);
+    QSignalSpy volume(&store, &CleanupStore::volumeChanged);
+    std::vector<Category> started;
+    connect(&store, &CleanupStore::statesChanged, this, [&] {
+        if (started.size() < 9)
+            started.push_back(static_cast<Category>(store.states().rbegin()->first));
+    });
+
+    store.scanAll();
+    // All nine started in one turn, in the declared order, before any result arrived.
+    QCOMPARE(changed.count(), 9);
+    QVERIFY(started == std::vector<Category>(CleanCategory::allCases().begin(), CleanCategory::allCases().end()));
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        QVERIFY(store.state(category).scanning);
+        QVERIFY(!store.state(category).scanned);
+    }
+    QVERIFY(store.isScanningAny());
+    QVERIFY(!store.hasScanned());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isScanningAny(), kTimeout);
+    QCOMPARE(changed.count(), 18); // one result each
+    QVERIFY(store.hasScanned());
+    QCOMPARE(volume.count(), 0); // scans never measure the volume again
+
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        const CleanupStore::State state = store.state(category);
+        QVERIFY2(state.scanned && !state.scanning, category.rawValue().data());
+        QVERIFY(!state.outcome);
+        const auto wanted = expected.find(category);
+        if (wanted == expected.end())
+            continue;
+        QVERIFY2(lists(state, wanted->second), category.rawValue().data());
+        // Safe categories start all ticked, the others with nothing ticked.
+        QCOMPARE(state.checked, category.isSafe() ? locationsOf(state.items) : LocationSet{});
+    }
+    QCOMPARE(store.safeTotal(),
+             store.state(Category::caches).checkedSize() + store.state(Category::logs).checkedSize() +
+                 store.state(Category::developer).checkedSize() + store.state(Category::trash).checkedSize());
+}
+
+void TestCleanupStore::scanLifecycle() {
+    const Path first = cache("org.example.one", 40'000);
+    CleanupStore store;
+    StateLog log(store, Category::caches);
+
+    store.scan(Category::caches);
+    store.scan(Category::caches); // already scanning: ignored
+    QCOMPARE(log.records.size(), 1u);
+    QVERIFY(log.records[0].scanning && !log.records[0].scanned && log.records[0].items.empty());
+    // A second scan publishes no second result.
+    QTRY_VERIFY_WITH_TIMEOUT(!store.state(Category::caches).scanning, kTimeout);
+    QVERIFY(settle());
+    QCOMPARE(log.records.size(), 2u);
+    QVERIFY(lists(log.records[1], first));
+
+    // The user unticks everything and a removal leaves an outcome; then a new item appears and the
+    // category is scanned again.
+    const Path second = cache("org.example.two", 60'000);
+    CleanupStore::State edited = store.state(Category::caches);
+    edited.checked.clear();
+    edited.outcome = Outcome{1, 10, {}, false};
+    store.setState(Category::caches, edited);
+
+    store.scan(Category::caches);
+    const CleanupStore::State during = store.state(Category::caches);
+    QVERIFY(during.scanned && during.scanning);
+    QVERIFY(during.items == edited.items); // the old list stays while the scan runs
+    QVERIFY(during.checked.empty());       // and so do the ticks
+    QVERIFY(!during.outcome);              // the outcome goes at once
+    // Ticks made during the scan are dropped by its result.
+    edited = during;
+    edited.checked = {first};
+    store.setState(Category::caches, edited);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!store.state(Category::caches).scanning, kTimeout);
+    const CleanupStore::State after = store.state(Category::caches);
+    QVERIFY(after.scanned);
+    QCOMPARE(after.items.size(), 2u);
+    QCOMPARE(after.items.front().url, second); // as the scanner returned it: largest first
+    QCOMPARE(after.checked, (LocationSet{first, second}));
+}
+
+void TestCleanupStore::removalLeavesEveryList() {
+    // A disk image over the large-file threshold is listed both as an installer and as a large file.
+    m_sandbox->setSetting("largeFileMB", QStringLiteral("1"));
+    const Path image = Sandbox::makeFile(home() / "Downloads/setup.dmg", 2'000'000);
+    const Path smallImage = Sandbox::makeFile(home() / "Downloads/tool.dmg", 12'000);
+    const Path movie = Sandbox::makeFile(home() / "Movies/film.bin", 3'000'000);
+
+    CleanupStore store;
+    scanAndWait(store, Category::installers);
+    scanAndWait(store, Category::largeFiles);
+    QVERIFY(lists(store.state(Category::installers), image));
+    QVERIFY(lists(store.state(Category::largeFiles), image));
+
+    CleanupStore::State installers = store.state(Category::installers);
+    installers.checked = {image, smallImage};
+    store.setState(Category::installers, installers);
+    CleanupStore::State large = store.state(Category::largeFiles);
+    large.checked = {image};
+    store.setState(Category::largeFiles, large);
+
+    QStringList published;
+    connect(&store, &CleanupStore::statesChanged, this, [&] { published << QStringLiteral("states"); });
+    connect(&store, &CleanupStore::volumeChanged, this, [&] { published << QStringLiteral("volume"); });
+    QSignalSpy volume(&store, &CleanupStore::volumeChanged);
+    store.remove(Category::largeFiles);
+    QVERIFY(volume.wait(kTimeout));
+
+    // Both records written back in the declared order, then the volume measured again. The Trash
+    // was never scanned, so it is not scanned now.
+    QCOMPARE(published, (QStringList{"states", "states", "volume"}));
+    QVERIFY(store.states().find(Category::trash) == store.states().end());
+    QVERIFY(!std::filesystem::exists(image));
+    QVERIFY(std::filesystem::exists(trashFiles() / "setup.dmg"));
+
+    const CleanupStore::State installersAfter = store.state(Category::installers);
+    const CleanupStore::State largeAfter = store.state(Category::largeFiles);
+    QVERIFY(!lists(installersAfter, image) && lists(installersAfter, smallImage));
+    QVERIFY(!lists(largeAfter, image) && lists(largeAfter, movie));
+    QCOMPARE(installersAfter.checked, LocationSet{smallImage});
+    QVERIFY(largeAfter.checked.empty());
+    QVERIFY(installersAfter.scanned && largeAfter.scanned);
+    // Only the category the removal started from gets the outcome.
+    QVERIFY(!installersAfter.outcome);
+    QVERIFY(largeAfter.outcome.has_value());
+    QCOMPARE(largeAfter.outcome->removedCount, 1);
+    QVERIFY(largeAfter.outcome->failed.empty());
+    QVERIFY(!largeAfter.outcome->permanent);
+    QVERIFY(largeAfter.outcome->freed >= 2'000'000);
+}
+
+void TestCleanupStore::removalOfVanishedItemFails() {
+    const Path kept = cache("org.example.kept", 40'000);
+    const Path vanished = cache("org.example.vanished", 20'000);
+    CleanupStore store;
+    scanAndWait(store, Category::caches);
+    QCOMPARE(store.state(Category::caches).checked, (LocationSet{kept, vanished}));
+    std::filesystem::remove_all(vanished);
+
+    store.remove(Category::caches);
+    QTRY_VERIFY_WITH_TIMEOUT(store.state(Category::caches).outcome.has_value(), kTimeout);
+    const CleanupStore::State after = store.state(Category::caches);
+    QCOMPARE(after.outcome->removedCount, 1);
+    QVERIFY(after.outcome->failed == std::vector<Path>{vanished});
+    // What was not removed stays listed and ticked.
+    QCOMPARE(after.items.size(), 1u);
+    QCOMPARE(after.items.front().url, vanished);
+    QCOMPARE(after.checked, LocationSet{vanished});
+    QVERIFY(!std::filesystem::exists(kept));
+}
+
+void TestCleanupStore::removalWithNothingTickedDoesNothing() {
+    cache("org.example.one", 40'000);
+    CleanupStore store;
+    scanAndWait(store, Category::caches);
+    CleanupStore::State state = store.state(Category::caches);
+    state.checked = {"/not/listed"}; // a tick on nothing listed selects nothing
+    store.setState(Category::caches, state);
+
+    QSignalSpy changed(&store, &CleanupStore::statesChanged);
+    QSignalSpy volume(&store, &CleanupStore::volumeChanged);
+    store.remove(Category::caches);
+    QVERIFY(Pools::isIdle());
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(volume.count(), 0);
+    QVERIFY(store.state(Category::caches) == state);
+}
+
+void TestCleanupStore::twoRemovalsApplyTheirOwnResults() {
+    cache("org.example.a", 40'000);
+    cache("org.example.b", 40'000);
+    Sandbox::makeFile(home() / "Library/Logs/one.log", 8'000);
+    CleanupStore store;
+    scanAndWait(store, Category::caches);
+    scanAndWait(store, Category::logs);
+
+    store.remove(Category::caches);
+    store.remove(Category::logs);
+    QTRY_VERIFY_WITH_TIMEOUT(store.state(Category::caches).outcome && store.state(Category::logs).outcome, kTimeout);
+    QCOMPARE(store.state(Category::caches).outcome->removedCount, 2);
+    QCOMPARE(store.state(Category::logs).outcome->removedCount, 1);
+    QVERIFY(store.state(Category::caches).items.empty());
+    QVERIFY(store.state(Category::logs).items.empty());
+}
+
+void TestCleanupStore::trashRescanRule_data() {
+    QTest::addColumn<CleanCategory::Value>("from");
+    QTest::addColumn<bool>("trashScanned");
+    QTest::addColumn<bool>("rescanned");
+
+    QTest::addRow("moved, Trash shown") << CleanCategory::caches << true << true;
+    QTest::addRow("moved, Trash never shown") << CleanCategory::caches << false << false;
+    QTest::addRow("deleted from the Trash") << CleanCategory::trash << true << false;
+}
+
+void TestCleanupStore::trashRescanRule() {
+    QFETCH(CleanCategory::Value, from);
+    QFETCH(bool, trashScanned);
+    QFETCH(bool, rescanned);
+
+    const Path cached = cache("org.example.cache", 40'000);
+    const Path trashed = Sandbox::makeFile(trashFiles() / "old.txt", 8'000);
+    CleanupStore store;
+    scanAndWait(store, Category::caches);
+    if (trashScanned)
+        scanAndWait(store, Category::trash);
+
+    QSignalSpy volume(&store, &CleanupStore::volumeChanged);
+    store.remove(from);
+    QVERIFY(volume.wait(kTimeout));
+    QCOMPARE(store.state(Category::trash).scanning, rescanned);
+    if (from == CleanCategory::trash) {
+        QVERIFY(store.state(Category::trash).outcome->permanent);
+        QVERIFY(!std::filesystem::exists(trashed));
+        QVERIFY(store.state(Category::trash).items.empty());
+    }
+    if (!rescanned)
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(!store.state(Category::trash).scanning, kTimeout);
+    // The Trash list now shows what was just moved there.
+    const CleanupStore::State trash = store.state(Category::trash);
+    QVERIFY(lists(trash, trashFiles() / cached.filename()));
+    QVERIFY(lists(trash, trashed));
+    QVERIFY(!store.state(Category::caches).outcome->permanent);
+}
+
+void TestCleanupStore::destroyedWhileWorking() {
+    cache("org.example.cache", 40'000);
+    Sandbox::makeFile(home() / "Library/Logs/one.log", 8'000);
+    auto store = std::make_unique<CleanupStore>();
+    scanAndWait(*store, Category::logs);
+    int published = 0;
+    connect(store.get(), &CleanupStore::statesChanged, this, [&published] { ++published; });
+
+    store->remove(Category::logs);
+    store->scanAll();
+    const int before = published;
+    store.reset();
+    // The results arrive with nobody to take them: no crash, and nothing is applied.
+    QVERIFY(settle());
+    QCOMPARE(published, before);
+}
+
+QTEST_GUILESS_MAIN(TestCleanupStore)
+#include "test_cleanupstore.moc"
