@@ -1,0 +1,217 @@
+// Times `brindlewick --scan-cleanup` over a fixture home of realistic volume against `du -s -l -B1`
+// over the same folders, and shows that the scan's peak memory does not grow with the tree.
+//
+// Usage: bench_cleanup BRINDLEWICK_BINARY CACHE_DIR [RUNS]
+// The fixture homes (scale 1 and scale 2) are built once into CACHE_DIR and reused by later runs.
+#include "AppFixture.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Volume at scale 1, as the cleanup issue describes a well-used home.
+constexpr int kCacheFiles = 200'000;
+constexpr int kDeveloperFiles = 200'000;
+constexpr int kDownloads = 5'000;
+constexpr int kLibraryEntries = 3'000;
+constexpr int kApps = 200;
+
+void writeFile(const fs::path& path, std::size_t bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    static const std::string chunk(64 * 1024, 'x');
+    for (std::size_t left = bytes; left > 0;) {
+        const std::size_t n = std::min(left, chunk.size());
+        if (::write(fd, chunk.data(), n) != static_cast<ssize_t>(n))
+            break;
+        left -= n;
+    }
+    ::close(fd);
+}
+
+// Small files, one in four with contents, so the tree is large in entries but modest on disk.
+void fillTree(const fs::path& root, int folders, int files) {
+    int made = 0;
+    for (int folder = 0; folder < folders; ++folder) {
+        const fs::path dir = root / ("sub" + std::to_string(folder % 7)) / ("f" + std::to_string(folder));
+        fs::create_directories(dir);
+        const int here = files / folders + (folder < files % folders ? 1 : 0);
+        for (int i = 0; i < here; ++i, ++made)
+            writeFile(dir / ("file" + std::to_string(i)), made % 4 == 0 ? 600 : 0);
+    }
+}
+
+std::string identifier(int i) {
+    // A third belongs to installed vendors, a third to vendors long gone, a third are plain names.
+    switch (i % 3) {
+    case 0:
+        return "com.vendor" + std::to_string(i % 150) + ".tool" + std::to_string(i);
+    case 1:
+        return "org.gone" + std::to_string(i) + ".app";
+    default:
+        return "Plain Name " + std::to_string(i);
+    }
+}
+
+void buildFixture(const fs::path& root, int scale) {
+    const fs::path home = root / "home";
+    const fs::path library = home / "Library";
+    // Caches: the 200,000 files spread over the 3,000 entries of the caches folder.
+    for (int i = 0; i < kLibraryEntries * scale; ++i)
+        fs::create_directories(library / "Caches" / identifier(i));
+    for (int i = 0; i < kLibraryEntries * scale; ++i) {
+        const fs::path entry = library / "Caches" / identifier(i);
+        const int files = kCacheFiles * scale / (kLibraryEntries * scale);
+        for (int f = 0; f < files; ++f)
+            writeFile(entry / ("blob" + std::to_string(f)), f % 4 == 0 ? 600 : 0);
+    }
+    fillTree(home / ".npm/_cacache", 2'000 * scale, kDeveloperFiles * scale);
+    for (const char* folder : {"Containers", "Application Scripts", "Saved Application State", "Preferences",
+                               "HTTPStorages", "WebKit", "Cookies", "Logs"}) {
+        fs::create_directories(library / folder);
+        for (int i = 0; i < kLibraryEntries * scale; ++i) {
+            const fs::path entry = library / folder / (identifier(i) + ".plist");
+            writeFile(entry, 300);
+        }
+    }
+    fs::create_directories(home / "Downloads");
+    for (int i = 0; i < kDownloads * scale; ++i) {
+        const std::string name = "download" + std::to_string(i);
+        if (i % 10 == 0)
+            fillTree(home / "Downloads" / name, 2, 10);
+        else
+            writeFile(home / "Downloads" / (name + (i % 10 == 1 ? ".dmg" : ".pdf")), i % 100 == 2 ? 3'000'000 : 5'000);
+    }
+    for (const char* folder : {"Documents", "Desktop", "Movies"})
+        fillTree(home / folder, 50 * scale, 1'000 * scale);
+    fillTree(home / "Library/Application Support/MobileSync/Backup/device", 20 * scale, 2'000 * scale);
+    fillTree(root / "data/Trash/files", 100 * scale, 2'000 * scale);
+    fs::create_directories(root / "config");
+    const fs::path applications = root / "system/Applications";
+    for (int i = 0; i < kApps * scale; ++i)
+        AppFixture::makeApp(applications, "App" + std::to_string(i) + ".app",
+                            QStringLiteral("com.vendor%1.app%2").arg(i % 150).arg(i));
+    writeFile(root / "complete", 0);
+}
+
+struct Measure {
+    double seconds = 0;
+    long peakKiB = 0;
+    bool ok = false;
+};
+
+// Runs the program with the fixture's environment; output is discarded. posix_spawn (not fork) so
+// that the child's peak memory is its own, not a copy of this process's.
+Measure runChild(const std::vector<std::string>& argv, const fs::path& root) {
+    std::vector<std::string> environment{
+        "HOME=" + (root / "home").string(),
+        "XDG_CONFIG_HOME=" + (root / "config").string(),
+        "XDG_DATA_HOME=" + (root / "data").string(),
+        "BRINDLEWICK_SYSTEM_ROOT=" + (root / "system").string(),
+        "QT_QPA_PLATFORM=offscreen",
+        "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
+        "LANG=" + std::string(std::getenv("LANG") ? std::getenv("LANG") : "C.UTF-8"),
+    };
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {seconds, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+// The best of several runs: the least disturbed by the other work on the machine.
+Measure best(const std::vector<std::string>& argv, const fs::path& root, int runs) {
+    Measure result;
+    for (int i = 0; i < runs; ++i) {
+        const Measure m = runChild(argv, root);
+        if (!m.ok)
+            return m;
+        if (!result.ok || m.seconds < result.seconds)
+            result = m;
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s BRINDLEWICK_BINARY CACHE_DIR [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const std::string binary = fs::absolute(argv[1]).string();
+    const fs::path cache = fs::absolute(argv[2]);
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+
+    long peaks[2] = {0, 0};
+    for (int scale = 1; scale <= 2; ++scale) {
+        const fs::path root = cache / ("scale" + std::to_string(scale));
+        if (!fs::exists(root / "complete")) {
+            std::printf("building fixture home at scale %d in %s ...\n", scale, root.c_str());
+            std::fflush(stdout);
+            fs::remove_all(root);
+            buildFixture(root, scale);
+        }
+        const std::string home = (root / "home").string();
+        const std::vector<std::string> du{"du",
+                                          "-s",
+                                          "-l",
+                                          "-B1",
+                                          home + "/Library",
+                                          home + "/.npm",
+                                          home + "/Downloads",
+                                          home + "/Documents",
+                                          home + "/Desktop",
+                                          home + "/Movies",
+                                          (root / "data/Trash").string(),
+                                          (root / "system/Applications").string()};
+        runChild(du, root); // warm the caches for both
+        const Measure reference = best(du, root, runs);
+        const Measure scan = best({binary, "--scan-cleanup"}, root, runs);
+        if (!reference.ok || !scan.ok) {
+            std::fprintf(stderr, "a run failed (du: %d, scan: %d)\n", reference.ok, scan.ok);
+            return 1;
+        }
+        peaks[scale - 1] = scan.peakKiB;
+        std::printf("scale %d: scan %.2f s, du %.2f s, ratio %.2f; peak memory scan %ld KiB, du %ld KiB\n", scale,
+                    scan.seconds, reference.seconds, scan.seconds / reference.seconds, scan.peakKiB, reference.peakKiB);
+    }
+    std::printf("peak memory at scale 2 / scale 1: %.2f (flat is about 1)\n",
+                static_cast<double>(peaks[1]) / static_cast<double>(peaks[0]));
+    return 0;
+}
