@@ -41,36 +41,6 @@ std::vector<Path> urlsOf(const std::vector<FoundFile>& files) {
     return urls;
 }
 
-// Root may list and remove anything, so permission cases are run as "nobody" when the tests run
-// as root. The sandbox is opened to everyone first; restrictions are applied after that.
-class Unprivileged final {
-public:
-    static void openToEveryone(const Path& root) {
-        if (::geteuid() != 0)
-            return;
-        ::chmod(root.c_str(), 0777);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-            if (!entry.is_symlink())
-                ::chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
-        }
-    }
-    Unprivileged() {
-        if (::geteuid() == 0)
-            m_switched = ::seteuid(65534) == 0;
-    }
-    ~Unprivileged() {
-        if (m_switched)
-            (void)::seteuid(0);
-    }
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-    // Whether the checks now run without root's rights.
-    bool isActive() const { return m_switched || ::geteuid() != 0; }
-
-private:
-    bool m_switched = false;
-};
-
 } // namespace
 
 class TestRelatedFiles final : public QObject {
@@ -376,13 +346,13 @@ void TestRelatedFiles::itemsTheUserCannotRemoveCarryTheNote() {
     const Path plist = AppFixture::makeLibraryEntry(AppFixture::receipts(sandbox), "", "com.example.editor.plist");
     const Path prefs =
         AppFixture::makeLibraryEntry(AppFixture::userLibrary(sandbox), "Preferences", "com.example.editor.plist");
-    Unprivileged::openToEveryone(sandbox.root());
+    AppFixture::Unprivileged::openToEveryone(sandbox.root());
     ::chmod(AppFixture::receipts(sandbox).c_str(), 0555);
     ::chmod(applications.c_str(), 0555);
 
     std::vector<FoundFile> found;
     {
-        const Unprivileged unprivileged;
+        const AppFixture::Unprivileged unprivileged;
         if (!unprivileged.isActive() || !FileSystem::canList(sandbox.root()))
             QSKIP("cannot run without root's rights here");
         found = RelatedFilesFinder::find(appAt(bundle, QStringLiteral("Editor"), QStringLiteral("com.example.editor")));
@@ -410,13 +380,13 @@ void TestRelatedFiles::unreadableFolderContributesNothing() {
     const Path logs = AppFixture::makeLibraryEntry(user, "Logs", "com.example.editor.log");
     // A matching container whose metadata cannot be read is compared by its name.
     const Path container = AppFixture::makeContainer(user / "Containers", AppFixture::newUuid(), "com.example.editor");
-    Unprivileged::openToEveryone(sandbox.root());
+    AppFixture::Unprivileged::openToEveryone(sandbox.root());
     ::chmod((container / ".com.apple.containermanagerd.metadata.plist").c_str(), 0);
     ::chmod((user / "Caches").c_str(), 0);
 
     std::vector<Path> found;
     {
-        const Unprivileged unprivileged;
+        const AppFixture::Unprivileged unprivileged;
         if (!unprivileged.isActive() || !FileSystem::canList(sandbox.root()))
             QSKIP("cannot run without root's rights here");
         found = urlsOf(
