@@ -1,4 +1,5 @@
 // The --scan-cleanup dump, run through the real program over a fixture home.
+#include "AppFixture.h"
 #include "Format.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
@@ -19,9 +20,9 @@ struct Run {
 };
 
 // The sandbox has already pointed HOME and the XDG folders at itself; the child inherits them.
-Run runDump() {
+Run runDump(const QString& program = QStringLiteral(BRINDLEWICK_BINARY)) {
     QProcess process;
-    process.start(QStringLiteral(BRINDLEWICK_BINARY), {QStringLiteral("--scan-cleanup")});
+    process.start(program, {QStringLiteral("--scan-cleanup")});
     if (!process.waitForFinished(120'000))
         return {};
     return {process.exitCode(), process.readAllStandardOutput()};
@@ -45,6 +46,7 @@ class TestCleanupDump final : public QObject {
 private Q_SLOTS:
     void printsEveryCategoryInOrder();
     void unreadableTrashCountsZero();
+    void ownCachesFolderIsLeftOut();
 };
 
 void TestCleanupDump::printsEveryCategoryInOrder() {
@@ -108,6 +110,23 @@ void TestCleanupDump::unreadableTrashCountsZero() {
     const Run run = runDump();
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.endsWith(QByteArray::fromStdString("\nTrash: 0 items, " + bytes(0) + "\n")));
+}
+
+void TestCleanupDump::ownCachesFolderIsLeftOut() {
+    Sandbox sandbox;
+    const HomeFixture home(sandbox);
+    // A copy of the program inside a bundle carries that bundle's identifier.
+    const Path bundle = AppFixture::makeApp(sandbox.root() / "Bundles", "Brindlewick.app", "org.example.brindlewick");
+    const Path program = bundle / "Contents/MacOS/brindlewick";
+    std::filesystem::copy_file(BRINDLEWICK_BINARY, program);
+    home.cache("org.example.brindlewick", 4 * kBlock);
+    const Path other = home.cache("Other", kBlock);
+
+    const Run run = runDump(QString::fromStdString(program.native()));
+    QCOMPARE(run.exitCode, 0);
+    const std::int64_t size = Sandbox::allocated(other / "data.bin");
+    QVERIFY(run.out.startsWith(
+        QByteArray::fromStdString("App Caches: 1 items, " + bytes(size) + "\n" + itemLine(size, other) + "Logs: ")));
 }
 
 QTEST_GUILESS_MAIN(TestCleanupDump)
