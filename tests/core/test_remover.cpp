@@ -50,7 +50,16 @@ bool makeDeepTree(const Path& root, int depth) {
 }
 
 enum class Mode { Trash, Delete };
-enum class Scenario { Empty, SecondFails, SameTwice, Vanished, TreeWithOutwardLinks, DeepTree, ItemInTrash };
+enum class Scenario {
+    Empty,
+    SecondFails,
+    SameTwice,
+    Vanished,
+    TreeWithOutwardLinks,
+    DeepTree,
+    ItemInTrash,
+    PartlyRemovable
+};
 
 struct Case {
     std::vector<FoundFile> items;
@@ -120,6 +129,17 @@ Case prepare(Scenario scenario, const Path& home) {
         c.expected = RemovalResult{{trashed}, 9, {}};
         break;
     }
+    case Scenario::PartlyRemovable: {
+        // A read-only subfolder keeps its file: the folder is reported failed although part of it went.
+        const Path folder = home / "partly";
+        Sandbox::makeText(folder / "goes.txt", "goes");
+        const Path stays = Sandbox::makeText(folder / "locked" / "stays.txt", "stays");
+        ::chmod((folder / "locked").c_str(), 0555);
+        c.items = {found(folder, 30)};
+        c.expected = RemovalResult{{}, 0, {folder}};
+        c.untouched = {stays};
+        break;
+    }
     }
     return c;
 }
@@ -158,11 +178,14 @@ void TestRemover::removesEachItemOnce_data() {
         QTest::addRow("%s: 10000 levels deep", modeName) << mode << Scenario::DeepTree;
     }
     QTest::addRow("delete: item in the Trash") << Mode::Delete << Scenario::ItemInTrash;
+    QTest::addRow("delete: partly removable folder") << Mode::Delete << Scenario::PartlyRemovable;
 }
 
 void TestRemover::removesEachItemOnce() {
     QFETCH(Mode, mode);
     QFETCH(Scenario, scenario);
+    if (scenario == Scenario::PartlyRemovable && ::geteuid() == 0)
+        QSKIP("root may delete from a read-only folder (test_trash covers a tree with a mount point inside)");
     Sandbox sandbox;
     const Case c = prepare(scenario, fs::canonical(sandbox.home()));
     std::vector<std::string> contents;
