@@ -2,7 +2,8 @@
 // over the same folders, and shows that the scan's peak memory does not grow with the tree.
 //
 // Usage: bench_cleanup BRINDLEWICK_BINARY CACHE_DIR [RUNS]
-// The fixture homes (scale 1 and scale 2) are built once into CACHE_DIR and reused by later runs.
+// The fixture homes are built once into CACHE_DIR and reused by later runs: the base home, one with
+// twice the files in the same entries, and one with twice the entries.
 #include "AppFixture.h"
 
 #include <QString>
@@ -70,42 +71,42 @@ std::string identifier(int i) {
     }
 }
 
-void buildFixture(const fs::path& root, int scale) {
+// `entries` multiplies the listed entries (Library folders, Downloads, apps); `files` multiplies the
+// files inside them (cache and developer trees, documents, backups, Trash).
+void buildFixture(const fs::path& root, int entries, int files) {
     const fs::path home = root / "home";
     const fs::path library = home / "Library";
     // Caches: the 200,000 files spread over the 3,000 entries of the caches folder.
-    for (int i = 0; i < kLibraryEntries * scale; ++i)
-        fs::create_directories(library / "Caches" / identifier(i));
-    for (int i = 0; i < kLibraryEntries * scale; ++i) {
+    const int cacheEntries = kLibraryEntries * entries;
+    const int filesPerCache = kCacheFiles * files / kLibraryEntries;
+    for (int i = 0; i < cacheEntries; ++i) {
         const fs::path entry = library / "Caches" / identifier(i);
-        const int files = kCacheFiles * scale / (kLibraryEntries * scale);
-        for (int f = 0; f < files; ++f)
+        fs::create_directories(entry);
+        for (int f = 0; f < filesPerCache; ++f)
             writeFile(entry / ("blob" + std::to_string(f)), f % 4 == 0 ? 600 : 0);
     }
-    fillTree(home / ".npm/_cacache", 2'000 * scale, kDeveloperFiles * scale);
+    fillTree(home / ".npm/_cacache", 2'000 * files, kDeveloperFiles * files);
     for (const char* folder : {"Containers", "Application Scripts", "Saved Application State", "Preferences",
                                "HTTPStorages", "WebKit", "Cookies", "Logs"}) {
         fs::create_directories(library / folder);
-        for (int i = 0; i < kLibraryEntries * scale; ++i) {
-            const fs::path entry = library / folder / (identifier(i) + ".plist");
-            writeFile(entry, 300);
-        }
+        for (int i = 0; i < kLibraryEntries * entries; ++i)
+            writeFile(library / folder / (identifier(i) + ".plist"), 300);
     }
     fs::create_directories(home / "Downloads");
-    for (int i = 0; i < kDownloads * scale; ++i) {
+    for (int i = 0; i < kDownloads * entries; ++i) {
         const std::string name = "download" + std::to_string(i);
         if (i % 10 == 0)
-            fillTree(home / "Downloads" / name, 2, 10);
+            fillTree(home / "Downloads" / name, 2, 10 * files);
         else
             writeFile(home / "Downloads" / (name + (i % 10 == 1 ? ".dmg" : ".pdf")), i % 100 == 2 ? 3'000'000 : 5'000);
     }
     for (const char* folder : {"Documents", "Desktop", "Movies"})
-        fillTree(home / folder, 50 * scale, 1'000 * scale);
-    fillTree(home / "Library/Application Support/MobileSync/Backup/device", 20 * scale, 2'000 * scale);
-    fillTree(root / "data/Trash/files", 100 * scale, 2'000 * scale);
+        fillTree(home / folder, 50 * files, 1'000 * files);
+    fillTree(home / "Library/Application Support/MobileSync/Backup/device", 20 * files, 2'000 * files);
+    fillTree(root / "data/Trash/files", 100 * entries, 2'000 * files);
     fs::create_directories(root / "config");
     const fs::path applications = root / "system/Applications";
-    for (int i = 0; i < kApps * scale; ++i)
+    for (int i = 0; i < kApps * entries; ++i)
         AppFixture::makeApp(applications, "App" + std::to_string(i) + ".app",
                             QStringLiteral("com.vendor%1.app%2").arg(i % 150).arg(i));
     writeFile(root / "complete", 0);
@@ -178,14 +179,22 @@ int main(int argc, char** argv) {
     const fs::path cache = fs::absolute(argv[2]);
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
 
-    long peaks[2] = {0, 0};
-    for (int scale = 1; scale <= 2; ++scale) {
-        const fs::path root = cache / ("scale" + std::to_string(scale));
+    struct Shape {
+        const char* name;
+        int entries;
+        int files;
+    };
+    // The base home, the same entries holding twice the files, and twice the entries.
+    static constexpr Shape kShapes[] = {{"base", 1, 1}, {"files2", 1, 2}, {"entries2", 2, 1}};
+    long peaks[3] = {0, 0, 0};
+    for (std::size_t shape = 0; shape < std::size(kShapes); ++shape) {
+        const Shape& s = kShapes[shape];
+        const fs::path root = cache / s.name;
         if (!fs::exists(root / "complete")) {
-            std::printf("building fixture home at scale %d in %s ...\n", scale, root.c_str());
+            std::printf("building fixture home '%s' in %s ...\n", s.name, root.c_str());
             std::fflush(stdout);
             fs::remove_all(root);
-            buildFixture(root, scale);
+            buildFixture(root, s.entries, s.files);
         }
         const std::string home = (root / "home").string();
         const std::vector<std::string> du{"du",
@@ -207,11 +216,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "a run failed (du: %d, scan: %d)\n", reference.ok, scan.ok);
             return 1;
         }
-        peaks[scale - 1] = scan.peakKiB;
-        std::printf("scale %d: scan %.2f s, du %.2f s, ratio %.2f; peak memory scan %ld KiB, du %ld KiB\n", scale,
-                    scan.seconds, reference.seconds, scan.seconds / reference.seconds, scan.peakKiB, reference.peakKiB);
+        peaks[shape] = scan.peakKiB;
+        std::printf("%-8s (entries x%d, files x%d): scan %.2f s, du %.2f s, ratio %.2f; peak memory scan %ld KiB, "
+                    "du %ld KiB\n",
+                    s.name, s.entries, s.files, scan.seconds, reference.seconds, scan.seconds / reference.seconds,
+                    scan.peakKiB, reference.peakKiB);
+        std::fflush(stdout);
     }
-    std::printf("peak memory at scale 2 / scale 1: %.2f (flat is about 1)\n",
+    std::printf("peak memory, twice the files / base: %.2f (flat: no per-file lists)\n",
                 static_cast<double>(peaks[1]) / static_cast<double>(peaks[0]));
+    std::printf("peak memory, twice the entries / base: %.2f (the item lists themselves grow with the entries)\n",
+                static_cast<double>(peaks[2]) / static_cast<double>(peaks[0]));
     return 0;
 }
