@@ -1,12 +1,39 @@
 #include "Reports.h"
 
+#include "AppScanner.h"
+#include "Format.h"
+#include "RelatedFilesFinder.h"
+
+#include <cstdint>
+#include <filesystem>
 #include <ostream>
 
 namespace Reports {
 
-void appReport(const std::string& path, std::ostream& out)
-{
-    out << "Not an application: " << path << "\n"; // placeholder until the app inventory lands
+void appReport(const std::string& path, std::ostream& out) {
+    Path location(path);
+    if (location.is_relative()) {
+        std::error_code error;
+        const Path workingDirectory = std::filesystem::current_path(error);
+        if (!error)
+            location = workingDirectory / location;
+    }
+    const std::optional<AppInfo> app = AppScanner::info(location);
+    if (!app) {
+        out << "Not an application: " << pathBytes(location) << "\n";
+        return;
+    }
+    out << app->name.toStdString() << " " << app->version.toStdString() << " [" << app->bundleID.toStdString()
+        << "] protected=" << (app->isProtected() ? "true" : "false") << "\n";
+
+    const std::vector<FoundFile> files = RelatedFilesFinder::find(*app);
+    std::int64_t total = 0;
+    for (const FoundFile& file : files) {
+        total += file.size;
+        out << "  " << padded(file.group, 20) << " " << padded(Format::bytes(file.size), 10) << " "
+            << pathBytes(file.url) << notePart(file.note) << "\n";
+    }
+    out << "  total: " << files.size() << " items, " << Format::bytes(total).toStdString() << "\n";
 }
 
 } // namespace Reports
