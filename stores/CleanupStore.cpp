@@ -28,8 +28,8 @@ CleanupStore::State CleanupStore::state(CleanCategory category) const {
     return found == m_states.end() ? State{} : found->second;
 }
 
-void CleanupStore::setState(CleanCategory category, const State& state) {
-    m_states.insert_or_assign(category, state);
+void CleanupStore::setState(CleanCategory category, State state) {
+    m_states.insert_or_assign(category, std::move(state));
     Q_EMIT statesChanged();
 }
 
@@ -66,7 +66,7 @@ void CleanupStore::scan(CleanCategory category) {
         return;
     current.scanning = true;
     current.outcome.reset();
-    setState(category, current);
+    setState(category, std::move(current));
 
     Pools::whenFinished(this, Pools::runUserInitiated([category] { return CleanupScanner::scan(category); }),
                         [this, category](std::vector<FoundFile> items) { applyScan(category, std::move(items)); });
@@ -86,7 +86,7 @@ void CleanupStore::applyScan(CleanCategory category, std::vector<FoundFile> item
             fresh.checked.insert(item.url);
     }
     fresh.items = std::move(items);
-    setState(category, fresh);
+    setState(category, std::move(fresh));
 }
 
 void CleanupStore::remove(CleanCategory category) {
@@ -110,18 +110,15 @@ void CleanupStore::remove(CleanCategory category) {
 void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result) {
     const LocationSet removed(result.removed.begin(), result.removed.end());
     // An item listed by several categories leaves every list once it is gone. The map is ordered
-    // by category, so records are written back in the declared order.
-    std::vector<CleanCategory> present;
-    for (const auto& [listed, state] : m_states)
-        present.push_back(listed);
-    for (const CleanCategory listed : present) {
-        State record = m_states.at(listed);
+    // by category, so records are written back in the declared order. Each record is changed where
+    // it is and announced like any other write.
+    for (auto& [listed, record] : m_states) {
         std::erase_if(record.items, [&removed](const FoundFile& item) { return removed.contains(item.url); });
         for (const Path& location : removed)
             record.checked.erase(location);
         if (listed == category)
             record.outcome = Outcome::from(result, permanent);
-        setState(listed, record);
+        Q_EMIT statesChanged();
     }
 
     setVolume(Disk::volumeUsage());

@@ -50,7 +50,7 @@ public:
     // The category's record, or the default record when it was never scanned.
     State state(CleanCategory category) const;
     // How screens write ticks back: replaces the category's whole record.
-    void setState(CleanCategory category, const State& state);
+    void setState(CleanCategory category, State state);
 
     // Worked out from `states` on every read.
     bool hasScanned() const;
