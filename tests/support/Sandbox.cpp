@@ -52,6 +52,8 @@ Sandbox::~Sandbox()
             ::chmod(it->path().c_str(), 0755);
     }
     ::chmod(root().c_str(), 0755);
+    // QTemporaryDir cannot remove names that are not valid UTF-8; the native call can.
+    std::filesystem::remove_all(root(), ec);
     for (const Saved& saved : m_saved) {
         if (saved.had)
             ::setenv(saved.name, saved.value.c_str(), 1);
