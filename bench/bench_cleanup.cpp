@@ -6,6 +6,7 @@
 // twice the files in the same entries, and one with twice the entries.
 #include "AppFixture.h"
 
+#include <QSettings>
 #include <QString>
 
 #include <algorithm>
@@ -196,6 +197,9 @@ int main(int argc, char** argv) {
             fs::remove_all(root);
             buildFixture(root, s.entries, s.files);
         }
+        // A low large-file threshold, so that the large-files search keeps candidates while it walks.
+        QSettings(QString::fromStdString((root / "config/Brindlewick/Brindlewick.conf").string()), QSettings::IniFormat)
+            .setValue(QStringLiteral("largeFileMB"), 1);
         const std::string home = (root / "home").string();
         const std::vector<std::string> du{"du",
                                           "-s",
