@@ -268,9 +268,9 @@ std::optional<QVariantMap> readDictionary(const Path& path) {
         ::close(fd);
         return std::nullopt;
     }
-    // Read at most one byte past the cap: a file that grew since fstat is refused too.
+    // Read one byte past the size fstat gave: a file that grew since then is refused, not cut short.
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(maxFileBytes) + 1);
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -285,7 +285,7 @@ std::optional<QVariantMap> readDictionary(const Path& path) {
         filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    if (filled > static_cast<std::size_t>(maxFileBytes))
+    if (filled > static_cast<std::size_t>(st.st_size))
         return std::nullopt;
     bytes.resize(filled);
     return parseDictionary(bytes);

@@ -135,9 +135,11 @@ std::vector<FoundFile> find(const AppInfo& app) {
             continue; // nothing here could match; skip the listing
         for (const Path& entry : FileSystem::children(location.path, true)) {
             // Entry names are native bytes; they are decoded only to be compared.
-            const QString label =
-                containerIdentifier(entry).value_or(QString::fromStdString(entry.filename().native()));
-            const QString entryStem = stem(label);
+            const std::string name = entry.filename().native();
+            std::optional<QString> label = isUuid(name) ? containerIdentifier(entry) : std::nullopt;
+            if (!label)
+                label = QString::fromStdString(name);
+            const QString entryStem = stem(*label);
             bool matches = false;
             if (!identifier.isEmpty()) {
                 matches = entryStem == identifier || startsWithSeparatedIdentifier(entryStem, identifier) ||
