@@ -100,12 +100,15 @@ void TestCleanupDump::printsEveryCategoryInOrder() {
 }
 
 void TestCleanupDump::unreadableTrashCountsZero() {
-    if (::geteuid() == 0)
-        QSKIP("permissions do not stop root");
     Sandbox sandbox;
     const HomeFixture home(sandbox);
     home.trashFile("secret", 4 * kBlock);
+    AppFixture::Unprivileged::openToEveryone(sandbox.root());
     ::chmod(home.trashFiles().c_str(), 0);
+    // The program inherits the rights of "nobody" when the test runs as root.
+    const AppFixture::Unprivileged unprivileged;
+    if (!unprivileged.isActive())
+        QSKIP("cannot give up root's rights, which no permission stops");
 
     const Run run = runDump();
     QCOMPARE(run.exitCode, 0);

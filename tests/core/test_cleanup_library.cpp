@@ -1,5 +1,6 @@
 // The scan frame and the searches that list one folder each: caches, logs, developer folders,
 // device backups and the Trash.
+#include "AppFixture.h"
 #include "CleanupScanner.h"
 #include "Format.h"
 #include "HomeFixture.h"
@@ -164,13 +165,15 @@ void TestCleanupLibrary::scanDropsEmptyItemsAndSortsStably() {
 }
 
 void TestCleanupLibrary::unreadableFolderGivesNothing() {
-    if (::geteuid() == 0)
-        QSKIP("permissions do not stop root");
     Sandbox sandbox;
     const HomeFixture home(sandbox);
     home.cache("Locked", kBlock);
     home.log("kept.log", kBlock);
+    AppFixture::Unprivileged::openToEveryone(sandbox.root());
     ::chmod(home.library("Caches").c_str(), 0);
+    const AppFixture::Unprivileged unprivileged;
+    if (!unprivileged.isActive())
+        QSKIP("cannot give up root's rights, which no permission stops");
 
     QVERIFY(CleanupScanner::scan(CleanCategory::caches).empty());
     QCOMPARE(CleanupScanner::scan(CleanCategory::logs).size(), std::size_t(1));
@@ -254,8 +257,6 @@ void TestCleanupLibrary::canReadTrash() {
     QFETCH(QString, setup);
     QFETCH(bool, readable);
     QFETCH(bool, needsPermissions);
-    if (needsPermissions && ::geteuid() == 0)
-        QSKIP("permissions do not stop root");
     Sandbox sandbox;
     const HomeFixture home(sandbox);
     const Path trash = home.trashFiles().parent_path();
@@ -263,15 +264,20 @@ void TestCleanupLibrary::canReadTrash() {
         Sandbox::makeDir(trash);
     } else if (setup == "empty") {
         Sandbox::makeDir(home.trashFiles());
-    } else if (setup == "locked-files") {
+    } else if (setup == "locked-files" || setup == "locked-trash") {
         home.trashFile("secret", kBlock);
-        ::chmod(home.trashFiles().c_str(), 0);
-    } else if (setup == "locked-trash") {
-        home.trashFile("secret", kBlock);
-        ::chmod(trash.c_str(), 0);
     } else if (setup == "files-is-file") {
         Sandbox::makeFile(home.trashFiles(), kBlock);
     }
+    // Root may list anything: the permission cases run with the rights of "nobody".
+    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    if (setup == "locked-files")
+        ::chmod(home.trashFiles().c_str(), 0);
+    else if (setup == "locked-trash")
+        ::chmod(trash.c_str(), 0);
+    const AppFixture::Unprivileged unprivileged;
+    if (needsPermissions && !unprivileged.isActive())
+        QSKIP("cannot give up root's rights, which no permission stops");
 
     QCOMPARE(CleanupScanner::canReadTrash(), readable);
     // Whether readable or not, nothing is listed here.
