@@ -274,6 +274,7 @@ private:
         int fd = -1;
         dev_t device = 0;
         ino_t inode = 0;
+        bool identified = false;    // device and inode are known
         std::size_t nameOffset = 0; // the folder's own name, in the parent's arena range
         std::size_t begin = 0;      // entries: [type byte][name][NUL]...
         std::size_t end = 0;
@@ -288,6 +289,7 @@ private:
     bool isAnchor(std::size_t depth) const { return depth % kWindow == 0; }
     bool readEntries(Frame& frame);
     bool enter(std::size_t nameOffset);
+    void release(Frame& frame);
     bool reopen(std::size_t depth);
     void fillEntry(const Frame& frame, unsigned char type, const char* name);
 
@@ -386,27 +388,33 @@ void Walker::fillEntry(const Frame& frame, unsigned char type, const char* name)
 
 bool Walker::enter(std::size_t nameOffset) {
     Frame& parent = m_frames.back();
-    const char* name = m_arena.data() + nameOffset;
-    const int fd = ::openat(parent.fd, name, kDirOpenFlags);
+    const int fd = ::openat(parent.fd, m_arena.data() + nameOffset, kDirOpenFlags);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return false;
-    }
     Frame child;
     child.fd = fd;
-    child.device = st.st_dev;
-    child.inode = st.st_ino;
     child.nameOffset = nameOffset;
     m_frames.push_back(child);
     // Past the window, give up the descriptor of the level that left it unless it is an anchor.
     const std::size_t depth = m_frames.size() - 1;
     if (depth >= kWindow && !isAnchor(depth - kWindow))
-        closeFrame(m_frames[depth - kWindow]);
+        release(m_frames[depth - kWindow]);
     readEntries(m_frames.back());
     return true;
+}
+
+void Walker::release(Frame& frame) {
+    if (frame.fd < 0)
+        return;
+    // Remember which folder this was, to recognise it when coming back by name. Only folders
+    // given up on the way down pay for this, so shallow trees never do.
+    struct stat st {};
+    if (!frame.identified && ::fstat(frame.fd, &st) == 0) {
+        frame.device = st.st_dev;
+        frame.inode = st.st_ino;
+        frame.identified = true;
+    }
+    closeFrame(frame);
 }
 
 bool Walker::reopen(std::size_t depth) {
@@ -420,7 +428,7 @@ bool Walker::reopen(std::size_t depth) {
             return false;
         struct stat st {};
         // A folder renamed or replaced meanwhile is not the one we were in: leave it.
-        if (::fstat(fd, &st) != 0 || st.st_dev != frame.device || st.st_ino != frame.inode) {
+        if (!frame.identified || ::fstat(fd, &st) != 0 || st.st_dev != frame.device || st.st_ino != frame.inode) {
             ::close(fd);
             return false;
         }

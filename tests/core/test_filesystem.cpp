@@ -188,6 +188,7 @@ private Q_SLOTS:
     void walkVanishingEntries();
     void walkDeepTree();
     void walkReturnsToClosedFolders();
+    void walkNeverMistakesAReplacedFolder();
     void walksOnSeveralThreads();
 };
 
@@ -674,6 +675,49 @@ void TestFileSystem::walkReturnsToClosedFolders() {
     QCOMPARE(files, 4 * depth);
     QCOMPARE(invalid, 0);
     QCOMPARE(bytes, expectedBytes);
+}
+
+void TestFileSystem::walkNeverMistakesAReplacedFolder() {
+    // Deep down, the walk lets go of shallow folders and comes back to them by name. When one of
+    // them was replaced meanwhile, the files of the replacement must not pass for the original's.
+    Sandbox sandbox;
+    const Path root = sandbox.home() / "root";
+    constexpr int depth = 100;
+    Path folder = root;
+    Path swapped;
+    for (int level = 1; level <= depth; ++level) {
+        folder /= "d";
+        if (level == 5) {
+            swapped = folder;
+            for (int i = 0; i < 20; ++i)
+                Sandbox::makeFile(folder / ("f" + std::to_string(i)), 100);
+        }
+    }
+    Sandbox::makeDir(folder);
+    // The check only means something when some files come after the subfolder in listing order.
+    const auto listed = FileSystem::children(swapped, false);
+    QVERIFY(listed.back().filename() != "d");
+
+    WalkOptions options;
+    options.stat = WalkStat::RegularFiles;
+    bool replaced = false;
+    int impostors = 0;
+    int deepest = 0;
+    QVERIFY(walk(root, options, [&](const WalkEntry& entry) {
+        deepest = std::max(deepest, entry.level());
+        if (entry.level() == depth && !replaced) {
+            std::filesystem::rename(swapped, swapped.parent_path() / "moved");
+            for (int i = 0; i < 20; ++i)
+                Sandbox::makeFile(swapped / ("f" + std::to_string(i)), 256 * 1024);
+            replaced = true;
+        }
+        if (entry.kind() == Kind::Regular && entry.info().allocatedBytes >= 256 * 1024)
+            ++impostors;
+        return WalkControl::Continue;
+    }));
+    QVERIFY(replaced);
+    QCOMPARE(deepest, depth);
+    QCOMPARE(impostors, 0);
 }
 
 void TestFileSystem::walksOnSeveralThreads() {
