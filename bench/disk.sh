@@ -29,18 +29,19 @@ make_tree() {
     fi
 }
 
-seconds_between() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.3f", e - s }'; }
+median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
 
-# Median wall time (seconds) of $runs runs of the command, output discarded.
+# Runs the command $runs times, output discarded, and prints "WALL CPU": the median wall time and
+# the median processor time (user + system) in seconds. On a shared machine the processor time is
+# the steadier figure: the wall time also counts the waits for a free core.
 median_time() {
-    local times=() start end
+    local walls=() cpus=() line
     for _ in $(seq "$runs"); do
-        start=$EPOCHREALTIME
-        "$@" >/dev/null 2>&1 || true
-        end=$EPOCHREALTIME
-        times+=("$(seconds_between "$start" "$end")")
+        line=$({ TIMEFORMAT='%3R %3U %3S'; time "$@" >/dev/null 2>&1 || true; } 2>&1 | tail -n 1)
+        walls+=("$(awk '{ print $1 }' <<<"$line")")
+        cpus+=("$(awk '{ printf "%.3f", $2 + $3 }' <<<"$line")")
     done
-    printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
+    echo "$(printf '%s\n' "${walls[@]}" | median) $(printf '%s\n' "${cpus[@]}" | median)"
 }
 
 # Peak resident memory (KB) of one run, when GNU time is there.
@@ -65,11 +66,11 @@ expected=$(find "$tree" -type f -printf '%b\n' | awk '{ s += $1 } END { printf "
 ours_line=$("$bench" "$tree")
 ours_bytes=$(sed -n 's/.*bytes=\([0-9]*\).*/\1/p' <<<"$ours_line")
 ours_rss=$(sed -n 's/.*peak_rss_kb=\([0-9]*\).*/\1/p' <<<"$ours_line")
-ours=$(median_time "$bench" "$tree")
+read -r ours ours_cpu < <(median_time "$bench" "$tree")
 
 echo
-printf '%-28s %10s %12s %14s\n' "tool" "median s" "ours / tool" "peak memory"
-printf '%-28s %10s %12s %11s KB\n' "ours (Disk::size)" "$ours" "1.00" "$ours_rss"
+printf '%-24s %10s %12s %10s %12s %14s\n' "tool" "median s" "ours / tool" "cpu s" "ours / tool" "peak memory"
+printf '%-24s %10s %12s %10s %12s %11s KB\n' "ours (Disk::size)" "$ours" "1.00" "$ours_cpu" "1.00" "$ours_rss"
 for tool in du ncdu gdu; do
     case $tool in
         du) cmd=(du -s -l -B1 "$tree") ;;
@@ -77,13 +78,14 @@ for tool in du ncdu gdu; do
         gdu) cmd=(gdu -n -p -s "$tree") ;;
     esac
     if ! command -v "$tool" >/dev/null; then
-        printf '%-28s %10s\n' "${cmd[*]:0:4}" "missing (make bench-deps)"
+        printf '%-24s %10s\n' "${cmd[*]:0:4}" "missing (make bench-deps)"
         continue
     fi
-    t=$(median_time "${cmd[@]}")
-    printf '%-28s %10s %12s %11s KB\n' "${cmd[*]:0:4}" "$t" "$(ratio "$ours" "$t")" "$(peak_kb "${cmd[@]}")"
+    read -r wall cpu < <(median_time "${cmd[@]}")
+    printf '%-24s %10s %12s %10s %12s %11s KB\n' "${cmd[*]:0:4}" "$wall" "$(ratio "$ours" "$wall")" "$cpu" \
+        "$(ratio "$ours_cpu" "$cpu")" "$(peak_kb "${cmd[@]}")"
 done
-
+echo "(median of $runs runs each, warm cache; \"ours / tool\" below 1 means we are faster)"
 echo
 echo "our total:       $ours_bytes bytes"
 echo "reference total: $expected bytes (sum of st_blocks x 512 over regular files, hard links each time)"
@@ -99,8 +101,8 @@ if [ "${DISK_BENCH_SCALED:-0}" = 1 ]; then
     make_tree "$tree-x2" 2
     du -s -l -B1 "$tree-x2" >/dev/null 2>&1 || true
     scaled_line=$("$bench" "$tree-x2")
-    scaled=$(median_time "$bench" "$tree-x2")
+    read -r scaled scaled_cpu < <(median_time "$bench" "$tree-x2")
     echo
-    echo "tree x2: median $scaled s ($(ratio "$scaled" "$ours") x the single tree)," \
+    echo "tree x2: median $scaled s, cpu $scaled_cpu s ($(ratio "$scaled_cpu" "$ours_cpu") x the single tree's cpu)," \
         "peak memory $(sed -n 's/.*peak_rss_kb=\([0-9]*\).*/\1/p' <<<"$scaled_line") KB (single tree: $ours_rss KB)"
 fi
