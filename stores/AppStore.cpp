@@ -102,7 +102,9 @@ void AppStore::reload() {
         return;
     setLoading(true);
     m_didLoad = true;
-    Pools::whenFinished(this, Pools::runUserInitiated([] { return AppScanner::installedApps(); }),
+    Pools::whenFinished(this,
+                        Pools::runUserInitiated(Pools::guarded([] { return AppScanner::installedApps(); },
+                                                               [] { return std::vector<AppInfo>(); })),
                         [this](std::vector<AppInfo> found) { applyFolderScan(std::move(found)); });
 }
 
@@ -137,18 +139,19 @@ void AppStore::measureSizes(std::vector<Path> locations, std::size_t next) {
         return;
     const Path location = locations[next];
     // One at a time: the next measurement starts only once this one has been stored.
-    Pools::whenFinished(this, Pools::runUtility([location] { return Disk::size(location); }),
-                        [this, locations = std::move(locations), next](std::int64_t bytes) mutable {
-                            const auto entry = std::find_if(m_apps.begin(), m_apps.end(), [&](const AppInfo& app) {
-                                return app.url == locations[next];
-                            });
-                            // Matched by location: an entry that went meanwhile gets nothing.
-                            if (entry != m_apps.end()) {
-                                entry->size = bytes;
-                                Q_EMIT appsChanged();
-                            }
-                            measureSizes(std::move(locations), next + 1);
-                        });
+    Pools::whenFinished(
+        this,
+        Pools::runUtility(Pools::guarded([location] { return Disk::size(location); }, [] { return std::int64_t{0}; })),
+        [this, locations = std::move(locations), next](std::int64_t bytes) mutable {
+            const auto entry = std::find_if(m_apps.begin(), m_apps.end(),
+                                            [&](const AppInfo& app) { return app.url == locations[next]; });
+            // Matched by location: an entry that went meanwhile gets nothing.
+            if (entry != m_apps.end()) {
+                entry->size = bytes;
+                Q_EMIT appsChanged();
+            }
+            measureSizes(std::move(locations), next + 1);
+        });
 }
 
 void AppStore::setSelection(const std::optional<Path>& selection) {
@@ -188,7 +191,9 @@ void AppStore::scanSelection() {
         return;
     }
     setScanning(true);
-    Pools::whenFinished(this, Pools::runUserInitiated([app = *app] { return RelatedFilesFinder::find(app); }),
+    Pools::whenFinished(this,
+                        Pools::runUserInitiated(Pools::guarded([app = *app] { return RelatedFilesFinder::find(app); },
+                                                               [] { return std::vector<FoundFile>(); })),
                         [this, url = app->url, scanNumber](std::vector<FoundFile> items) {
                             applyRelated(url, scanNumber, std::move(items));
                         });
@@ -216,7 +221,8 @@ void AppStore::uninstall() {
         return;
     const Path app = m_selection.value_or(Path());
     Pools::whenFinished(this,
-                        Pools::runStandard([targets = std::move(targets)] { return Remover::moveToTrash(targets); }),
+                        Pools::runStandard(Pools::guarded([targets] { return Remover::moveToTrash(targets); },
+                                                          [targets] { return Pools::noneRemoved(targets); })),
                         [this, app](const RemovalResult& result) { applyUninstall(app, result); });
 }
 

@@ -68,7 +68,9 @@ void CleanupStore::scan(CleanCategory category) {
     current.outcome.reset();
     setState(category, std::move(current));
 
-    Pools::whenFinished(this, Pools::runUserInitiated([category] { return CleanupScanner::scan(category); }),
+    Pools::whenFinished(this,
+                        Pools::runUserInitiated(Pools::guarded([category] { return CleanupScanner::scan(category); },
+                                                               [] { return std::vector<FoundFile>(); })),
                         [this, category](std::vector<FoundFile> items) { applyScan(category, std::move(items)); });
 }
 
@@ -101,9 +103,12 @@ void CleanupStore::remove(CleanCategory category) {
     const bool permanent = category == CleanCategory::trash;
 
     Pools::whenFinished(
-        this, Pools::runStandard([selected = std::move(selected), permanent] {
-            return permanent ? Remover::deletePermanently(selected) : Remover::moveToTrash(selected);
-        }),
+        this,
+        Pools::runStandard(Pools::guarded(
+            [selected, permanent] {
+                return permanent ? Remover::deletePermanently(selected) : Remover::moveToTrash(selected);
+            },
+            [selected] { return Pools::noneRemoved(selected); })),
         [this, category, permanent](const RemovalResult& result) { applyRemoval(category, permanent, result); });
 }
 

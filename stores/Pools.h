@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
+#include <vector>
 
 // The three kinds of background work the stores start. Each kind has a pool of its own, so that
 // slow size measurements never hold up a scan the user is waiting for. Tasks get copies of what
@@ -26,6 +29,28 @@ bool isIdle();
 // Lowers the scheduling priority of the calling thread (nice 10). Called at the start of every
 // utility task, so a thread of that pool always runs lowered.
 void lowerCurrentThreadPriority();
+
+// `function`, made to give `fallback()` when it throws. The engines promise not to; should one
+// break that promise, the store still gets a result (nothing found, nothing removed) instead of
+// an exception rethrown on the main thread or a flag that never clears.
+template<typename Function, typename Fallback>
+auto guarded(Function function, Fallback fallback) {
+    return [function = std::move(function), fallback = std::move(fallback)]() mutable {
+        try {
+            return function();
+        } catch (...) {
+            return fallback();
+        }
+    };
+}
+
+// What a removal that could not run reports: every item failed.
+inline RemovalResult noneRemoved(const std::vector<FoundFile>& items) {
+    RemovalResult result;
+    for (const FoundFile& item : items)
+        result.failed.push_back(item.url);
+    return result;
+}
 
 template<typename Function>
 auto runUserInitiated(Function function) {

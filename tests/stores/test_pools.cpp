@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void poolsAreDistinctWithRoomyStacks();
     void resultArrivesOnContextThread();
     void resultDroppedWithContext();
+    void throwingWorkGivesFallback();
 };
 
 void TestPools::utilityRunsLowered() {
@@ -70,6 +72,16 @@ void TestPools::resultDroppedWithContext() {
     }
     QVERIFY(settle());
     QVERIFY(!applied);
+}
+
+void TestPools::throwingWorkGivesFallback() {
+    const std::vector<FoundFile> items{{"/a", 1, "G", {}}, {"/b", 2, "G", {}}};
+    const auto removal = Pools::guarded([]() -> RemovalResult { throw std::runtime_error("engine broke its promise"); },
+                                        [items] { return Pools::noneRemoved(items); });
+    // Nothing claimed as removed: every item reported as failed, in order.
+    QVERIFY(Pools::runStandard(removal).result() == (RemovalResult{{}, 0, {"/a", "/b"}}));
+    const auto fine = Pools::guarded([] { return 7; }, [] { return -1; });
+    QCOMPARE(Pools::runUserInitiated(fine).result(), 7);
 }
 
 QTEST_GUILESS_MAIN(TestPools)
