@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -146,17 +147,29 @@ int main(int argc, char** argv) {
     std::vector<double> together;
     std::vector<double> longestEvent;
     std::vector<double> longestGap;
+    // Of the last run: each category's scan alone, and when its result was applied in scanAll.
+    std::map<CleanCategory, double> alone;
+    std::map<CleanCategory, double> appliedAt;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        for (const CleanCategory category : CleanCategory::allCases())
+        for (const CleanCategory category : CleanCategory::allCases()) {
+            QElapsedTimer one;
+            one.start();
             CleanupScanner::scan(category);
+            alone[category] = one.nsecsElapsed() / 1e6;
+        }
         sequential.push_back(timer.nsecsElapsed() / 1e6);
 
         CleanupStore store;
         QEventLoop loop;
         qint64 doneNs = 0;
+        appliedAt.clear();
         QObject::connect(&store, &CleanupStore::statesChanged, &loop, [&] {
+            for (const auto& [category, state] : store.states()) {
+                if (state.scanned && !appliedAt.contains(category))
+                    appliedAt[category] = timer.nsecsElapsed() / 1e6;
+            }
             if (!store.isScanningAny()) {
                 doneNs = timer.nsecsElapsed();
                 loop.quit();
@@ -193,5 +206,8 @@ int main(int argc, char** argv) {
                 *std::max_element(longestEvent.begin(), longestEvent.end()));
     std::printf("longest gap between 1 ms ticks:             %9.2f ms (worst run %.2f ms)\n", median(longestGap),
                 *std::max_element(longestGap.begin(), longestGap.end()));
+    std::printf("\nlast run, per category:   scan alone   applied in scanAll at\n");
+    for (const CleanCategory category : CleanCategory::allCases())
+        std::printf("  %-14s %12.1f ms %14.1f ms\n", category.rawValue().data(), alone[category], appliedAt[category]);
     return 0;
 }
