@@ -115,9 +115,12 @@ private:
 
 enum class WalkControl : std::uint8_t { Continue, SkipDescendants };
 
-// Visits every entry below root (the root itself is not reported), depth first. Symbolic links are
-// reported, never followed; special files are never opened. An error on one entry never stops the
-// walk. Works on trees deeper than PATH_MAX and keeps memory flat however many files there are.
+// Visits every entry below root (the root itself is not reported), depth first: a folder's contents
+// come right after the folder, each folder's entries in the file system's order. Symbolic links are
+// reported, never followed (a root that is a link does not start); special files are never opened.
+// An error on one entry never stops the walk. Works on trees deeper than PATH_MAX with a bounded
+// number of open descriptors, and keeps memory flat however many files there are. Several walks
+// may run at once on different threads.
 // Returns false when the walk could not start (root missing, not a folder, unreadable).
 bool walk(const Path& root, const WalkOptions& options, const std::function<WalkControl(const WalkEntry&)>& visit);
 

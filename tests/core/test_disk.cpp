@@ -303,9 +303,12 @@ void TestDisk::volumeUsage() {
     QVERIFY(ofHome.has_value());
     QCOMPARE(usage->total, ofHome->total);
 
-    // A home folder that is not there has no volume to report.
-    ::setenv("HOME", (sandbox.root() / "no-such-home").c_str(), 1);
-    QVERIFY(!Disk::volumeUsage().has_value());
+    // A home folder that is not there has no volume to report, nor has one on a volume that
+    // reports no capacity (the process information file system reports 0 blocks).
+    for (const Path& home : {sandbox.root() / "no-such-home", Path("/proc")}) {
+        ::setenv("HOME", home.c_str(), 1);
+        QVERIFY2(!Disk::volumeUsage().has_value(), home.c_str());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDisk)
