@@ -412,8 +412,6 @@ void TestAppStore::uninstallKeepingBundle_data() {
 
 void TestAppStore::uninstallKeepingBundle() {
     QFETCH(bool, locked);
-    if (locked && ::geteuid() == 0)
-        QSKIP("root may remove anything");
     const Path folder = AppFixture::userApplications(*m_sandbox) / "Locked";
     const Path app = makeApp("Stuck.app", "com.example.stuck", 20'000, std::nullopt, folder);
     const Path preferences = AppFixture::userLibrary(*m_sandbox) / "Preferences/com.example.stuck.plist";
@@ -421,13 +419,22 @@ void TestAppStore::uninstallKeepingBundle() {
     reloadAndMeasure(store);
     selectAndScan(store, app);
     QCOMPARE(store.checked(), (LocationSet{app, preferences}));
-    if (locked)
+    if (locked) {
+        AppFixture::Unprivileged::openToEveryone(m_sandbox->root());
         ::chmod(folder.c_str(), 0555);
-    else
+    } else {
         std::filesystem::rename(app, m_sandbox->root() / "Stuck.app");
+    }
 
-    store.uninstall();
-    QTRY_VERIFY_WITH_TIMEOUT(store.outcome().has_value(), kTimeout);
+    {
+        // Root may remove anything: the removal runs with the rights of "nobody" then.
+        const std::optional<AppFixture::Unprivileged> user =
+            locked ? std::make_optional<AppFixture::Unprivileged>() : std::nullopt;
+        if (user && !user->isActive())
+            QSKIP("cannot drop root's rights here");
+        store.uninstall();
+        QTRY_VERIFY_WITH_TIMEOUT(store.outcome().has_value(), kTimeout);
+    }
     ::chmod(folder.c_str(), 0755);
     // The application stays listed and selected; what did go leaves the list and the ticks.
     QCOMPARE(store.apps().size(), 1u);
