@@ -44,6 +44,7 @@ std::string deeplyNestedXml(int depth) {
 }
 
 // A binary property list of `depth` arrays, each holding the next: object i refers to object i + 1.
+// Seven bytes a level, so 140,000 levels stay under the 1 MiB cap.
 std::string deeplyNestedBinary(int depth) {
     const std::uint64_t count = static_cast<std::uint64_t>(depth) + 1;
     std::string bytes = "bplist00";
@@ -54,19 +55,19 @@ std::string deeplyNestedBinary(int depth) {
             bytes += '\xA0'; // an empty array
             continue;
         }
-        bytes += '\xA1'; // an array of one, then a 4-byte reference
+        bytes += '\xA1'; // an array of one, then a 3-byte reference
         const std::uint64_t next = i + 1;
-        for (int shift = 24; shift >= 0; shift -= 8)
+        for (int shift = 16; shift >= 0; shift -= 8)
             bytes += static_cast<char>((next >> shift) & 0xFF);
     }
     const std::uint64_t tableOffset = bytes.size();
     for (const std::uint64_t offset : offsets) {
-        for (int shift = 24; shift >= 0; shift -= 8)
+        for (int shift = 16; shift >= 0; shift -= 8)
             bytes += static_cast<char>((offset >> shift) & 0xFF);
     }
     std::string trailer(32, '\0');
-    trailer[6] = 4; // offset size
-    trailer[7] = 4; // reference size
+    trailer[6] = 3; // offset size
+    trailer[7] = 3; // reference size
     const auto put64 = [&](int at, std::uint64_t value) {
         for (int i = 7; i >= 0; --i, value >>= 8)
             trailer[static_cast<std::size_t>(at + i)] = static_cast<char>(value & 0xFF);
@@ -75,6 +76,15 @@ std::string deeplyNestedBinary(int depth) {
     put64(16, 0);
     put64(24, tableOffset);
     return bytes + trailer;
+}
+
+// A dictionary with an identifier and a name beside arrays nested `depth` levels deep.
+QByteArray nestedDictionary(int depth, Format format) {
+    QVariantList nested;
+    for (int i = 1; i < depth; ++i)
+        nested = QVariantList{QVariant(nested)};
+    return QByteArray::fromStdString(AppFixture::propertyList(
+        {{"CFBundleIdentifier", "com.example.editor"}, {"CFBundleName", "Named"}, {"Deep", nested}}, format));
 }
 
 } // namespace
@@ -326,6 +336,14 @@ void TestAppScanner::badDictionariesStillOpen_data() {
     QTest::addRow("nested past the stack, xml") << QByteArray::fromStdString(deeplyNestedXml(65000)) << qint64(0) << "";
     QTest::addRow("nested past the stack, binary")
         << QByteArray::fromStdString(deeplyNestedBinary(140000)) << qint64(0) << "";
+    // Real dictionaries nest a few levels; the reader refuses past 512, whatever sits beside.
+    for (const Format format : {Format::Xml, Format::Binary}) {
+        const char* form = format == Format::Xml ? "xml" : "binary";
+        QTest::addRow("identifier beside 300 nested levels, %s", form)
+            << nestedDictionary(300, format) << qint64(0) << "com.example.editor";
+        QTest::addRow("identifier beside 600 nested levels, %s", form)
+            << nestedDictionary(600, format) << qint64(0) << "";
+    }
 }
 
 void TestAppScanner::badDictionariesStillOpen() {
