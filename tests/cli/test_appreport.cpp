@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
@@ -100,6 +101,12 @@ void TestAppReport::reportListsBundleThenRelatedItemsAndTotal() {
     AppFixture::makeLibraryEntry(user, "Preferences", "com.example.editorpro.plist", 700);
     AppFixture::Unprivileged::openToEveryone(sandbox.root());
     ::chmod(AppFixture::receipts(sandbox).c_str(), 0555);
+    if (::geteuid() == 0) {
+        const AppFixture::Unprivileged unprivileged;
+        if (!unprivileged.isActive() || ::faccessat(AT_FDCWD, BRINDLEWICK_BINARY, X_OK, AT_EACCESS) != 0 ||
+            ::faccessat(AT_FDCWD, sandbox.root().c_str(), R_OK | X_OK, AT_EACCESS) != 0)
+            QSKIP("the program cannot run as an ordinary user from this build folder");
+    }
     const auto before = snapshot(sandbox.root());
 
     const Run run = runReport(scanApp(bundle), {}, /*unprivileged=*/true);
