@@ -243,12 +243,12 @@ bool writeFile(const Path& path, std::string_view bytes) {
 
 // ---- Deep walk ----
 //
-// The walker reads each folder's entries whole into one stack-shaped arena and closes nothing it
-// still needs, but keeps at most a bounded number of folder descriptors open: the innermost
-// kWindow levels plus one anchor every kWindow levels. A folder whose descriptor was closed is
-// reopened by name from the nearest anchor, and checked to be the same folder as before. So a
-// tree of any depth costs a bounded number of descriptors and memory proportional to its depth
-// plus the entries of the folders on the current branch, never to the number of files.
+// The walker reads each folder's entries whole into one stack-shaped arena (names only, no
+// per-file objects), so it can let go of a folder's descriptor while it is deep below it. It keeps
+// open the innermost kWindow levels plus one anchor every kWindow levels: 10,000 levels cost about
+// 340 descriptors instead of 10,000. A folder given up is reopened by name from the nearest open
+// ancestor and must still be the same folder (device and inode). Memory grows with the entries of
+// the folders on the current branch, never with the number of files in the tree.
 
 class Walker final {
 public:
