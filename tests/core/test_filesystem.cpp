@@ -478,7 +478,6 @@ void TestFileSystem::walkOptions() {
     Sandbox::makeText(root / "docs" / "a" / "b.txt", "x");
     // A link to a folder is listed, never entered.
     Sandbox::makeSymlink(root / "docs", root / "docs" / "link");
-    // A file with a package name is not a package.
     WalkOptions options;
     options.skipHidden = skipHidden;
     options.skipPackages = skipPackages;
