@@ -7,8 +7,7 @@
 
 namespace CommandLineMode {
 
-bool runIfRequested(const std::vector<std::string>& arguments, std::ostream& out)
-{
+bool runIfRequested(const std::vector<std::string>& arguments, std::ostream& out) {
     // Matching order matters: an application report wins over everything, then the self-test.
     const auto scanApp = std::find(arguments.begin(), arguments.end(), "--scan-app");
     if (scanApp != arguments.end() && std::next(scanApp) != arguments.end()) {
@@ -29,8 +28,7 @@ bool runIfRequested(const std::vector<std::string>& arguments, std::ostream& out
     return false;
 }
 
-bool runIfRequested(int argc, char** argv)
-{
+bool runIfRequested(int argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);
     const bool handled = runIfRequested(arguments, std::cout);
     std::cout.flush();

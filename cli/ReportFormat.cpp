@@ -4,8 +4,7 @@
 
 namespace Reports {
 
-std::string padded(const QString& text, int width)
-{
+std::string padded(const QString& text, int width) {
     // Width counts characters (code points), not bytes or UTF-16 units.
     const QList<uint> codePoints = text.toUcs4();
     QString result = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()),
@@ -15,15 +14,13 @@ std::string padded(const QString& text, int width)
     return result.toStdString();
 }
 
-std::string notePart(const std::optional<QString>& note)
-{
+std::string notePart(const std::optional<QString>& note) {
     if (!note)
         return {};
     return "  (" + note->toStdString() + ")";
 }
 
-std::string pathBytes(const Path& path)
-{
+std::string pathBytes(const Path& path) {
     return path.native();
 }
 

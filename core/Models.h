@@ -13,9 +13,20 @@
 // The nine kinds of disposable data, in the order every list of categories follows.
 class CleanCategory final {
 public:
-    enum Value : std::uint8_t { caches, logs, developer, leftovers, installers, oldDownloads, largeFiles, iosBackups, trash };
+    enum Value : std::uint8_t {
+        caches,
+        logs,
+        developer,
+        leftovers,
+        installers,
+        oldDownloads,
+        largeFiles,
+        iosBackups,
+        trash
+    };
 
-    constexpr CleanCategory(Value value) : m_value(value) {}
+    constexpr CleanCategory(Value value)
+        : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
     static const std::array<CleanCategory, 9>& allCases();
@@ -88,7 +99,9 @@ struct std::hash<AppInfo> {
 };
 template<>
 struct std::hash<CleanCategory> {
-    std::size_t operator()(CleanCategory category) const { return static_cast<std::size_t>(category.operator CleanCategory::Value()); }
+    std::size_t operator()(CleanCategory category) const {
+        return static_cast<std::size_t>(category.operator CleanCategory::Value());
+    }
 };
 
 // Text of a path for display only; invalid UTF-8 is replaced, never used to find the file again.

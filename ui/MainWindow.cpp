@@ -1,8 +1,7 @@
 #include "MainWindow.h"
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
-{
+    : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Brindlewick"));
     resize(960, 640);
 }

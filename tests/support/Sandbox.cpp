@@ -12,8 +12,7 @@
 namespace {
 const char* const kVariables[4] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "BRINDLEWICK_SYSTEM_ROOT"};
 
-timeval toTimeval(Date date)
-{
+timeval toTimeval(Date date) {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(date.time_since_epoch()).count();
     timeval tv{};
     tv.tv_sec = static_cast<time_t>(micros / 1000000);
@@ -26,8 +25,7 @@ timeval toTimeval(Date date)
 }
 } // namespace
 
-Sandbox::Sandbox()
-{
+Sandbox::Sandbox() {
     for (int i = 0; i < 4; ++i) {
         const char* old = std::getenv(kVariables[i]);
         m_saved[i] = {kVariables[i], old != nullptr, old ? old : ""};
@@ -39,8 +37,7 @@ Sandbox::Sandbox()
     }
 }
 
-Sandbox::~Sandbox()
-{
+Sandbox::~Sandbox() {
     // Make everything removable again: tests may leave unreadable folders behind.
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(
@@ -62,13 +59,11 @@ Sandbox::~Sandbox()
     }
 }
 
-Path Sandbox::root() const
-{
+Path Sandbox::root() const {
     return Path(m_dir.path().toStdString());
 }
 
-Path Sandbox::makeFile(const Path& path, std::int64_t bytes)
-{
+Path Sandbox::makeFile(const Path& path, std::int64_t bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::string chunk(64 * 1024, 'x');
@@ -77,43 +72,37 @@ Path Sandbox::makeFile(const Path& path, std::int64_t bytes)
     return path;
 }
 
-Path Sandbox::makeText(const Path& path, std::string_view text)
-{
+Path Sandbox::makeText(const Path& path, std::string_view text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     return path;
 }
 
-Path Sandbox::makeDir(const Path& path)
-{
+Path Sandbox::makeDir(const Path& path) {
     std::filesystem::create_directories(path);
     return path;
 }
 
-Path Sandbox::makeSymlink(const Path& target, const Path& link)
-{
+Path Sandbox::makeSymlink(const Path& target, const Path& link) {
     std::filesystem::create_directories(link.parent_path());
     std::filesystem::create_symlink(target, link);
     return link;
 }
 
-void Sandbox::setTimes(const Path& path, Date accessed, Date modified)
-{
+void Sandbox::setTimes(const Path& path, Date accessed, Date modified) {
     const timeval times[2] = {toTimeval(accessed), toTimeval(modified)};
     ::lutimes(path.c_str(), times);
 }
 
-std::int64_t Sandbox::allocated(const Path& path)
-{
+std::int64_t Sandbox::allocated(const Path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return 0;
     return static_cast<std::int64_t>(st.st_blocks) * 512;
 }
 
-void Sandbox::setSetting(const char* key, const QString& value) const
-{
+void Sandbox::setSetting(const char* key, const QString& value) const {
     QSettings settings(QString::fromStdString((configHome() / "Brindlewick" / "Brindlewick.conf").string()),
                        QSettings::IniFormat);
     settings.setValue(QString::fromLatin1(key), value);
