@@ -1,11 +1,10 @@
 #include "Preferences.h"
 
+#include "FileSystem.h"
+
 #include <QSettings>
 
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -14,26 +13,12 @@ QString environmentPath(const char* name) {
     return value ? QString::fromLocal8Bit(value) : QString();
 }
 
-QString homeFolder() {
-    QString home = environmentPath("HOME");
-    if (!home.isEmpty())
-        return home;
-    // No $HOME (a bare service environment): the password database still knows the folder.
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* result = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
-        return QString::fromLocal8Bit(result->pw_dir);
-    return QString();
-}
-
 QString configFolder() {
     // The base directory rules ignore a relative XDG_CONFIG_HOME.
     const QString configured = environmentPath("XDG_CONFIG_HOME");
     if (configured.startsWith(QLatin1Char('/')))
         return configured;
-    return homeFolder() + QStringLiteral("/.config");
+    return QString::fromStdString(FileSystem::home().native()) + QStringLiteral("/.config");
 }
 
 } // namespace
