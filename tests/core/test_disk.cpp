@@ -1,5 +1,6 @@
 #include "Disk.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,47 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Permission checks mean nothing to root: when the tests run as root, the measurement runs with
-// the effective ids of "nobody" instead.
-class AsOtherUser final {
-public:
-    explicit AsOtherUser(const Sandbox& sandbox) {
-        if (::geteuid() != 0)
-            return;
-        ::chmod(sandbox.root().c_str(), 0755); // the temporary folder is private to its maker
-        m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~AsOtherUser() {
-        if (m_switched) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
-        }
-    }
-    AsOtherUser(const AsOtherUser&) = delete;
-    AsOtherUser& operator=(const AsOtherUser&) = delete;
-    bool effective() const { return ::geteuid() != 0; }
-
-private:
-    bool m_switched = false;
-};
-
-// Removes a folder when the test ends: the temporary folder's own clean-up cannot remove names
-// that are not valid UTF-8.
-class RemovedAtEnd final {
-public:
-    explicit RemovedAtEnd(Path path)
-        : m_path(std::move(path)) {}
-    ~RemovedAtEnd() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    RemovedAtEnd(const RemovedAtEnd&) = delete;
-    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
-
-private:
-    Path m_path;
-};
 
 // A file of `length` bytes with only `written` of them really stored (at the end).
 Path makeSparseFile(const Path& path, off_t length, std::size_t written) {

@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -19,50 +20,6 @@
 using namespace FileSystem;
 
 namespace {
-
-// Permission checks mean nothing to root. When the tests run as root, the checks run with the
-// effective ids of "nobody" instead, and the fixtures are made reachable for that user.
-class AsOtherUser final {
-public:
-    static constexpr uid_t kNobody = 65534;
-    explicit AsOtherUser(const Sandbox& sandbox) {
-        if (::geteuid() != 0)
-            return;
-        // The temporary folder is private to its maker; what lies below is open to all already.
-        ::chmod(sandbox.root().c_str(), 0755);
-        m_switched = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-    }
-    ~AsOtherUser() {
-        if (m_switched) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
-        }
-    }
-    AsOtherUser(const AsOtherUser&) = delete;
-    AsOtherUser& operator=(const AsOtherUser&) = delete;
-    // False when running as root but the switch failed: permission results would be meaningless.
-    bool effective() const { return ::geteuid() != 0; }
-
-private:
-    bool m_switched = false;
-};
-
-// Removes a folder when the test ends, however it ends: the temporary folder's own clean-up
-// cannot remove names that are not valid UTF-8.
-class RemovedAtEnd final {
-public:
-    explicit RemovedAtEnd(Path path)
-        : m_path(std::move(path)) {}
-    ~RemovedAtEnd() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    RemovedAtEnd(const RemovedAtEnd&) = delete;
-    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
-
-private:
-    Path m_path;
-};
 
 // A chain of `depth` folders named "d" under root (far deeper than PATH_MAX allows as one path),
 // with a file of `fileBytes` at the bottom. Built and torn down relative to descriptors.
