@@ -61,36 +61,6 @@ std::int64_t makeDeepTree(const Path& root, int depth, std::size_t fileBytes) {
     return ok ? static_cast<std::int64_t>(st.st_blocks) * 512 : -1;
 }
 
-// Removes a tree made by makeDeepTree, bottom-up, holding a bounded number of descriptors.
-void removeDeepTree(const Path& root) {
-    constexpr std::size_t kWindow = 256;
-    for (;;) {
-        std::vector<int> fds{::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-        if (fds.front() < 0)
-            return;
-        for (;;) {
-            const int next = ::openat(fds.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (next < 0)
-                break;
-            if (fds.size() == kWindow) {
-                ::close(fds.front());
-                fds.erase(fds.begin());
-            }
-            fds.push_back(next);
-        }
-        ::unlinkat(fds.back(), "f", 0);
-        const bool reachedRoot = fds.size() < kWindow;
-        while (fds.size() > 1) {
-            ::close(fds.back());
-            fds.pop_back();
-            ::unlinkat(fds.back(), "d", AT_REMOVEDIR);
-        }
-        ::close(fds.back());
-        if (reachedRoot)
-            return;
-    }
-}
-
 } // namespace
 
 class TestDisk final : public QObject {

@@ -45,36 +45,6 @@ bool makeDeepTree(const Path& root, int depth, std::int64_t fileBytes) {
     return ok;
 }
 
-// Removes a tree made by makeDeepTree, bottom-up, holding a bounded number of descriptors.
-void removeDeepTree(const Path& root) {
-    constexpr std::size_t kWindow = 256;
-    for (;;) {
-        std::vector<int> fds{::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-        if (fds.front() < 0)
-            return;
-        for (;;) {
-            const int next = ::openat(fds.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (next < 0)
-                break;
-            if (fds.size() == kWindow) {
-                ::close(fds.front());
-                fds.erase(fds.begin());
-            }
-            fds.push_back(next);
-        }
-        ::unlinkat(fds.back(), "f", 0);
-        const bool reachedRoot = fds.size() < kWindow;
-        while (fds.size() > 1) {
-            ::close(fds.back());
-            fds.pop_back();
-            ::unlinkat(fds.back(), "d", AT_REMOVEDIR);
-        }
-        ::close(fds.back());
-        if (reachedRoot)
-            return;
-    }
-}
-
 // Where to build a very deep tree: memory-backed when the machine offers it, because removing
 // ten thousand nested folders from a journaled disk takes the better part of a minute.
 QString deepTreeTemplate(const Sandbox& sandbox) {

@@ -2,10 +2,12 @@
 
 #include "Sandbox.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <vector>
 
 // Guards shared by tests that check permissions or leave odd names behind.
 
@@ -52,3 +54,34 @@ public:
 private:
     Path m_path;
 };
+
+// Removes a chain of folders named "d" (with a file "f" at the bottom), bottom-up, holding a bounded number of
+// descriptors.
+inline void removeDeepTree(const Path& root) {
+    constexpr std::size_t kWindow = 256;
+    for (;;) {
+        std::vector<int> fds{::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (fds.front() < 0)
+            return;
+        for (;;) {
+            const int next = ::openat(fds.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0)
+                break;
+            if (fds.size() == kWindow) {
+                ::close(fds.front());
+                fds.erase(fds.begin());
+            }
+            fds.push_back(next);
+        }
+        ::unlinkat(fds.back(), "f", 0);
+        const bool reachedRoot = fds.size() < kWindow;
+        while (fds.size() > 1) {
+            ::close(fds.back());
+            fds.pop_back();
+            ::unlinkat(fds.back(), "d", AT_REMOVEDIR);
+        }
+        ::close(fds.back());
+        if (reachedRoot)
+            return;
+    }
+}
