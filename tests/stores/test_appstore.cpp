@@ -119,6 +119,16 @@ void TestAppStore::reloadAndMeasure(AppStore& store) {
     store.reload();
     QVERIFY(settle());
     QVERIFY(!store.loading());
+    // Idle pools can be seen between two measurements of the chain, so wait for what must arrive:
+    // a size for every application the folder scan finds.
+    const Path folder = AppFixture::systemApplications(*m_sandbox);
+    const auto measured = [&store, &folder] {
+        return std::all_of(store.apps().begin(), store.apps().end(), [&folder](const AppInfo& app) {
+            return app.size || app.url.parent_path() != folder || !std::filesystem::exists(app.url);
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(measured(), kTimeout);
+    QVERIFY(settle());
 }
 
 void TestAppStore::selectAndScan(AppStore& store, const Path& app) {
@@ -168,8 +178,9 @@ void TestAppStore::reloadPublishesThenMeasures() {
     for (const AppInfo& app : published.front())
         QVERIFY(!app.size);
 
-    QVERIFY(settle());
     // One publication per measurement, filling in one application after the other in name order.
+    QTRY_COMPARE_WITH_TIMEOUT(published.size(), 4u, kTimeout);
+    QVERIFY(settle());
     QCOMPARE(published.size(), 4u);
     for (std::size_t step = 1; step < published.size(); ++step) {
         for (std::size_t i = 0; i < published[step].size(); ++i)
