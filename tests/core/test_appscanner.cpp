@@ -26,13 +26,6 @@ std::vector<Path> urlsOf(const std::vector<AppInfo>& apps) {
     return urls;
 }
 
-QStringList namesOf(const std::vector<AppInfo>& apps) {
-    QStringList names;
-    for (const AppInfo& app : apps)
-        names.append(app.name);
-    return names;
-}
-
 // A property list nested `depth` arrays deep, written without recursion.
 std::string deeplyNestedXml(int depth) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
@@ -88,6 +81,8 @@ QByteArray nestedDictionary(int depth, Format format) {
 }
 
 } // namespace
+
+using AppFixture::namesOf;
 
 class TestAppScanner final : public QObject {
     Q_OBJECT

@@ -21,13 +21,6 @@ namespace {
 constexpr int kTimeout = 20000;
 constexpr auto kDay = 24h;
 
-QStringList namesOf(const std::vector<AppInfo>& apps) {
-    QStringList names;
-    for (const AppInfo& app : apps)
-        names << app.name;
-    return names;
-}
-
 LocationSet locationsOf(const std::vector<FoundFile>& items) {
     LocationSet set;
     for (const FoundFile& item : items)
@@ -52,6 +45,8 @@ struct ChangeLog final {
     QStringList changes;
 };
 } // namespace
+
+using AppFixture::namesOf;
 
 // The app store against the real app scanner, related files finder, disk measurement and remover.
 class TestAppStore final : public QObject {

@@ -192,4 +192,11 @@ std::string newUuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
+QStringList namesOf(const std::vector<AppInfo>& apps) {
+    QStringList names;
+    for (const AppInfo& app : apps)
+        names.append(app.name);
+    return names;
+}
+
 } // namespace AppFixture

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Models.h"
 #include "Types.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Sandbox;
 
@@ -70,6 +73,9 @@ public:
 private:
     bool m_switched = false;
 };
+
+// The names of the applications, in their order.
+QStringList namesOf(const std::vector<AppInfo>& apps);
 
 // A fresh random UUID in its 36-character upper-case form.
 std::string newUuid();
