@@ -75,6 +75,16 @@ bool lowerEquals(std::string_view text, std::string_view lowerWord) {
     return true;
 }
 
+// Every open made to read leaves the access time alone, so that measuring never makes an old item look
+// used (relatime would refresh it on the first read). The kernel grants O_NOATIME only to the owner or
+// root and answers EPERM to anyone else; then the open is made again without it.
+int openNoAtime(int folder, const char* name, int flags) {
+    const int fd = ::openat(folder, name, flags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM)
+        return fd;
+    return ::openat(folder, name, flags);
+}
+
 Path withoutTrailingSlashes(std::string text) {
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
@@ -183,11 +193,56 @@ bool canList(const Path& folder) {
     return true;
 }
 
+std::optional<FileId> fileId(const Path& path) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO, &st) != 0)
+        return std::nullopt;
+    return FileId{(static_cast<std::uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
+}
+
+std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes) {
+    // Non-blocking so that a FIFO put where a file belongs cannot hang the scan.
+    const int fd = openNoAtime(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Read one byte past the size fstat gave: a file that grew since then is refused, not cut short.
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (filled > static_cast<std::size_t>(st.st_size))
+        return std::nullopt;
+    bytes.resize(filled);
+    return bytes;
+}
+
 std::vector<Path> children(const Path& folder, bool skipHidden) {
     std::vector<Path> result;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
+    const int fd = openNoAtime(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return result;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return result;
+    }
     std::error_code error;
     const Path base = folder.is_absolute() ? folder : std::filesystem::absolute(folder, error);
     errno = 0;
@@ -388,7 +443,7 @@ void Walker::fillEntry(const Frame& frame, unsigned char type, const char* name)
 
 bool Walker::enter(std::size_t nameOffset) {
     Frame& parent = m_frames.back();
-    const int fd = ::openat(parent.fd, m_arena.data() + nameOffset, kDirOpenFlags);
+    const int fd = openNoAtime(parent.fd, m_arena.data() + nameOffset, kDirOpenFlags);
     if (fd < 0)
         return false;
     Frame child;
@@ -423,7 +478,7 @@ bool Walker::reopen(std::size_t depth) {
         --from; // the root is always open
     for (std::size_t level = from + 1; level <= depth; ++level) {
         Frame& frame = m_frames[level];
-        const int fd = ::openat(m_frames[level - 1].fd, m_arena.data() + frame.nameOffset, kDirOpenFlags);
+        const int fd = openNoAtime(m_frames[level - 1].fd, m_arena.data() + frame.nameOffset, kDirOpenFlags);
         if (fd < 0)
             return false;
         struct stat st {};
@@ -438,7 +493,7 @@ bool Walker::reopen(std::size_t depth) {
 }
 
 bool Walker::run() {
-    const int rootFd = ::open(m_root.c_str(), kDirOpenFlags);
+    const int rootFd = openNoAtime(AT_FDCWD, m_root.c_str(), kDirOpenFlags);
     if (rootFd < 0)
         return false;
     Frame root;
