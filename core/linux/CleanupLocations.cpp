@@ -288,9 +288,12 @@ std::optional<Path> userFolder(UserFolder role) {
     }
     // ".." could lead anywhere; the home (xdg-user-dirs' way of saying "none") or a folder above it
     // would hand the whole home to a search meant for one folder.
+    if (std::any_of(folder.begin(), folder.end(), [](const Path& piece) { return piece == ".."; }))
+        return std::nullopt;
     folder = folder.lexically_normal();
-    if (std::any_of(folder.begin(), folder.end(), [](const Path& piece) { return piece == ".."; }) ||
-        isWithin(home.lexically_normal(), folder))
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path();
+    if (isWithin(home.lexically_normal(), folder))
         return std::nullopt;
     return folder;
 }
