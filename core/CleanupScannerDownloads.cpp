@@ -47,6 +47,20 @@ std::vector<detail::SearchRoot> userFolders(std::initializer_list<const char*> n
     return detail::searchRoots(folders);
 }
 
+// The direct children of every downloads folder, hidden ones left out, each folder once (a downloads
+// folder inside another is listed for itself, not as a child of the outer one).
+std::vector<Path> downloadsChildren(const QString& group) {
+    std::vector<Path> children;
+    for (const detail::SearchRoot& root :
+         userFolders({"Downloads"}, {CleanupLocations::UserFolder::Downloads}, group)) {
+        for (Path& child : FileSystem::children(root.path, true)) {
+            if (!detail::isInnerRoot(root, child))
+                children.push_back(std::move(child));
+        }
+    }
+    return children;
+}
+
 // One large-file candidate; `order` is the walk order, which breaks ties between equal sizes.
 struct Candidate {
     std::int64_t size = 0;
@@ -97,23 +111,21 @@ std::vector<FoundFile> oldDownloads(Date now) {
     const QString group = QStringLiteral("Downloads");
 
     std::vector<FoundFile> items;
-    for (const SearchRoot& root : userFolders({"Downloads"}, {CleanupLocations::UserFolder::Downloads}, group)) {
-        for (const Path& child : FileSystem::children(root.path, true)) {
-            if (hasInstallerExtension(child.filename().native()) || isInnerRoot(root, child))
-                continue;
-            const std::optional<FileSystem::Info> info = FileSystem::info(child);
-            if (!info)
-                continue;
-            std::optional<Date> newest;
-            for (const std::optional<Date>& date : {info->modified, info->added, info->created, info->lastUsed}) {
-                if (date && (!newest || *date > *newest))
-                    newest = date;
-            }
-            if (!newest || *newest >= cutoff)
-                continue;
-            items.push_back(FoundFile{child, Disk::size(child), group,
-                                      QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
+    for (const Path& child : downloadsChildren(group)) {
+        if (hasInstallerExtension(child.filename().native()))
+            continue;
+        const std::optional<FileSystem::Info> info = FileSystem::info(child);
+        if (!info)
+            continue;
+        std::optional<Date> newest;
+        for (const std::optional<Date>& date : {info->modified, info->added, info->created, info->lastUsed}) {
+            if (date && (!newest || *date > *newest))
+                newest = date;
         }
+        if (!newest || *newest >= cutoff)
+            continue;
+        items.push_back(FoundFile{child, Disk::size(child), group,
+                                  QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
     }
     return items;
 }
