@@ -78,6 +78,13 @@ std::string identifier(int i) {
     }
 }
 
+// A child of ~/.cache: an application's, or (one in a hundred) a name close to a tool's that is none.
+std::string linuxCacheName(int i) {
+    if (i % 100 != 0)
+        return "app-" + std::to_string(i);
+    return std::string(i % 200 == 0 ? "pip" : "go-build") + std::to_string(i);
+}
+
 // The Linux layout: a ~/.cache as large as the Library's caches (tool caches among the application
 // caches), a Maven repository as large as the npm cache, flatpak data (installed and gone), the X
 // session log, and the documents and videos folders under the names user-dirs.dirs gives them.
@@ -86,9 +93,7 @@ void buildLinuxLayout(const fs::path& root, int entries, int files) {
     const int cacheEntries = kLibraryEntries * entries;
     const int filesPerCache = kCacheFiles * files / kLibraryEntries;
     for (int i = 0; i < cacheEntries; ++i) {
-        const fs::path entry = home / ".cache" / (i % 100 == 0 ? std::string(i % 200 == 0 ? "pip" : "go-build") +
-                                                                     std::to_string(i)
-                                                               : "app-" + std::to_string(i));
+        const fs::path entry = home / ".cache" / linuxCacheName(i);
         fs::create_directories(entry);
         for (int f = 0; f < filesPerCache; ++f)
             writeFile(entry / ("blob" + std::to_string(f)), f % 4 == 0 ? 600 : 0);
