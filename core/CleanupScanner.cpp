@@ -209,9 +209,14 @@ std::vector<FoundFile> logs() {
 
 std::vector<FoundFile> developer() {
     std::vector<FoundFile> items;
+    // A caches folder placed where the first layout's is makes two rows name one folder; it counts once.
+    std::vector<FileSystem::FileId> seen;
     for (const DeveloperPath& entry : allDeveloperPaths()) {
-        if (FileSystem::exists(entry.path))
-            items.push_back(measured(entry.path, kDeveloperGroup, entry.label));
+        const std::optional<FileSystem::FileId> id = FileSystem::fileId(entry.path, false);
+        if (!id || std::find(seen.begin(), seen.end(), *id) != seen.end())
+            continue;
+        seen.push_back(*id);
+        items.push_back(measured(entry.path, kDeveloperGroup, entry.label));
     }
     return items;
 }

@@ -193,9 +193,9 @@ bool canList(const Path& folder) {
     return true;
 }
 
-std::optional<FileId> fileId(const Path& path) {
+std::optional<FileId> fileId(const Path& path, bool followLinks) {
     struct statx st {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO, &st) != 0)
+    if (::statx(AT_FDCWD, path.c_str(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW, STATX_INO, &st) != 0)
         return std::nullopt;
     return FileId{(static_cast<std::uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
 }

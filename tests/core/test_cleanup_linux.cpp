@@ -273,6 +273,7 @@ private Q_SLOTS:
     void linuxHomeGivesEachCategoryItsItems();
     void noFolderInTwoCategories();
     void cacheHomeFollowsTheVariable();
+    void cacheHomeOnTheFirstLayoutsCachesCountsOnce();
     void parseUserDirs_data();
     void parseUserDirs();
     void userFolderRefusesWhatIsNoFolderOfItsOwn_data();
@@ -356,6 +357,22 @@ void TestCleanupLinux::cacheHomeFollowsTheVariable() {
     QCOMPARE(developer[0].url, pip);
     QCOMPARE(fallback.size(), std::size_t(1));
     QCOMPARE(fallback[0].url, ignored);
+}
+
+void TestCleanupLinux::cacheHomeOnTheFirstLayoutsCachesCountsOnce() {
+    Sandbox sandbox;
+    const HomeFixture home(sandbox);
+    const Path app = home.cache("someapp", kBlock);
+    const Path pip = home.developerFolder("Library/Caches/pip", 2 * kBlock);
+    ::setenv("XDG_CACHE_HOME", home.library("Caches").c_str(), 1);
+
+    const std::vector<FoundFile> caches = CleanupScanner::scan(CleanCategory::caches);
+    QCOMPARE(caches.size(), std::size_t(1));
+    QCOMPARE(caches[0].url, app);
+    const std::vector<FoundFile> developer = CleanupScanner::scan(CleanCategory::developer);
+    QCOMPARE(developer.size(), std::size_t(1));
+    QCOMPARE(developer[0].url, pip);
+    QCOMPARE(developer[0].note, std::optional<QString>(QStringLiteral("pip cache")));
 }
 
 void TestCleanupLinux::parseUserDirs_data() {
