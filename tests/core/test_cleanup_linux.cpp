@@ -272,6 +272,8 @@ private Q_SLOTS:
     void linuxHomeGivesEachCategoryItsItems_data();
     void linuxHomeGivesEachCategoryItsItems();
     void noFolderInTwoCategories();
+    void firstLayoutComesFirst_data();
+    void firstLayoutComesFirst();
     void cacheHomeFollowsTheVariable();
     void cacheHomeOnTheFirstLayoutsCachesCountsOnce();
     void parseUserDirs_data();
@@ -336,6 +338,50 @@ void TestCleanupLinux::noFolderInTwoCategories() {
                 QVERIFY2(!within(path, otherPath), (path.native() + " within " + otherPath.native()).c_str());
         }
     }
+}
+
+void TestCleanupLinux::firstLayoutComesFirst_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("files");        // the items are files, else folders
+    QTest::addColumn<QStringList>("paths"); // below the home, all of one size, in the order expected
+    QTest::addRow("caches") << 0 << false
+                            << QStringList{"Library/Caches/b", "Library/Caches/a", ".cache/b", ".cache/a"};
+    QTest::addRow("logs") << 1 << true << QStringList{"Library/Logs/z.log", ".xsession-errors"};
+    QTest::addRow("developer") << 2 << false
+                               << QStringList{"Library/Caches/pip", ".npm/_cacache", ".cache/pip", ".m2/repository"};
+    QTest::addRow("installers") << 4 << true << QStringList{"Desktop/a.dmg", "Documents/b.iso", "Dokumente/c.deb"};
+}
+
+void TestCleanupLinux::firstLayoutComesFirst() {
+    QFETCH(int, index);
+    QFETCH(bool, files);
+    QFETCH(QStringList, paths);
+    Sandbox sandbox;
+    Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    std::vector<Path> expected;
+    for (const QString& relative : paths) {
+        const Path path = sandbox.home() / relative.toStdString();
+        if (files)
+            Sandbox::makeFile(path, kBlock);
+        else
+            HomeFixture::folderWithFile(path, kBlock);
+        expected.push_back(path);
+    }
+    const CleanCategory category = CleanCategory::allCases()[static_cast<std::size_t>(index)];
+    std::vector<Path> found;
+    for (const FoundFile& item : CleanupScanner::scan(category))
+        found.push_back(item.url);
+    // Within one folder the listing order is the file system's; across folders it is the tables'.
+    const auto folderOf = [](const std::vector<Path>& list) {
+        std::vector<Path> folders;
+        for (const Path& path : list) {
+            if (folders.empty() || folders.back() != path.parent_path())
+                folders.push_back(path.parent_path());
+        }
+        return folders;
+    };
+    QCOMPARE(std::set<Path>(found.begin(), found.end()), std::set<Path>(expected.begin(), expected.end()));
+    QCOMPARE(folderOf(found), folderOf(expected));
 }
 
 void TestCleanupLinux::cacheHomeFollowsTheVariable() {
