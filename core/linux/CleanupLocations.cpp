@@ -130,15 +130,19 @@ Path xdgFolder(const char* variable, const char* defaultBelowHome) {
     return FileSystem::home() / defaultBelowHome;
 }
 
+// The base folder itself for an empty path (no trailing slash), else the path below it.
+Path below(const Path& base, const char* path) {
+    return *path == '\0' ? base : base / path;
+}
+
 Path resolve(const Place& place) {
     switch (place.base) {
     case Base::Home:
-        return FileSystem::home() / place.path;
+        return below(FileSystem::home(), place.path);
     case Base::CacheHome:
-        return *place.path == '\0' ? xdgFolder("XDG_CACHE_HOME", ".cache")
-                                   : xdgFolder("XDG_CACHE_HOME", ".cache") / place.path;
+        return below(xdgFolder("XDG_CACHE_HOME", ".cache"), place.path);
     case Base::DataHome:
-        return xdgFolder("XDG_DATA_HOME", ".local/share") / place.path;
+        return below(xdgFolder("XDG_DATA_HOME", ".local/share"), place.path);
     case Base::System:
         return FileSystem::systemPath(place.path);
     }
@@ -156,7 +160,7 @@ std::vector<Path> resolveAll(const std::array<Place, N>& places) {
 
 // Whether `path` is `ancestor` itself or lies below it (both lexically normal and absolute).
 bool isWithin(const Path& path, const Path& ancestor) {
-    const auto [end, at] = std::mismatch(ancestor.begin(), ancestor.end(), path.begin(), path.end());
+    const auto end = std::mismatch(ancestor.begin(), ancestor.end(), path.begin(), path.end()).first;
     return end == ancestor.end() || (std::next(end) == ancestor.end() && end->empty());
 }
 
