@@ -361,7 +361,9 @@ bool isNullReference(std::string_view text, std::size_t at) {
 // XML goes to the parser only when it holds no U+0000, neither as a byte nor as a character
 // reference (the parser would make a key with it, which it cannot handle), and nests boundedly.
 bool xmlIsSafe(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos)
+    // What follows the document's end (padding of NUL bytes, say) never reaches a key.
+    const std::size_t end = text.rfind("</plist>");
+    if (text.substr(0, end).find('\0') != std::string_view::npos)
         return false;
     for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
         if (isNullReference(text, at))

@@ -188,10 +188,14 @@ std::string candidateName(const std::string& name, int attempt) {
     const std::string counter = attempt == 1 ? std::string() : "." + std::to_string(attempt);
     const std::size_t room = kLongest - counter.size() - extension.size();
     if (stem.size() > room) {
-        // Cut before a UTF-8 continuation byte rather than in the middle of a character.
+        // Cut before a UTF-8 character rather than in the middle of one: at most three continuation
+        // bytes back. Bytes that are no UTF-8 (continuation bytes only) are cut where they reach the
+        // limit, so the name is never left empty.
         std::size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80; ++back)
             --cut;
+        if (cut == 0 || (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            cut = room;
         stem.resize(cut);
     }
     return stem + counter + extension;
@@ -573,11 +577,11 @@ struct DeletionTrash {
     std::uint64_t mount = 0;
 };
 
-// The Trash whose files/ is `folder`, when it is a real one: the home Trash (which may sit behind a
-// link the user made), or this user's Trash at the top of a mount ($topdir/.Trash-$uid, or
+// The Trash whose files/ is `folder`, when it is a real one: the home Trash (whose parent folders
+// may be links the user made), or this user's Trash at the top of a mount ($topdir/.Trash-$uid, or
 // $uid in a sticky $topdir/.Trash). Its own folders are opened without following links, each on
 // the same mount as the Trash and, outside the home, owned by this user; files/ or info/ as a link
-// is no Trash.
+// (or anything but a folder) is no Trash.
 std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
     if (baseName(folder) != "files")
         return std::nullopt;
@@ -592,7 +596,9 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
     std::string base;
     bool mustOwn = true;
     const auto home = realPath(homeTrash().native());
-    if (home && (candidate == *home || realPath(candidate) == home)) {
+    // Links above the Trash folder are the user's (a data folder moved elsewhere); the Trash folder
+    // itself, files/ and info/ must be real folders.
+    if (home && candidate == *home) {
         base = *home;
         mustOwn = false;
     } else if ((name == ".Trash-" + uid && isMountTop(*above)) ||
@@ -608,11 +614,18 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
     const std::optional<Identity> trashIdentity = identify(trash.get(), "");
     if (!trashIdentity || (mustOwn && trashIdentity->uid != ::geteuid()))
         return std::nullopt;
+    // info/ may be missing (nothing then records the items), but when it is there it must be a
+    // real folder: a link there would lead the record's deletion outside.
     DeletionTrash opened{openDirectoryAt(trash.get(), "files", false), openDirectoryAt(trash.get(), "info", false),
                          trashIdentity->mount};
-    if (!opened.files.valid() || !opened.info.valid())
+    if (!opened.files.valid())
+        return std::nullopt;
+    struct stat infoStat {};
+    if (!opened.info.valid() && ::fstatat(trash.get(), "info", &infoStat, AT_SYMLINK_NOFOLLOW) == 0)
         return std::nullopt;
     for (const int part : {opened.files.get(), opened.info.get()}) {
+        if (part < 0)
+            continue;
         const std::optional<Identity> identity = identify(part, "");
         if (!identity || !onMount(*identity, opened.mount) || (mustOwn && identity->uid != ::geteuid()))
             return std::nullopt;
@@ -707,7 +720,8 @@ bool removeItem(const Path& path) {
     if (removed) {
         // The record goes too, so the Trash lists no ghost; unlinkat never follows a link.
         const std::string record = location->name + std::string(kInfoSuffix);
-        ::unlinkat(trash->info.get(), record.c_str(), 0);
+        if (trash->info.valid())
+            ::unlinkat(trash->info.get(), record.c_str(), 0);
     }
     return removed;
 }
