@@ -2,12 +2,14 @@
 BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 120
 
 # Debian packages needed to build, test and benchmark.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps configure build run test bench format sanitize clean
+.PHONY: deps bench-deps fuzz-deps configure build run test bench format sanitize fuzz clean
 
 deps:
 	@missing=""; \
@@ -25,6 +27,9 @@ deps:
 
 bench-deps:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(BENCH_PACKAGES)"
+
+fuzz-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -48,6 +53,15 @@ sanitize: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRINDLEWICK_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+# The property-list reader under libFuzzer for FUZZ_SECONDS, from the committed seeds; what it finds
+# new lands in build-fuzz/corpus, crashes in build-fuzz/ as crash-* files.
+fuzz: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEWICK_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_plist
+	mkdir -p build-fuzz/corpus
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_plist -max_total_time=$(FUZZ_SECONDS) \
+	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus ../tests/fuzz/corpus
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

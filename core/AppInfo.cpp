@@ -9,8 +9,9 @@ bool AppInfo::isProtected() const {
         return true;
     // The system folder is tested both where it really is and where this process sees it (the
     // system root), so that a sandboxed run protects its own "/System" too.
-    const std::string& path = url.native();
-    const std::string sandboxedSystem = FileSystem::systemPath("/System").native() + "/";
+    // Compared as normalised paths, so that "//System" or "/./System" name the system folder too.
+    const std::string path = url.lexically_normal().native();
+    const std::string sandboxedSystem = FileSystem::systemPath("/System").lexically_normal().native() + "/";
     if (path.starts_with("/System/") || path.starts_with(sandboxedSystem))
         return true;
     const std::optional<QString> own = Platform::ownBundleIdentifier();

@@ -1,12 +1,11 @@
 #include "AppScanner.h"
 
 #include "FileSystem.h"
+#include "Format.h"
 #include "PropertyList.h"
 
-#include <QCollator>
-#include <QLocale>
-
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace AppScanner {
@@ -53,12 +52,39 @@ std::optional<Date> bundleLastUsed(const Path& bundle, const QVariantMap& dictio
     return info->lastUsed;
 }
 
+// The record of a bundle at `bundle` (a folder, or a link to one), read through that path.
+AppInfo record(const Path& bundle) {
+    const QVariantMap dictionary = infoDictionary(bundle);
+    AppInfo app;
+    app.url = bundle;
+    std::optional<QString> name = PropertyList::text(dictionary, QStringLiteral("CFBundleDisplayName"));
+    if (!name)
+        name = PropertyList::text(dictionary, QStringLiteral("CFBundleName"));
+    app.name = name && !name->isEmpty() ? *name : fileNameForm(bundle);
+    app.bundleID = PropertyList::text(dictionary, QStringLiteral("CFBundleIdentifier")).value_or(QString());
+    app.version = PropertyList::text(dictionary, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
+    app.lastUsed = bundleLastUsed(bundle, dictionary);
+    return app;
+}
+
+// A link named *.app to a bundle folder: an application installed by linking it in. It is listed
+// as the link, read through it, so that its identifier counts as installed while an uninstall
+// moves only the link.
+bool isLinkedBundle(const Path& entry) {
+    const std::optional<FileSystem::Info> own = FileSystem::info(entry);
+    std::error_code error;
+    return own && own->kind == FileSystem::Kind::Symlink && std::filesystem::is_directory(entry, error);
+}
+
 // Adds the record of one candidate bundle unless it was met before.
 void consider(const Path& entry, std::set<Path>& seen, std::vector<AppInfo>& result) {
     if (!seen.insert(entry).second)
         return;
-    if (std::optional<AppInfo> app = info(entry))
+    if (std::optional<AppInfo> app = info(entry)) {
         result.push_back(std::move(*app));
+    } else if (hasAppExtension(entry) && isLinkedBundle(entry)) {
+        result.push_back(record(entry));
+    }
 }
 
 } // namespace
@@ -81,10 +107,8 @@ std::vector<AppInfo> installedApps() {
             }
         }
     }
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(result.begin(), result.end(),
-                     [&](const AppInfo& a, const AppInfo& b) { return collator.compare(a.name, b.name) < 0; });
+                     [](const AppInfo& a, const AppInfo& b) { return Format::compareNames(a.name, b.name) < 0; });
     return result;
 }
 
@@ -95,18 +119,7 @@ std::optional<AppInfo> info(const Path& location) {
     // A bundle is a real folder; a link or a plain file with the extension does not open.
     if (!FileSystem::isDirectory(bundle))
         return std::nullopt;
-    const QVariantMap dictionary = infoDictionary(bundle);
-
-    AppInfo app;
-    app.url = bundle;
-    std::optional<QString> name = PropertyList::text(dictionary, QStringLiteral("CFBundleDisplayName"));
-    if (!name)
-        name = PropertyList::text(dictionary, QStringLiteral("CFBundleName"));
-    app.name = name && !name->isEmpty() ? *name : fileNameForm(bundle);
-    app.bundleID = PropertyList::text(dictionary, QStringLiteral("CFBundleIdentifier")).value_or(QString());
-    app.version = PropertyList::text(dictionary, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
-    app.lastUsed = bundleLastUsed(bundle, dictionary);
-    return app;
+    return record(bundle);
 }
 
 std::optional<Date> lastUsedDate(const Path& location) {

@@ -234,7 +234,7 @@ std::vector<FoundFile> iosBackups() {
 
 std::vector<FoundFile> trash() {
     std::vector<FoundFile> items;
-    for (const Path& child : FileSystem::children(trashPath(), false)) {
+    for (const Path& child : FileSystem::trashItems()) {
         if (child.filename() == ".DS_Store")
             continue;
         items.push_back(measured(child, kTrashGroup));

@@ -106,8 +106,7 @@ std::vector<FoundFile> installers() {
 }
 
 std::vector<FoundFile> oldDownloads(Date now) {
-    const auto days = static_cast<std::int64_t>(Preferences::value(Preferences::oldDownloadDays));
-    const Date cutoff = now - std::chrono::seconds(days * 24 * 3600);
+    const Date cutoff = Preferences::daysBefore(now, Preferences::value(Preferences::oldDownloadDays));
     const QString group = QStringLiteral("Downloads");
 
     std::vector<FoundFile> items;

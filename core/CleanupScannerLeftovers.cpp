@@ -8,8 +8,6 @@
 #include "Platform.h"
 #include "RelatedFilesFinder.h"
 
-#include <regex>
-
 namespace CleanupScanner {
 
 namespace {
@@ -36,11 +34,30 @@ std::optional<QString> vendorPrefix(const QString& identifier) {
 }
 
 bool matchesIdentifierPattern(const QString& stem) {
-    // Built once; matching against a const std::regex is safe from several threads. ECMAScript's "$"
-    // only matches at the very end, so a name ending in a line feed does not slip through.
-    static const std::regex pattern(R"(^[a-z]{2,}\.[a-z0-9_-]+\.[a-z0-9._-]+$)", std::regex::optimize);
-    const std::string text = stem.toStdString();
-    return std::regex_match(text, pattern);
+    // Matched by hand in one pass, as ^[a-z]{2,}\.[a-z0-9_-]+\.[a-z0-9._-]+$ would: a recursive
+    // regular-expression engine overflows the stack on a name of some ten thousand characters,
+    // and a container's metadata can record an identifier of any length.
+    const auto isLower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
+    const auto isWordChar = [&](QChar c) {
+        return isLower(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') ||
+               c == QLatin1Char('-');
+    };
+    const qsizetype firstDot = stem.indexOf(QLatin1Char('.'));
+    if (firstDot < 2)
+        return false;
+    const qsizetype secondDot = stem.indexOf(QLatin1Char('.'), firstDot + 1);
+    if (secondDot < 0 || secondDot == firstDot + 1 || secondDot + 1 == stem.size())
+        return false;
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        const QChar c = stem.at(i);
+        const bool fits = i < firstDot    ? isLower(c)
+                          : i == firstDot ? true
+                          : i < secondDot ? isWordChar(c)
+                                          : c == QLatin1Char('.') || isWordChar(c);
+        if (!fits)
+            return false;
+    }
+    return true;
 }
 
 bool isOrphan(const QString& identifier, const std::vector<QString>& installed, const QSet<QString>& vendors) {

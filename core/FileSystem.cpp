@@ -37,9 +37,18 @@ Kind kindOfMode(unsigned mode) {
     return Kind::Other;
 }
 
+// A time stamp as a Date; one beyond what a Date holds (before 1678 or after 2262) is clamped to
+// the nearest end instead of wrapping round to the other side.
 Date toDate(const struct statx_timestamp& stamp) {
+    using std::chrono::duration_cast;
+    constexpr std::int64_t kEarliest = duration_cast<std::chrono::seconds>(Date::duration::min()).count() + 1;
+    constexpr std::int64_t kLatest = duration_cast<std::chrono::seconds>(Date::duration::max()).count() - 1;
+    if (stamp.tv_sec < kEarliest)
+        return Date::min();
+    if (stamp.tv_sec > kLatest)
+        return Date::max();
     const auto sinceEpoch = std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec);
-    return Date(std::chrono::duration_cast<Date::duration>(sinceEpoch));
+    return Date(duration_cast<Date::duration>(sinceEpoch));
 }
 
 Info infoOf(const struct statx& st) {

@@ -84,8 +84,13 @@ Path homeTrashFiles();
 // Moves the item (a link as a link) into the freedesktop.org Trash of its file system, with its
 // .trashinfo, so that other tools can restore it. Never copies, never deletes instead; false on failure.
 bool moveToTrash(const Path& path);
-// Deletes a file, link or whole folder without following links inside it. An item inside a Trash's
-// files/ folder loses its .trashinfo too. False when anything was left behind.
+// The items of the home Trash (homeTrashFiles() / name); empty when that Trash is not a real one
+// (its files/ or info/ a link, ...) or cannot be listed.
+std::vector<Path> trashItems();
+// Deletes an item of a Trash's files/ folder (a file, link or whole folder) together with its
+// .trashinfo. Refuses whatever is not in a real Trash, an item that is a mount point, and never
+// follows a link or enters another mount (another file system or a bind mount) inside a folder.
+// False when it refused or anything was left behind.
 bool removeItem(const Path& path);
 
 // ---- Deep walk ----

@@ -1,6 +1,7 @@
 #include "Format.h"
 
 #include <unicode/calendar.h>
+#include <unicode/coll.h>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
@@ -102,6 +103,20 @@ QString decimalText(std::uint64_t value, int decimals) {
     return text;
 }
 
+icu::Collator* nameCollator(const icu::Locale& locale) {
+    thread_local PerThread<icu::Collator> cache;
+    if (!cache.formatter || cache.localeName != locale.getName()) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+        if (U_FAILURE(status) || !collator)
+            return nullptr;
+        // Secondary strength: accents count, case does not.
+        collator->setStrength(icu::Collator::SECONDARY);
+        cache = {locale.getName(), std::move(collator)};
+    }
+    return cache.formatter.get();
+}
+
 } // namespace
 
 QString bytes(std::int64_t byteCount) {
@@ -179,6 +194,19 @@ QString mediumDate(Date date) {
     icu::UnicodeString text;
     formatter->format(toUDate(date), text);
     return toQString(text);
+}
+
+int compareNames(const QString& a, const QString& b) {
+    icu::Collator* collator = nameCollator(userLocale());
+    if (collator == nullptr)
+        return a.compare(b, Qt::CaseInsensitive);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult order =
+        collator->compare(reinterpret_cast<const UChar*>(a.utf16()), static_cast<int32_t>(a.size()),
+                          reinterpret_cast<const UChar*>(b.utf16()), static_cast<int32_t>(b.size()), status);
+    if (U_FAILURE(status))
+        return a.compare(b, Qt::CaseInsensitive);
+    return order == UCOL_LESS ? -1 : order == UCOL_GREATER ? 1 : 0;
 }
 
 } // namespace Format

@@ -23,4 +23,8 @@ QString relativeAge(Date date, Date now);
 // A medium-style date without time in the user's locale, e.g. "Dec 16, 2026".
 QString mediumDate(Date date);
 
+// Compares two names for display order in the user's locale (US English under the plain "C" and
+// "POSIX" locales, as every text here), ignoring case: negative, zero or positive.
+int compareNames(const QString& a, const QString& b);
+
 } // namespace Format

@@ -64,6 +64,9 @@ struct RemovalResult {
     std::vector<Path> removed;
     std::int64_t freed = 0; // sum of the recorded sizes of the removed items
     std::vector<Path> failed;
+    // The failed items whose cause was not a lack of rights: refused as unsafe (a mount point, a link
+    // where a Trash folder belongs, ...), vanished, or any other error. A subset of `failed`.
+    std::vector<Path> failedOtherwise = {};
 
     friend bool operator==(const RemovalResult&, const RemovalResult&) = default;
 };

@@ -2,9 +2,12 @@
 
 #include "FileSystem.h"
 
+#include <QFile>
 #include <QSettings>
 
+#include <chrono>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,9 +34,15 @@ QString settingsFilePath() {
 }
 
 int integer(const Key& key) {
+    // Only a regular file (or a link to one) is read: QSettings would block for ever opening a FIFO,
+    // and has no business opening a device, a socket or a folder. Anything else reads as unset.
+    const QString path = settingsFilePath();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
     // A settings object per call: QSettings objects are not shared across threads, and an explicit
     // file name needs no QCoreApplication.
-    const QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    const QSettings settings(path, QSettings::IniFormat);
     const QVariant stored = settings.value(QLatin1String(key.name));
     if (!stored.isValid())
         return 0;
@@ -50,9 +59,27 @@ int value(const Key& key) {
 }
 
 void setInteger(const Key& key, int value) {
-    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    // Writing merges with what the file holds, so it reads the file first: something other than a
+    // regular file there is left alone, and the value is not stored.
+    const QString path = settingsFilePath();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return;
+    QSettings settings(path, QSettings::IniFormat);
     settings.setValue(QLatin1String(key.name), value);
     settings.sync();
+}
+
+Date daysBefore(Date now, int days) {
+    using std::chrono::duration_cast;
+    using std::chrono::seconds;
+    constexpr std::int64_t kSecondsPerDay = 24 * 3600;
+    constexpr std::int64_t kEarliest = duration_cast<seconds>(Date::duration::min()).count() + 1;
+    const seconds whole = std::chrono::floor<seconds>(now.time_since_epoch());
+    const std::int64_t back = std::int64_t{days} * kSecondsPerDay; // at most 2^31 days: fits
+    if (whole.count() - kEarliest <= back)
+        return Date::min();
+    return Date(duration_cast<Date::duration>(seconds(whole.count() - back))) + (now.time_since_epoch() - whole);
 }
 
 QString describeDays(int days) {

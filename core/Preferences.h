@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Types.h"
+
 #include <QString>
 
 #include <array>
@@ -29,6 +31,10 @@ int integer(const Key& key);
 int value(const Key& key);
 // Stores a value the user picked.
 void setInteger(const Key& key, int value);
+
+// The moment `days` days before `now`; the earliest representable moment when that lies further
+// back, so that no threshold a user can store wraps round into the future.
+Date daysBefore(Date now, int days);
 
 // "1 year", "2 years", "1 month", "3 months", ...
 QString describeDays(int days);

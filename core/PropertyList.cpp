@@ -7,9 +7,14 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,96 +126,201 @@ std::uint64_t bigEndian(const unsigned char* bytes, std::size_t width) {
     return value;
 }
 
-// Whether a binary property list is well-formed enough to be walked and nests at most kMaxNesting
-// containers deep. Walks the object graph with an explicit stack and remembers finished objects,
-// so shared objects are visited once and a reference cycle is refused.
-bool binaryNestingIsBounded(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    constexpr std::size_t kHeader = 8;
-    constexpr std::size_t kTrailer = 32;
-    if (size < kHeader + kTrailer)
-        return false;
-    const unsigned char* trailer = bytes + size - kTrailer;
-    const std::size_t offsetSize = trailer[6];
-    const std::size_t refSize = trailer[7];
-    const std::uint64_t objectCount = bigEndian(trailer + 8, 8);
-    const std::uint64_t topObject = bigEndian(trailer + 16, 8);
-    const std::uint64_t tableOffset = bigEndian(trailer + 24, 8);
-    const std::size_t tableLimit = size - kTrailer;
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || objectCount == 0 || objectCount > size ||
-        topObject >= objectCount || tableOffset < kHeader || tableOffset > tableLimit ||
-        objectCount > (tableLimit - tableOffset) / offsetSize)
-        return false;
+// Checks a binary property list before the parser sees it, so that no file can drive the parser
+// into its assertions, past the stack or into exponential work. Every object reachable from the top
+// is checked: its offset, its marker, and that its bytes and references lie inside the object area.
+// Dictionary keys must be text without U+0000. A container may be reached only once: real files
+// never share arrays or dictionaries, and shared ones let a few hundred bytes expand into billions
+// of nodes (text, numbers and other leaves may be shared, as writers do). The top object must be a
+// dictionary, and containers nest at most kMaxNesting deep.
+class BinaryCheck final {
+public:
+    explicit BinaryCheck(std::string_view text)
+        : m_bytes(reinterpret_cast<const unsigned char*>(text.data()))
+        , m_size(text.size()) {}
 
-    // The references of a container object, or an empty range for any other object.
-    struct Refs {
-        std::size_t start = 0;
-        std::uint64_t count = 0;
-        bool valid = true;
-    };
-    const auto refsOf = [&](std::uint64_t object) -> Refs {
-        const std::uint64_t offset = bigEndian(bytes + tableOffset + object * offsetSize, offsetSize);
-        if (offset < kHeader || offset >= tableOffset)
-            return {0, 0, false};
-        const unsigned type = bytes[offset] >> 4;
-        if (type != 0xA && type != 0xC && type != 0xD)
-            return {};
-        std::uint64_t count = bytes[offset] & 0x0F;
-        std::size_t start = offset + 1;
-        if (count == 0x0F) {
-            // The count follows as an integer object: marker 0x1n, then 2^n big-endian bytes.
-            if (start >= tableOffset || (bytes[start] >> 4) != 0x1 || (bytes[start] & 0x0F) > 3)
-                return {0, 0, false};
-            const std::size_t width = std::size_t{1} << (bytes[start] & 0x0F);
-            if (start + 1 + width > tableOffset)
-                return {0, 0, false};
-            count = bigEndian(bytes + start + 1, width);
-            start += 1 + width;
+    bool run() {
+        if (!readTrailer())
+            return false;
+        m_state.assign(static_cast<std::size_t>(m_objectCount), Unvisited);
+        const std::optional<Object> top = object(m_topObject);
+        if (!top || top->type != 0xD || !enter(m_topObject, *top))
+            return false;
+        while (!m_stack.empty()) {
+            Frame& frame = m_stack.back();
+            if (frame.next == frame.refs) {
+                m_state[frame.index] = Done;
+                m_stack.pop_back();
+                continue;
+            }
+            const std::uint64_t child = bigEndian(m_bytes + frame.start + frame.next * m_refSize, m_refSize);
+            // In a dictionary, the first half of the references are the keys.
+            const bool isKey = frame.isDictionary && frame.next < frame.refs / 2;
+            ++frame.next;
+            if (child >= m_objectCount)
+                return false;
+            const std::optional<Object> found = object(child);
+            if (!found)
+                return false;
+            if (isKey && !isCleanKey(*found))
+                return false;
+            if (isContainer(found->type) && !enter(child, *found))
+                return false;
         }
-        if (type == 0xD)
-            count *= 2; // keys, then values
-        if (count > (tableOffset - start) / refSize)
-            return {0, 0, false};
-        return {start, count, true};
-    };
-
-    enum : unsigned char { Unvisited, InProgress, Done };
-    std::vector<unsigned char> state(static_cast<std::size_t>(objectCount), Unvisited);
-    struct Frame {
-        std::uint64_t object;
-        Refs refs;
-        std::uint64_t next = 0;
-    };
-    std::vector<Frame> stack;
-    const auto push = [&](std::uint64_t object) {
-        if (object >= objectCount || state[object] == InProgress || stack.size() >= kMaxNesting)
-            return false;
-        if (state[object] == Done)
-            return true;
-        const Refs refs = refsOf(object);
-        if (!refs.valid)
-            return false;
-        state[object] = InProgress;
-        stack.push_back({object, refs});
         return true;
-    };
-    if (!push(topObject))
-        return false;
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.refs.count) {
-            state[frame.object] = Done;
-            stack.pop_back();
-            continue;
-        }
-        const std::uint64_t child = bigEndian(bytes + frame.refs.start + frame.next * refSize, refSize);
-        ++frame.next;
-        if (!push(child))
-            return false;
     }
-    return true;
-}
+
+private:
+    static constexpr std::size_t kHeader = 8;
+    static constexpr std::size_t kTrailer = 32;
+    enum : unsigned char { Unvisited, InProgress, Done };
+
+    // One object as its marker describes it: its type nibble, its count (bytes, characters or
+    // references) and where its payload starts.
+    struct Object {
+        unsigned type = 0;
+        std::uint64_t count = 0;
+        std::size_t start = 0;
+    };
+    struct Frame {
+        std::uint64_t index = 0;
+        std::size_t start = 0;
+        std::uint64_t refs = 0;
+        std::uint64_t next = 0;
+        bool isDictionary = false;
+    };
+
+    static bool isContainer(unsigned type) { return type == 0xA || type == 0xD; }
+
+    bool readTrailer() {
+        if (m_size < kHeader + kTrailer)
+            return false;
+        const unsigned char* trailer = m_bytes + m_size - kTrailer;
+        m_offsetSize = trailer[6];
+        m_refSize = trailer[7];
+        m_objectCount = bigEndian(trailer + 8, 8);
+        m_topObject = bigEndian(trailer + 16, 8);
+        m_tableOffset = bigEndian(trailer + 24, 8);
+        const std::size_t tableLimit = m_size - kTrailer;
+        return m_offsetSize >= 1 && m_offsetSize <= 8 && m_refSize >= 1 && m_refSize <= 8 && m_objectCount > 0 &&
+               m_objectCount <= m_size && m_topObject < m_objectCount && m_tableOffset >= kHeader &&
+               m_tableOffset <= tableLimit && m_objectCount <= (tableLimit - m_tableOffset) / m_offsetSize;
+    }
+
+    // Whether `length` bytes from `start` lie inside the object area.
+    bool fits(std::size_t start, std::uint64_t length) const {
+        return start <= m_tableOffset && length <= m_tableOffset - start;
+    }
+
+    std::optional<Object> object(std::uint64_t index) const {
+        const std::uint64_t offset = bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
+        if (offset < kHeader || offset >= m_tableOffset)
+            return std::nullopt;
+        const unsigned marker = m_bytes[offset];
+        Object found{marker >> 4, marker & 0x0Fu, static_cast<std::size_t>(offset) + 1};
+        switch (found.type) {
+        case 0x0: // false and true; null and fill are not property-list values
+            if (found.count != 0x8 && found.count != 0x9)
+                return std::nullopt;
+            found.count = 0;
+            return found;
+        case 0x1: // integer of 1, 2, 4, 8 or 16 bytes
+            if (found.count > 4)
+                return std::nullopt;
+            found.count = std::uint64_t{1} << found.count;
+            break;
+        case 0x2: // real of 4 or 8 bytes
+            if (found.count != 2 && found.count != 3)
+                return std::nullopt;
+            found.count = std::uint64_t{1} << found.count;
+            break;
+        case 0x3: // date: an 8-byte real
+            if (found.count != 3)
+                return std::nullopt;
+            found.count = 8;
+            break;
+        case 0x8: // identifier of 1 to 8 bytes
+            if (found.count > 7)
+                return std::nullopt;
+            found.count += 1;
+            break;
+        case 0x4: // data
+        case 0x5: // ASCII text
+        case 0x6: // UTF-16 text
+        case 0xA: // array
+        case 0xD: // dictionary
+            if (!readCount(found))
+                return std::nullopt;
+            break;
+        default: // sets and unassigned markers
+            return std::nullopt;
+        }
+        // The payload in bytes: characters of UTF-16 are two, references refSize, a dictionary has
+        // a key and a value reference per entry.
+        std::uint64_t unit = 1;
+        if (found.type == 0x6)
+            unit = 2;
+        else if (found.type == 0xA)
+            unit = m_refSize;
+        else if (found.type == 0xD)
+            unit = 2 * m_refSize;
+        if (found.count > (m_tableOffset - std::min<std::size_t>(found.start, m_tableOffset)) / unit ||
+            !fits(found.start, found.count * unit))
+            return std::nullopt;
+        return found;
+    }
+
+    // A count of 15 in the marker means the real count follows as an integer object of 1 to 8 bytes.
+    bool readCount(Object& found) const {
+        if (found.count != 0x0F)
+            return true;
+        if (!fits(found.start, 1))
+            return false;
+        const unsigned marker = m_bytes[found.start];
+        if (found.start >= m_tableOffset || (marker >> 4) != 0x1 || (marker & 0x0F) > 3)
+            return false;
+        const std::size_t width = std::size_t{1} << (marker & 0x0F);
+        if (!fits(found.start + 1, width))
+            return false;
+        found.count = bigEndian(m_bytes + found.start + 1, width);
+        found.start += 1 + width;
+        return true;
+    }
+
+    // Keys are text, and no character of a key is U+0000.
+    bool isCleanKey(const Object& key) const {
+        const unsigned char* payload = m_bytes + key.start;
+        if (key.type == 0x5)
+            return std::memchr(payload, 0, static_cast<std::size_t>(key.count)) == nullptr;
+        if (key.type != 0x6)
+            return false;
+        for (std::uint64_t i = 0; i < key.count; ++i) {
+            if (payload[2 * i] == 0 && payload[2 * i + 1] == 0)
+                return false;
+        }
+        return true;
+    }
+
+    bool enter(std::uint64_t index, const Object& container) {
+        if (m_state[index] != Unvisited || m_stack.size() >= static_cast<std::size_t>(kMaxNesting))
+            return false;
+        m_state[index] = InProgress;
+        const bool isDictionary = container.type == 0xD;
+        m_stack.push_back(
+            {index, container.start, isDictionary ? container.count * 2 : container.count, 0, isDictionary});
+        return true;
+    }
+
+    const unsigned char* m_bytes;
+    std::size_t m_size;
+    std::size_t m_offsetSize = 0;
+    std::size_t m_refSize = 0;
+    std::uint64_t m_objectCount = 0;
+    std::uint64_t m_topObject = 0;
+    std::size_t m_tableOffset = 0;
+    std::vector<unsigned char> m_state;
+    std::vector<Frame> m_stack;
+};
 
 // Whether an XML property list nests at most kMaxNesting containers deep. Counts opening and
 // closing container tags; anything that confuses the count errs towards refusing.
@@ -236,6 +346,32 @@ bool xmlNestingIsBounded(std::string_view text) {
     return true;
 }
 
+// Whether a character reference ("&#0;", "&#x000;") at `at` stands for U+0000.
+bool isNullReference(std::string_view text, std::size_t at) {
+    std::size_t i = at + 2;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex)
+        ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] == '0')
+        ++i;
+    return i > digits && i < text.size() && text[i] == ';';
+}
+
+// XML goes to the parser only when it holds no U+0000, neither as a byte nor as a character
+// reference (the parser would make a key with it, which it cannot handle), and nests boundedly.
+bool xmlIsSafe(std::string_view text) {
+    // What follows the document's end (padding of NUL bytes, say) never reaches a key.
+    const std::size_t end = text.rfind("</plist>");
+    if (text.substr(0, end).find('\0') != std::string_view::npos)
+        return false;
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+        if (isNullReference(text, at))
+            return false;
+    }
+    return xmlNestingIsBounded(text);
+}
+
 } // namespace
 
 std::optional<QVariantMap> parseDictionary(std::string_view bytes) {
@@ -246,7 +382,7 @@ std::optional<QVariantMap> parseDictionary(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(maxFileBytes))
         return std::nullopt;
     const bool binary = bytes.starts_with("bplist00");
-    if (binary ? !binaryNestingIsBounded(bytes) : !xmlNestingIsBounded(bytes))
+    if (binary ? !BinaryCheck(bytes).run() : !xmlIsSafe(bytes))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);

@@ -15,6 +15,9 @@ RemovalResult removeEach(const std::vector<FoundFile>& items, Act act) {
             result.freed += item.size; // as recorded when found; nothing is measured again
         } else {
             result.failed.push_back(item.url);
+            // Rights are the cause only when the item is still there and this user may not remove it.
+            if (!FileSystem::exists(item.url) || FileSystem::isDeletable(item.url))
+                result.failedOtherwise.push_back(item.url);
         }
     }
     return result;

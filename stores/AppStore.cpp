@@ -2,12 +2,11 @@
 
 #include "AppScanner.h"
 #include "Disk.h"
+#include "Format.h"
 #include "Pools.h"
 #include "Preferences.h"
 #include "RelatedFilesFinder.h"
 #include "Remover.h"
-
-#include <QCollator>
 
 #include <algorithm>
 #include <chrono>
@@ -64,8 +63,7 @@ std::vector<AppInfo> AppStore::visibleApps() const {
 
 std::vector<AppInfo> AppStore::visibleApps(Date now) const {
     // Read on every evaluation, so a change in the settings shows at the next redraw.
-    const int days = Preferences::value(Preferences::unusedAppDays);
-    const Date cutoff = now - std::chrono::seconds(std::int64_t{days} * 24 * 3600);
+    const Date cutoff = Preferences::daysBefore(now, Preferences::value(Preferences::unusedAppDays));
 
     std::vector<AppInfo> visible;
     for (const AppInfo& app : m_apps) {
@@ -122,10 +120,8 @@ void AppStore::applyFolderScan(std::vector<AppInfo> found) {
         if (!foundSet.contains(app.url))
             list.push_back(app);
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(list.begin(), list.end(),
-                     [&collator](const AppInfo& a, const AppInfo& b) { return collator.compare(a.name, b.name) < 0; });
+                     [](const AppInfo& a, const AppInfo& b) { return Format::compareNames(a.name, b.name) < 0; });
 
     setApps(std::move(list));
     setLoading(false);
@@ -162,7 +158,12 @@ void AppStore::setSelection(const std::optional<Path>& selection) {
         scanSelection();
 }
 
-void AppStore::open(const Path& location) {
+void AppStore::open(const Path& given) {
+    // One spelling per bundle: "Outer.app/", "Outer.app/." and "Apps/../Apps/Outer.app" all name the
+    // row of "Outer.app", so the selection finds it and a second open adds no duplicate.
+    Path location = given.lexically_normal();
+    while (!location.has_filename() && location.has_relative_path())
+        location = location.parent_path();
     const bool listed =
         std::any_of(m_apps.begin(), m_apps.end(), [&location](const AppInfo& app) { return app.url == location; });
     if (!listed) {

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 QString itemCount(qsizetype count) {
     return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
@@ -11,7 +13,8 @@ QString itemCount(qsizetype count) {
 } // namespace
 
 Outcome Outcome::from(const RemovalResult& result, bool permanent) {
-    return Outcome{static_cast<int>(result.removed.size()), result.freed, result.failed, permanent};
+    return Outcome{static_cast<int>(result.removed.size()), result.freed, result.failed, permanent,
+                   result.failedOtherwise};
 }
 
 QString Outcome::headline() const {
@@ -29,9 +32,17 @@ std::optional<QString> Outcome::detail() const {
     if (removedCount > 0 && !permanent)
         sentences << QStringLiteral("Empty the Trash to free the space.");
     if (!failed.empty()) {
-        const QString who = failed.size() == 1 ? QStringLiteral("1 item needs")
-                                               : QString::number(failed.size()) + QStringLiteral(" items need");
-        sentences << who + QStringLiteral(" administrator rights. Reveal them in Finder to remove them by hand.");
+        const qsizetype otherwise =
+            std::min(static_cast<qsizetype>(failedOtherwise.size()), static_cast<qsizetype>(failed.size()));
+        const qsizetype needRights = static_cast<qsizetype>(failed.size()) - otherwise;
+        QStringList causes;
+        if (needRights > 0)
+            causes << (needRights == 1 ? QStringLiteral("1 item needs")
+                                       : QString::number(needRights) + QStringLiteral(" items need")) +
+                          QStringLiteral(" administrator rights.");
+        if (otherwise > 0)
+            causes << itemCount(otherwise) + QStringLiteral(" could not be removed.");
+        sentences << causes.join(QLatin1Char(' ')) + QStringLiteral(" Reveal them in Finder to remove them by hand.");
     }
     if (sentences.isEmpty())
         return std::nullopt;

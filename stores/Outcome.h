@@ -14,6 +14,9 @@ struct Outcome {
     std::int64_t freed = 0;   // bytes, as the remover added them up
     std::vector<Path> failed; // not removed, in the order they were tried
     bool permanent = false;   // deleted for good rather than moved to the Trash
+    // The failed items whose cause was not a lack of rights (a subset of `failed`): the detail never
+    // claims that they need administrator rights.
+    std::vector<Path> failedOtherwise = {};
 
     // `permanent` is true only for a removal from the Trash category.
     static Outcome from(const RemovalResult& result, bool permanent);

@@ -3,14 +3,17 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -54,6 +57,10 @@ private:
 
 Fd openDirectoryAt(int parent, const char* name, bool followLink) {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    // Listing the Trash must not refresh its access time; O_NOATIME is refused (EPERM) to non-owners.
+    const int fd = ::openat(parent, name, flags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM)
+        return Fd(fd);
     return Fd(::openat(parent, name, flags));
 }
 
@@ -185,10 +192,14 @@ std::string candidateName(const std::string& name, int attempt) {
     const std::string counter = attempt == 1 ? std::string() : "." + std::to_string(attempt);
     const std::size_t room = kLongest - counter.size() - extension.size();
     if (stem.size() > room) {
-        // Cut before a UTF-8 continuation byte rather than in the middle of a character.
+        // Cut before a UTF-8 character rather than in the middle of one: at most three continuation
+        // bytes back. Bytes that are no UTF-8 (continuation bytes only) are cut where they reach the
+        // limit, so the name is never left empty.
         std::size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+        for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80; ++back)
             --cut;
+        if (cut == 0 || (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            cut = room;
         stem.resize(cut);
     }
     return stem + counter + extension;
@@ -349,6 +360,71 @@ bool moveInto(const OpenTrash& trash, int folder, const std::string& name, const
 
 // ---- Deletion ----
 
+// What deletion needs to know of an entry: which file it is and on which mount it sits. A mount
+// point, a bind mount of the same file system included, sits on a mount of its own.
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    mode_t mode = 0;
+    uid_t uid = 0;
+    std::uint64_t mount = 0;
+    bool mountRoot = false;
+};
+
+// The mount id of an open file as /proc/self/fdinfo tells it, for kernels whose statx has none.
+std::optional<std::uint64_t> fdinfoMountId(int fd) {
+    const std::string path = "/proc/self/fdinfo/" + std::to_string(fd);
+    const Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
+        return std::nullopt;
+    char text[1024];
+    const ssize_t got = ::read(file.get(), text, sizeof text - 1);
+    if (got <= 0)
+        return std::nullopt;
+    text[got] = '\0';
+    const char* line = std::strstr(text, "mnt_id:");
+    if (line == nullptr)
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long id = std::strtoull(line + 7, &end, 10);
+    if (end == line + 7 || errno != 0)
+        return std::nullopt;
+    return id;
+}
+
+// The identity of `name` in `folder` (of `folder` itself when name is ""), never following a link.
+// Absent when it cannot be read, or when the mount it sits on cannot be told.
+std::optional<Identity> identify(int folder, const char* name) {
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    struct statx st {};
+    if (::statx(folder, name, flags, STATX_TYPE | STATX_MODE | STATX_INO | STATX_UID | STATX_MNT_ID, &st) != 0)
+        return std::nullopt;
+    Identity identity;
+    identity.dev = ::makedev(st.stx_dev_major, st.stx_dev_minor);
+    identity.ino = st.stx_ino;
+    identity.mode = st.stx_mode;
+    identity.uid = st.stx_uid;
+    identity.mountRoot =
+        (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    if ((st.stx_mask & STATX_MNT_ID) != 0) {
+        identity.mount = st.stx_mnt_id;
+        return identity;
+    }
+    const Fd path(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC | (name[0] == '\0' ? O_DIRECTORY : 0)));
+    const Fd self(name[0] == '\0' ? ::fcntl(folder, F_DUPFD_CLOEXEC, 0) : -1);
+    const std::optional<std::uint64_t> mount = fdinfoMountId(name[0] == '\0' ? self.get() : path.get());
+    if (!mount)
+        return std::nullopt;
+    identity.mount = *mount;
+    return identity;
+}
+
+// Whether `entry` lies on the mount `mount` and is not itself the root of a mount.
+bool onMount(const Identity& entry, std::uint64_t mount) {
+    return entry.mount == mount && !entry.mountRoot;
+}
+
 // All names of a folder but "." and "..", read at once so that the folder's descriptor can be closed
 // while deeper levels are worked on.
 bool listNames(int folder, std::vector<std::string>& names) {
@@ -391,18 +467,32 @@ struct Level {
     std::vector<std::string> pending;
 };
 
-// Empties and removes the folder `rootName` of `parent` (whose attributes are `root`). Only one folder
+// Opens the folder `name` of `parent` without following a link, and only when it is still the
+// folder `expected` describes and lies on the mount `mount`.
+Fd openVerified(int parent, const std::string& name, const Identity& expected, std::uint64_t mount) {
+    Fd folder = openDirectoryAt(parent, name.c_str(), false);
+    if (!folder.valid())
+        return Fd();
+    const std::optional<Identity> opened = identify(folder.get(), "");
+    if (!opened || opened->dev != expected.dev || opened->ino != expected.ino || !onMount(*opened, mount))
+        return Fd();
+    return folder;
+}
+
+// Empties and removes the folder `rootName` of `parent` (whose identity is `root`). Only one folder
 // descriptor is open at any depth: going up reopens ".." and checks that it is still the folder we came
-// from, so a tree moved away mid-way stops the deletion instead of leading it elsewhere. Mount points
-// inside the tree are left alone. True when nothing is left.
-bool removeTree(int parent, const std::string& rootName, const struct stat& root) {
-    Fd current = openDirectoryAt(parent, rootName.c_str(), false);
-    if (!current.valid() || !sameFile(current.get(), root.st_dev, root.st_ino))
+// from, so a tree moved away mid-way stops the deletion instead of leading it elsewhere. Nothing on
+// another mount is entered or removed: not another file system, not a bind mount of this one. True
+// when nothing is left.
+bool removeTree(int parent, const std::string& rootName, const Identity& root) {
+    const std::uint64_t mount = root.mount;
+    Fd current = openVerified(parent, rootName, root, mount);
+    if (!current.valid())
         return false;
-    makeWritable(current.get(), root.st_mode);
+    makeWritable(current.get(), root.mode);
     bool clean = true;
     std::vector<Level> levels;
-    levels.push_back({root.st_dev, root.st_ino, rootName, {}});
+    levels.push_back({root.dev, root.ino, rootName, {}});
     if (!listNames(current.get(), levels.back().pending))
         clean = false;
 
@@ -410,30 +500,31 @@ bool removeTree(int parent, const std::string& rootName, const struct stat& root
         if (!levels.back().pending.empty()) {
             const std::string name = std::move(levels.back().pending.back());
             levels.back().pending.pop_back();
-            struct stat st {};
-            if (::fstatat(current.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const std::optional<Identity> entry = identify(current.get(), name.c_str());
+            if (!entry) {
                 if (errno != ENOENT)
                     clean = false;
                 continue;
             }
-            if (!S_ISDIR(st.st_mode)) {
+            if (!onMount(*entry, mount)) {
+                clean = false; // something mounted here: not ours to empty
+                continue;
+            }
+            if (!S_ISDIR(entry->mode)) {
                 if (::unlinkat(current.get(), name.c_str(), 0) != 0 && errno != ENOENT)
                     clean = false;
                 continue;
             }
-            if (st.st_dev != root.st_dev) {
-                clean = false; // another file system mounted here: not ours to empty
-                continue;
-            }
-            Fd child = openDirectoryAt(current.get(), name.c_str(), false);
-            if (!child.valid() || !sameFile(child.get(), st.st_dev, st.st_ino)) {
-                // Unreadable (or swapped): it can still go when it is empty.
+            Fd child = openVerified(current.get(), name, *entry, mount);
+            if (!child.valid()) {
+                // Unreadable (or swapped): it can still go when it is empty. A mount point cannot
+                // be removed, so this never reaches another mount.
                 if (::unlinkat(current.get(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
                     clean = false;
                 continue;
             }
-            makeWritable(child.get(), st.st_mode);
-            Level next{st.st_dev, st.st_ino, name, {}};
+            makeWritable(child.get(), entry->mode);
+            Level next{entry->dev, entry->ino, name, {}};
             if (!listNames(child.get(), next.pending))
                 clean = false;
             levels.push_back(std::move(next));
@@ -459,30 +550,117 @@ bool removeTree(int parent, const std::string& rootName, const struct stat& root
     return clean;
 }
 
-// Whether `folder` (resolved) is the top of a Trash: the home Trash, $topdir/.Trash-$uid or
-// $topdir/.Trash/$uid.
-bool isTrashFolder(std::string_view folder) {
-    if (const auto home = realPath(homeTrash().native()); home && *home == folder)
-        return true;
-    const std::string_view name = baseName(folder);
-    if (isTopTrashName(name) && name != ".Trash")
-        return true;
-    return isDigits(name) && baseName(parentOf(folder)) == ".Trash";
+// Opens an absolute path that holds no link, one folder at a time from "/", each relative to the
+// folder before it and without following links: a folder on the way swapped for a link stops it.
+Fd openWithoutLinks(const std::string& path) {
+    if (path.empty() || path.front() != '/')
+        return Fd();
+    Fd current(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::size_t from = 1;
+    while (current.valid() && from < path.size()) {
+        std::size_t slash = path.find('/', from);
+        if (slash == std::string::npos)
+            slash = path.size();
+        const std::string name = path.substr(from, slash - from);
+        from = slash + 1;
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..")
+            return Fd();
+        current = openDirectoryAt(current.get(), name.c_str(), false);
+    }
+    return current;
 }
 
-// An item deleted straight from a Trash's files/ takes its record along, so the Trash lists no ghost.
-void forgetTrashRecord(const std::string& folder, const std::string& name) {
-    const auto resolved = realPath(folder);
-    if (!resolved || baseName(*resolved) != "files")
-        return;
-    const std::string_view trash = parentOf(*resolved);
-    if (!isTrashFolder(trash))
-        return;
-    const std::string record = joined(joined(std::string(trash), "info"), name) + std::string(kInfoSuffix);
-    ::unlink(record.c_str());
+// Whether the folder is the top of a mount ("/" included).
+bool isMountTop(const std::string& folder) {
+    if (folder == "/")
+        return true;
+    const Fd here = openDirectoryAt(AT_FDCWD, folder.c_str(), true);
+    if (!here.valid())
+        return false;
+    const std::optional<Identity> self = identify(here.get(), "");
+    const std::optional<Identity> up = identify(here.get(), "..");
+    return self && up && (self->mountRoot || self->mount != up->mount);
+}
+
+// An open Trash to delete from: its folder, files/ and info/, all on one mount.
+struct DeletionTrash {
+    Fd files;
+    Fd info;
+    std::uint64_t mount = 0;
+};
+
+// The Trash whose files/ is `folder`, when it is a real one: the home Trash (whose parent folders
+// may be links the user made), or this user's Trash at the top of a mount ($topdir/.Trash-$uid, or
+// $uid in a sticky $topdir/.Trash). Its own folders are opened without following links, each on
+// the same mount as the Trash and, outside the home, owned by this user; files/ or info/ as a link
+// (or anything but a folder) is no Trash.
+std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
+    if (baseName(folder) != "files")
+        return std::nullopt;
+    const std::string_view trashPath = parentOf(folder);
+    const std::string name(baseName(trashPath));
+    const auto above = realPath(std::string(parentOf(trashPath)));
+    if (!above || name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    const std::string candidate = joined(*above, name);
+    const std::string uid = std::to_string(::geteuid());
+
+    std::string base;
+    bool mustOwn = true;
+    const auto home = realPath(homeTrash().native());
+    // Links above the Trash folder are the user's (a data folder moved elsewhere); the Trash folder
+    // itself, files/ and info/ must be real folders.
+    if (home && candidate == *home) {
+        base = *home;
+        mustOwn = false;
+    } else if ((name == ".Trash-" + uid && isMountTop(*above)) ||
+               (name == uid && baseName(*above) == ".Trash" && isMountTop(std::string(parentOf(*above))))) {
+        base = candidate;
+    } else {
+        return std::nullopt;
+    }
+
+    const Fd trash = openWithoutLinks(base);
+    if (!trash.valid())
+        return std::nullopt;
+    const std::optional<Identity> trashIdentity = identify(trash.get(), "");
+    if (!trashIdentity || (mustOwn && trashIdentity->uid != ::geteuid()))
+        return std::nullopt;
+    // info/ may be missing (nothing then records the items), but when it is there it must be a
+    // real folder: a link there would lead the record's deletion outside.
+    DeletionTrash opened{openDirectoryAt(trash.get(), "files", false), openDirectoryAt(trash.get(), "info", false),
+                         trashIdentity->mount};
+    if (!opened.files.valid())
+        return std::nullopt;
+    struct stat infoStat {};
+    if (!opened.info.valid() && ::fstatat(trash.get(), "info", &infoStat, AT_SYMLINK_NOFOLLOW) == 0)
+        return std::nullopt;
+    for (const int part : {opened.files.get(), opened.info.get()}) {
+        if (part < 0)
+            continue;
+        const std::optional<Identity> identity = identify(part, "");
+        if (!identity || !onMount(*identity, opened.mount) || (mustOwn && identity->uid != ::geteuid()))
+            return std::nullopt;
+    }
+    return opened;
 }
 
 } // namespace
+
+std::vector<Path> trashItems() {
+    std::vector<Path> items;
+    const auto trash = openDeletionTrash(homeTrashFiles().native());
+    std::vector<std::string> names;
+    if (!trash || !listNames(trash->files.get(), names))
+        return items;
+    const Path files = homeTrashFiles();
+    items.reserve(names.size());
+    for (const std::string& name : names)
+        items.push_back(files / name);
+    return items;
+}
 
 Path homeTrash() {
     // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules ask.
@@ -539,17 +717,26 @@ bool moveToTrash(const Path& path) {
 }
 
 bool removeItem(const Path& path) {
+    // Only an item of a real Trash is deleted, relative to the Trash's own open folders, so that
+    // neither a link on the way nor a swap after the listing can lead the deletion elsewhere.
     const auto location = split(path);
     if (!location)
         return false;
-    const Fd folder = openDirectoryAt(AT_FDCWD, location->folder.c_str(), true);
-    struct stat st {};
-    if (!folder.valid() || ::fstatat(folder.get(), location->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    const auto trash = openDeletionTrash(location->folder);
+    if (!trash)
         return false;
-    const bool removed = S_ISDIR(st.st_mode) ? removeTree(folder.get(), location->name, st)
-                                             : ::unlinkat(folder.get(), location->name.c_str(), 0) == 0;
-    if (removed)
-        forgetTrashRecord(location->folder, location->name);
+    const std::optional<Identity> item = identify(trash->files.get(), location->name.c_str());
+    // An item that is itself a mount point is another file system's, or another folder's, content.
+    if (!item || !onMount(*item, trash->mount))
+        return false;
+    const bool removed = S_ISDIR(item->mode) ? removeTree(trash->files.get(), location->name, *item)
+                                             : ::unlinkat(trash->files.get(), location->name.c_str(), 0) == 0;
+    if (removed) {
+        // The record goes too, so the Trash lists no ghost; unlinkat never follows a link.
+        const std::string record = location->name + std::string(kInfoSuffix);
+        if (trash->info.valid())
+            ::unlinkat(trash->info.get(), record.c_str(), 0);
+    }
     return removed;
 }
 

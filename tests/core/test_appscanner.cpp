@@ -122,13 +122,14 @@ void TestAppScanner::installedAppsSearchesRootsAndOneFolderLevel() {
     AppFixture::makeApp(system / ".Private", "Secret.app", "com.example.secret");
     AppFixture::makeApp(system, "Tool.APP", "com.example.tool");
     Sandbox::makeText(system / "Readme.app", "not a folder");
-    Sandbox::makeSymlink(editor, user / "Editor Link.app");
     Sandbox::makeSymlink(system / "Design Tools", user / "Linked Folder");
+    // A link named *.app to a bundle is an application installed by linking: listed as the link.
+    const Path linked = Sandbox::makeSymlink(editor, user / "Editor Link.app");
 
     const std::vector<AppInfo> apps = AppScanner::installedApps();
     std::vector<Path> urls = urlsOf(apps);
     std::sort(urls.begin(), urls.end());
-    std::vector<Path> expected = {editor, utility, nested, mine, userNested};
+    std::vector<Path> expected = {editor, utility, nested, mine, userNested, linked};
     std::sort(expected.begin(), expected.end());
     QCOMPARE(urls, expected);
     for (const AppInfo& app : apps)

@@ -71,30 +71,32 @@ FoundFile found(const Path& path, std::int64_t size) {
     return FoundFile{path, size, QStringLiteral("Group"), std::nullopt};
 }
 
-// Builds the fixture of one scenario inside `home` and says what the removal must report.
-Case prepare(Scenario scenario, const Path& home) {
+// Builds the fixture of one scenario and says what the removal must report: the items in `where`
+// (the home, or the Trash's files/ for a deletion, which only ever deletes from a Trash), anything
+// that must stay untouched in `home`.
+Case prepare(Scenario scenario, const Path& home, const Path& where) {
     Case c;
     switch (scenario) {
     case Scenario::Empty:
         break;
     case Scenario::SecondFails: {
         // Recorded sizes differ from the real ones on purpose: freed counts what was recorded.
-        const Path first = Sandbox::makeFile(home / "first.bin", 4096);
-        const Path second = home / "never-existed.bin";
-        const Path third = Sandbox::makeFile(home / "third.bin", 1);
+        const Path first = Sandbox::makeFile(where / "first.bin", 4096);
+        const Path second = where / "never-existed.bin";
+        const Path third = Sandbox::makeFile(where / "third.bin", 1);
         c.items = {found(first, 100), found(second, 20), found(third, 3)};
         c.expected = RemovalResult{{first, third}, 103, {second}};
         break;
     }
     case Scenario::SameTwice: {
-        const Path item = Sandbox::makeText(home / "twice.txt", "x");
+        const Path item = Sandbox::makeText(where / "twice.txt", "x");
         c.items = {found(item, 7), found(item, 7)};
         c.expected = RemovalResult{{item}, 7, {item}};
         break;
     }
     case Scenario::Vanished: {
-        const Path kept = Sandbox::makeText(home / "kept.txt", "kept");
-        const Path gone = Sandbox::makeText(home / "gone.txt", "gone");
+        const Path kept = Sandbox::makeText(where / "kept.txt", "kept");
+        const Path gone = Sandbox::makeText(where / "gone.txt", "gone");
         fs::remove(gone); // after the scan, before the removal
         c.items = {found(gone, 5), found(kept, 11)};
         c.expected = RemovalResult{{kept}, 11, {gone}};
@@ -103,7 +105,7 @@ Case prepare(Scenario scenario, const Path& home) {
     case Scenario::TreeWithOutwardLinks: {
         const Path outsideFile = Sandbox::makeText(home / "outside" / "precious.txt", "precious");
         const Path outsideFolder = Sandbox::makeText(home / "outside-folder" / "inside.txt", "inside");
-        const Path tree = home / "tree";
+        const Path tree = where / "tree";
         Sandbox::makeText(tree / "a" / "b" / "c.txt", "c");
         Sandbox::makeSymlink(outsideFile, tree / "a" / "link-to-file");
         Sandbox::makeSymlink(home / "outside-folder", tree / "a" / "b" / "link-to-folder");
@@ -114,7 +116,7 @@ Case prepare(Scenario scenario, const Path& home) {
         break;
     }
     case Scenario::DeepTree: {
-        const Path deep = Sandbox::makeDir(home / "deep");
+        const Path deep = Sandbox::makeDir(where / "deep");
         if (!makeDeepTree(deep, 10000))
             qFatal("cannot build the deep tree");
         c.items = {found(deep, 1)};
@@ -131,7 +133,7 @@ Case prepare(Scenario scenario, const Path& home) {
     }
     case Scenario::PartlyRemovable: {
         // A read-only subfolder keeps its file: the folder is reported failed although part of it went.
-        const Path folder = home / "partly";
+        const Path folder = where / "partly";
         Sandbox::makeText(folder / "goes.txt", "goes");
         const Path stays = Sandbox::makeText(folder / "locked" / "stays.txt", "stays");
         ::chmod((folder / "locked").c_str(), 0555);
@@ -187,7 +189,12 @@ void TestRemover::removesEachItemOnce() {
     if (scenario == Scenario::PartlyRemovable && ::geteuid() == 0)
         QSKIP("root may delete from a read-only folder (test_trash covers a tree with a mount point inside)");
     Sandbox sandbox;
-    const Case c = prepare(scenario, fs::canonical(sandbox.home()));
+    const Path home = fs::canonical(sandbox.home());
+    if (mode == Mode::Delete) {
+        Sandbox::makeDir(FileSystem::homeTrashFiles());
+        Sandbox::makeDir(FileSystem::homeTrash() / "info");
+    }
+    const Case c = prepare(scenario, home, mode == Mode::Delete ? FileSystem::homeTrashFiles() : home);
     std::vector<std::string> contents;
     for (const Path& path : c.untouched)
         contents.push_back(readBytes(path));

@@ -435,7 +435,9 @@ void TestTrash::crossMountMoveFailsWithoutCopy() {
 
 void TestTrash::deletionStopsAtMountPoints() {
     Sandbox sandbox;
-    const Path tree = Sandbox::makeDir(fs::canonical(sandbox.root()) / "tree");
+    // Deletion only ever empties a Trash, so the tree lies in one.
+    Sandbox::makeDir(FileSystem::homeTrash() / "info");
+    const Path tree = Sandbox::makeDir(FileSystem::homeTrashFiles() / "tree");
     Sandbox::makeText(tree / "mine.txt", "mine");
     const Mount mount(tree / "mounted", "tmpfs", "tmpfs", 0);
     if (!mount.mounted())
