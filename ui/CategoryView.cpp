@@ -26,11 +26,7 @@ FileListSource sourceFor(CleanupStore& store, CleanCategory category) {
     return FileListSource{
         [&store, category]() -> const std::vector<FoundFile>& { return store.record(category).items; },
         [&store, category]() -> const LocationSet& { return store.record(category).checked; },
-        [&store, category](LocationSet checked) {
-            CleanupStore::State changed = store.state(category);
-            changed.checked = std::move(checked);
-            store.setState(category, std::move(changed));
-        },
+        [&store, category](LocationSet checked) { store.setChecked(category, std::move(checked)); },
     };
 }
 
@@ -145,7 +141,8 @@ void CategoryView::showEvent(QShowEvent* event) {
 void CategoryView::refresh(bool itemsChanged) {
     const CleanupStore::State& current = state();
     // The blurb may hold a threshold from the settings: read afresh each time.
-    m_blurb->setText(m_category.blurb());
+    if (const QString blurb = m_category.blurb(); blurb != m_blurb->text())
+        m_blurb->setText(blurb);
 
     if (current.outcome != m_shownOutcome) {
         delete m_bannerBlock;

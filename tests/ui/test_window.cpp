@@ -117,10 +117,14 @@ void TestWindow::sidebarNavigation_data() {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("category"); // -1: not a category screen
-    QTest::addRow("applications") << "Applications" << "Applications" << -1;
-    QTest::addRow("logs") << "Logs" << "Logs" << int(Category::logs);
-    QTest::addRow("large files") << "Large Files" << "Large Files" << int(Category::largeFiles);
-    QTest::addRow("trash") << "Trash" << "Trash" << int(Category::trash);
+    QTest::addRow("applications") << "Applications"
+                                  << "Applications" << -1;
+    QTest::addRow("logs") << "Logs"
+                          << "Logs" << int(Category::logs);
+    QTest::addRow("large files") << "Large Files"
+                                 << "Large Files" << int(Category::largeFiles);
+    QTest::addRow("trash") << "Trash"
+                           << "Trash" << int(Category::trash);
 }
 
 void TestWindow::sidebarNavigation() {
