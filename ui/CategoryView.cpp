@@ -116,7 +116,8 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
         if (changed == m_category)
             refresh(itemsChanged);
     });
-    refresh(false);
+    // The list was just built from the store: nothing to repaint yet.
+    refresh(false, true);
 }
 
 CategoryView::Content CategoryView::content() const {
@@ -138,7 +139,7 @@ void CategoryView::showEvent(QShowEvent* event) {
         m_store.scan(m_category);
 }
 
-void CategoryView::refresh(bool itemsChanged) {
+void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
     const CleanupStore::State& current = state();
     // The blurb may hold a threshold from the settings: read afresh each time.
     if (const QString blurb = m_category.blurb(); blurb != m_blurb->text())
@@ -172,9 +173,10 @@ void CategoryView::refresh(bool itemsChanged) {
 
     if (itemsChanged)
         m_list->reload();
-    else
+    else if (!listCurrent)
         m_list->refreshChecks();
-    m_bar->setCounts(static_cast<int>(current.checked.size()), current.checkedSize(),
+    // The list counts the ticked bytes as it repaints its ticks: the same sum as the record's checkedSize().
+    m_bar->setCounts(static_cast<int>(current.checked.size()), m_list->fileModel()->checkedSize(),
                      static_cast<int>(current.items.size()));
     m_scanAgain->setEnabled(!current.scanning);
 }

@@ -113,6 +113,7 @@ void TestComponents::ticksGoThroughTheSource() {
     model.refreshChecks();
     QVERIFY(!repainted.isEmpty());
     QCOMPARE(a.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::PartiallyChecked);
+    QCOMPARE(model.checkedSize(), 10);
 
     // A group's box ticks its whole group, and unticks it again.
     QVERIFY(model.setData(a, Qt::Checked, Qt::CheckStateRole));
@@ -124,6 +125,10 @@ void TestComponents::ticksGoThroughTheSource() {
 
     model.setAllChecked(true);
     QCOMPARE(owner.checked, (LocationSet{"/a/1", "/a/2", "/b/1"}));
+    owner.checked.insert("/not/listed"); // a tick matching no item adds nothing
+    model.refreshChecks();
+    QCOMPARE(model.checkedSize(), 60);
+    owner.checked.erase("/not/listed");
     model.setAllChecked(false);
     QVERIFY(owner.checked.empty());
     QCOMPARE(owner.writes, 5);
