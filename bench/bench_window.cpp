@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -53,22 +54,35 @@ public:
         if (m_depth > 0 || !m_recording || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
+        const int type = event->type(); // the event may be gone afterwards
         const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
         const bool result = QApplication::notify(receiver, event);
         const double ms = msSince(start);
+        const double cpu = threadCpuMs() - cpuStart;
         --m_depth;
         if (ms > longestEvent) {
             longestEvent = ms;
-            longestEventType = event->type();
+            longestEventCpu = cpu;
+            longestEventType = type;
         }
+        longestEventByCpu = std::max(longestEventByCpu, cpu);
         return result;
     }
     void record(bool on) {
         m_recording = on;
         if (on)
-            longestEvent = 0;
+            longestEvent = longestEventCpu = longestEventByCpu = 0;
     }
-    double longestEvent = 0;
+    // Processor time of the main thread: on a busy machine, wall time also counts waiting for a core.
+    static double threadCpuMs() {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+    }
+    double longestEvent = 0;    // wall time
+    double longestEventCpu = 0; // the same event's processor time
+    double longestEventByCpu = 0;
     int longestEventType = 0;
 
 private:
@@ -186,9 +200,10 @@ int main(int argc, char** argv) {
         std::size_t found = 0;
         for (const CleanCategory category : CleanCategory::allCases())
             found += store.record(category).items.size();
-        std::printf("  run %d: %zu items in %.0f ms; longest event %.2f ms (type %d); longest gap between 1 ms "
-                    "ticks %.2f ms\n",
-                    run + 1, found, total, app.longestEvent, app.longestEventType, longestGap);
+        std::printf("  run %d: %zu items in %.0f ms; longest event %.2f ms wall (%.2f ms processor, type %d); most "
+                    "processor time in one event %.2f ms; longest gap between 1 ms ticks %.2f ms\n",
+                    run + 1, found, total, app.longestEvent, app.longestEventCpu, app.longestEventType,
+                    app.longestEventByCpu, longestGap);
     }
 
     // (b) 20,000 items in one category.
