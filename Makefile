@@ -5,11 +5,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 120
 
 # Debian packages needed to build, test and benchmark.
-PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli
+PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli \
+            libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps fuzz-deps configure build run test bench format sanitize fuzz clean
+.PHONY: deps bench-deps fuzz-deps configure build run test bench screenshots format sanitize fuzz clean
 
 deps:
 	@missing=""; \
@@ -47,6 +48,10 @@ test: build
 
 bench: bench-deps build
 	bash bench/run.sh $(BUILD)
+
+# Pictures of the window, made offscreen on a made-up home, for the README.
+screenshots: build
+	$(BUILD)/tools/screenshots docs/screenshots
 
 # Address and undefined-behaviour sanitizers over the whole test suite, in a build tree of its own.
 sanitize: deps

@@ -5,6 +5,7 @@
 #include "Pools.h"
 #include "Remover.h"
 
+#include <algorithm>
 #include <utility>
 
 std::int64_t CleanupStore::State::checkedSize() const {
@@ -24,12 +25,40 @@ CleanupStore::CleanupStore(QObject* parent)
 CleanupStore::~CleanupStore() = default;
 
 CleanupStore::State CleanupStore::state(CleanCategory category) const {
-    const auto found = m_states.find(category);
-    return found == m_states.end() ? State{} : found->second;
+    return record(category);
 }
 
+const CleanupStore::State& CleanupStore::record(CleanCategory category) const {
+    static const State empty;
+    const auto found = m_states.find(category);
+    return found == m_states.end() ? empty : found->second;
+}
+
+namespace {
+// Locations compared by their bytes: comparing paths component by component costs more than the
+// rest of a write for a list of many thousand items.
+bool sameItems(const std::vector<FoundFile>& a, const std::vector<FoundFile>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FoundFile& x, const FoundFile& y) {
+        return x.size == y.size && x.url.native() == y.url.native() && x.group == y.group && x.note == y.note;
+    });
+}
+} // namespace
+
 void CleanupStore::setState(CleanCategory category, State state) {
-    m_states.insert_or_assign(category, std::move(state));
+    State& stored = m_states[category];
+    // Most writes are ticks: the list compares equal, and views keep their rows.
+    const bool itemsChanged = !sameItems(stored.items, state.items);
+    stored = std::move(state);
+    announce(category, itemsChanged);
+}
+
+void CleanupStore::setChecked(CleanCategory category, LocationSet checked) {
+    m_states[category].checked = std::move(checked);
+    announce(category, false);
+}
+
+void CleanupStore::announce(CleanCategory category, bool itemsChanged) {
+    Q_EMIT stateChanged(category, itemsChanged);
     Q_EMIT statesChanged();
 }
 
@@ -118,12 +147,13 @@ void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const Re
     // by category, so records are written back in the declared order. Each record is changed where
     // it is and announced like any other write.
     for (auto& [listed, record] : m_states) {
-        std::erase_if(record.items, [&removed](const FoundFile& item) { return removed.contains(item.url); });
+        const auto erased =
+            std::erase_if(record.items, [&removed](const FoundFile& item) { return removed.contains(item.url); });
         for (const Path& location : removed)
             record.checked.erase(location);
         if (listed == category)
             record.outcome = Outcome::from(result, permanent);
-        Q_EMIT statesChanged();
+        announce(listed, erased > 0);
     }
 
     setVolume(Disk::volumeUsage());
