@@ -13,6 +13,7 @@
 #include "RelatedFilesFinder.h"
 #include "Remover.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QTest>
 #include <QThread>
@@ -155,6 +156,9 @@ class TestSafety final : public QObject {
 private Q_SLOTS:
     void emptyingTheTrashStaysInside_data();
     void emptyingTheTrashStaysInside();
+    void outcomeNamesOnlyTheRealCause_data();
+    void outcomeNamesOnlyTheRealCause();
+    void removalWithoutRightsSaysSo();
     void listingOnlyInsideARealTrash_data();
     void listingOnlyInsideARealTrash();
     void hostilePropertyLists_data();
@@ -362,6 +366,61 @@ void TestSafety::emptyingTheTrashStaysInside() {
     const std::optional<QString> detail = Outcome::from(result, true).detail();
     QVERIFY(detail);
     QCOMPARE(*detail, QStringLiteral("1 item could not be removed. Reveal them in Finder to remove them by hand."));
+}
+
+void TestSafety::outcomeNamesOnlyTheRealCause_data() {
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<int>("otherwise"); // of those, failed for another cause than rights
+    QTest::addColumn<QString>("detail");
+    const QString reveal = QStringLiteral(" Reveal them in Finder to remove them by hand.");
+    QTest::addRow("all for rights") << 3 << 0 << "3 items need administrator rights." + reveal;
+    QTest::addRow("none for rights") << 3 << 3 << "3 items could not be removed." + reveal;
+    QTest::addRow("one refused") << 1 << 1 << "1 item could not be removed." + reveal;
+    QTest::addRow("both causes") << 3 << 1
+                                 << "2 items need administrator rights. 1 item could not be removed." + reveal;
+}
+
+void TestSafety::outcomeNamesOnlyTheRealCause() {
+    QFETCH(int, failed);
+    QFETCH(int, otherwise);
+    QFETCH(QString, detail);
+    RemovalResult result;
+    for (int i = 0; i < failed; ++i) {
+        result.failed.push_back(Path("/nowhere") / std::to_string(i));
+        if (i < otherwise)
+            result.failedOtherwise.push_back(result.failed.back());
+    }
+    const Outcome outcome = Outcome::from(result, true);
+    QCOMPARE(outcome.failedOtherwise, result.failedOtherwise);
+    QCOMPARE(outcome.detail(), std::optional<QString>(detail));
+
+    // The remover tells the causes apart: a vanished item needs no rights.
+    Sandbox sandbox;
+    Sandbox::makeDir(FileSystem::homeTrash() / "info");
+    const Path gone = FileSystem::homeTrashFiles() / "gone.txt";
+    const RemovalResult removal = Remover::deletePermanently({found(gone)});
+    QCOMPARE(removal.failed, std::vector<Path>{gone});
+    QCOMPARE(removal.failedOtherwise, std::vector<Path>{gone});
+}
+
+void TestSafety::removalWithoutRightsSaysSo() {
+    Sandbox sandbox;
+    Sandbox::makeDir(FileSystem::homeTrash() / "info");
+    const Path item = Sandbox::makeText(FileSystem::homeTrashFiles() / "locked.txt", "x");
+    QCOMPARE(::chmod(FileSystem::homeTrashFiles().c_str(), 0555), 0);
+    RemovalResult result;
+    {
+        const AsOtherUser other(sandbox);
+        if (!other.effective())
+            QSKIP("cannot drop root's rights here");
+        result = Remover::deletePermanently({found(item)});
+    }
+    QVERIFY(present(item));
+    QCOMPARE(result.failed, std::vector<Path>{item});
+    QVERIFY(result.failedOtherwise.empty());
+    QCOMPARE(Outcome::from(result, true).detail(),
+             std::optional<QString>(
+                 QStringLiteral("1 item needs administrator rights. Reveal them in Finder to remove them by hand.")));
 }
 
 enum class Listing { Real, FilesIsLink, InfoIsLink, TrashIsLink, DataFolderIsLinkOfTheUser, FilesIsFile, Missing };
