@@ -536,6 +536,10 @@ void TestSafety::hostilePropertyLists_data() {
     row("header only", "bplist00");
     row("XML key with &#0;", "<plist><dict><key>a&#0;b</key><string>x</string></dict></plist>");
     row("XML key with &#x0000;", "<plist><dict><key>a&#x0000;</key><string>x</string></dict></plist>");
+    for (const char* reference :
+         {"&#-0;", "&#+0;", "&# 0;", "&#x-0;", "&#4294967296;", "&#x100000000;", "&#0", "&#;", "&#x110000;"})
+        row(qPrintable(QStringLiteral("XML key with %1").arg(QLatin1String(reference))),
+            std::string("<plist><dict><key>a") + reference + "</key><string>x</string></dict></plist>");
     row("XML with a NUL byte", std::string("<plist><dict><key>a") + '\0' + "b</key><string>x</string></dict></plist>");
     // What real files do must still read: shared text (writers share equal strings) and a reference
     // size of two bytes.
