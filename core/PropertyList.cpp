@@ -346,27 +346,42 @@ bool xmlNestingIsBounded(std::string_view text) {
     return true;
 }
 
-// Whether a character reference ("&#0;", "&#x000;") at `at` stands for U+0000.
-bool isNullReference(std::string_view text, std::size_t at) {
+// Whether the character reference at `at` ("&#233;", "&#xE9;") is well formed and names a
+// character other than U+0000. Anything else ("&#0;", "&#x-0;", "&# 0;", a number that wraps round
+// to 0 in a parser's arithmetic, no ";") is refused: a lenient number parser could read it as 0.
+bool isSafeReference(std::string_view text, std::size_t at) {
     std::size_t i = at + 2;
     const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
     if (hex)
         ++i;
     const std::size_t digits = i;
-    while (i < text.size() && text[i] == '0')
-        ++i;
-    return i > digits && i < text.size() && text[i] == ';';
+    std::uint32_t value = 0;
+    for (; i < text.size() && text[i] != ';'; ++i) {
+        const char c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return false;
+        value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
+    }
+    return i < text.size() && i > digits && value != 0 && value <= 0x10FFFF;
 }
 
 // XML goes to the parser only when it holds no U+0000, neither as a byte nor as a character
-// reference (the parser would make a key with it, which it cannot handle), and nests boundedly.
+// reference (the parser would make a key with it, which it cannot handle), every character
+// reference is well formed, and it nests boundedly.
 bool xmlIsSafe(std::string_view text) {
     // What follows the document's end (padding of NUL bytes, say) never reaches a key.
     const std::size_t end = text.rfind("</plist>");
     if (text.substr(0, end).find('\0') != std::string_view::npos)
         return false;
     for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
-        if (isNullReference(text, at))
+        if (!isSafeReference(text, at))
             return false;
     }
     return xmlNestingIsBounded(text);

@@ -411,9 +411,12 @@ std::optional<Identity> identify(int folder, const char* name) {
         identity.mount = st.stx_mnt_id;
         return identity;
     }
-    const Fd path(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC | (name[0] == '\0' ? O_DIRECTORY : 0)));
-    const Fd self(name[0] == '\0' ? ::fcntl(folder, F_DUPFD_CLOEXEC, 0) : -1);
-    const std::optional<std::uint64_t> mount = fdinfoMountId(name[0] == '\0' ? self.get() : path.get());
+    // Kernels before 5.8: the entry opened as a path (a mount point opens as the mounted root),
+    // and only when it is still the entry just read.
+    const Fd entry(name[0] == '\0' ? -1 : ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (name[0] != '\0' && !sameFile(entry.get(), identity.dev, identity.ino))
+        return std::nullopt;
+    const std::optional<std::uint64_t> mount = fdinfoMountId(name[0] == '\0' ? folder : entry.get());
     if (!mount)
         return std::nullopt;
     identity.mount = *mount;

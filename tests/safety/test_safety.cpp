@@ -13,6 +13,7 @@
 #include "RelatedFilesFinder.h"
 #include "Remover.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QTest>
 #include <QThread>
@@ -155,6 +156,9 @@ class TestSafety final : public QObject {
 private Q_SLOTS:
     void emptyingTheTrashStaysInside_data();
     void emptyingTheTrashStaysInside();
+    void outcomeNamesOnlyTheRealCause_data();
+    void outcomeNamesOnlyTheRealCause();
+    void removalWithoutRightsSaysSo();
     void listingOnlyInsideARealTrash_data();
     void listingOnlyInsideARealTrash();
     void hostilePropertyLists_data();
@@ -364,6 +368,61 @@ void TestSafety::emptyingTheTrashStaysInside() {
     QCOMPARE(*detail, QStringLiteral("1 item could not be removed. Reveal them in Finder to remove them by hand."));
 }
 
+void TestSafety::outcomeNamesOnlyTheRealCause_data() {
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<int>("otherwise"); // of those, failed for another cause than rights
+    QTest::addColumn<QString>("detail");
+    const QString reveal = QStringLiteral(" Reveal them in Finder to remove them by hand.");
+    QTest::addRow("all for rights") << 3 << 0 << "3 items need administrator rights." + reveal;
+    QTest::addRow("none for rights") << 3 << 3 << "3 items could not be removed." + reveal;
+    QTest::addRow("one refused") << 1 << 1 << "1 item could not be removed." + reveal;
+    QTest::addRow("both causes") << 3 << 1
+                                 << "2 items need administrator rights. 1 item could not be removed." + reveal;
+}
+
+void TestSafety::outcomeNamesOnlyTheRealCause() {
+    QFETCH(int, failed);
+    QFETCH(int, otherwise);
+    QFETCH(QString, detail);
+    RemovalResult result;
+    for (int i = 0; i < failed; ++i) {
+        result.failed.push_back(Path("/nowhere") / std::to_string(i));
+        if (i < otherwise)
+            result.failedOtherwise.push_back(result.failed.back());
+    }
+    const Outcome outcome = Outcome::from(result, true);
+    QCOMPARE(outcome.failedOtherwise, result.failedOtherwise);
+    QCOMPARE(outcome.detail(), std::optional<QString>(detail));
+
+    // The remover tells the causes apart: a vanished item needs no rights.
+    Sandbox sandbox;
+    Sandbox::makeDir(FileSystem::homeTrash() / "info");
+    const Path gone = FileSystem::homeTrashFiles() / "gone.txt";
+    const RemovalResult removal = Remover::deletePermanently({found(gone)});
+    QCOMPARE(removal.failed, std::vector<Path>{gone});
+    QCOMPARE(removal.failedOtherwise, std::vector<Path>{gone});
+}
+
+void TestSafety::removalWithoutRightsSaysSo() {
+    Sandbox sandbox;
+    Sandbox::makeDir(FileSystem::homeTrash() / "info");
+    const Path item = Sandbox::makeText(FileSystem::homeTrashFiles() / "locked.txt", "x");
+    QCOMPARE(::chmod(FileSystem::homeTrashFiles().c_str(), 0555), 0);
+    RemovalResult result;
+    {
+        const AsOtherUser other(sandbox);
+        if (!other.effective())
+            QSKIP("cannot drop root's rights here");
+        result = Remover::deletePermanently({found(item)});
+    }
+    QVERIFY(present(item));
+    QCOMPARE(result.failed, std::vector<Path>{item});
+    QVERIFY(result.failedOtherwise.empty());
+    QCOMPARE(Outcome::from(result, true).detail(),
+             std::optional<QString>(
+                 QStringLiteral("1 item needs administrator rights. Reveal them in Finder to remove them by hand.")));
+}
+
 enum class Listing { Real, FilesIsLink, InfoIsLink, TrashIsLink, DataFolderIsLinkOfTheUser, FilesIsFile, Missing };
 Q_DECLARE_METATYPE(Listing)
 
@@ -477,6 +536,10 @@ void TestSafety::hostilePropertyLists_data() {
     row("header only", "bplist00");
     row("XML key with &#0;", "<plist><dict><key>a&#0;b</key><string>x</string></dict></plist>");
     row("XML key with &#x0000;", "<plist><dict><key>a&#x0000;</key><string>x</string></dict></plist>");
+    for (const char* reference :
+         {"&#-0;", "&#+0;", "&# 0;", "&#x-0;", "&#4294967296;", "&#x100000000;", "&#0", "&#;", "&#x110000;"})
+        row(qPrintable(QStringLiteral("XML key with %1").arg(QLatin1String(reference))),
+            std::string("<plist><dict><key>a") + reference + "</key><string>x</string></dict></plist>");
     row("XML with a NUL byte", std::string("<plist><dict><key>a") + '\0' + "b</key><string>x</string></dict></plist>");
     // What real files do must still read: shared text (writers share equal strings) and a reference
     // size of two bytes.
