@@ -232,7 +232,7 @@ std::vector<Path> logs() {
     }
     for (const Path& folder : resolveAll(kLogFolders)) {
         for (const Path& child : FileSystem::children(folder, true)) {
-            const std::string& name = child.filename().native();
+            const std::string name = child.filename().native();
             if (std::any_of(kLogEndings.begin(), kLogEndings.end(),
                             [&](std::string_view ending) { return name.ends_with(ending); }))
                 found.push_back(child);
