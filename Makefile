@@ -4,7 +4,7 @@ ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages needed to build, test and benchmark.
-PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli
+PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli qt6-image-formats-plugins
 BENCH_PACKAGES := ncdu gdu
 
 .PHONY: deps bench-deps configure build run test bench format sanitize clean
