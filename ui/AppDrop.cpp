@@ -5,8 +5,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QUrl>
 
@@ -100,40 +98,4 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
     default:
         return QObject::eventFilter(watched, event);
     }
-}
-
-DropHighlight::DropHighlight(QWidget* area)
-    : QWidget(area) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(area->rect());
-    area->installEventFilter(this);
-    hide();
-}
-
-void DropHighlight::setTargeted(bool targeted) {
-    if (targeted) {
-        setGeometry(parentWidget()->rect());
-        raise();
-    }
-    setVisible(targeted);
-}
-
-bool DropHighlight::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
-void DropHighlight::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The pen is centred on the path, so the path runs half a line inside the inset rectangle.
-    const qreal half = lineWidth / 2;
-    const QRectF frame = QRectF(rect()).adjusted(inset + half, inset + half, -inset - half, -inset - half);
-    QPen pen(palette().color(QPalette::Highlight), lineWidth);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(frame, radius - half, radius - half);
 }

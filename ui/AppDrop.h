@@ -26,7 +26,7 @@ bool carriesFiles(const QMimeData* mime);
 
 // The window's drop target: watches `area` (which it makes accept drops), reports while a drag with
 // files hovers through `setTargeted`, and hands a dropped application to `openApp` (which switches
-// the pane and opens it in one step). Drawn over the area while a drag hovers: DropHighlight.
+// the pane and opens it in one step).
 class DropTarget final : public QObject {
     Q_OBJECT
 
@@ -44,23 +44,4 @@ private:
     QWidget* m_area;
     std::function<void(bool)> m_setTargeted;
     std::function<void(const Path&)> m_openApp;
-};
-
-// The accent-coloured frame drawn over the window while a drag with files hovers: radius 10, a
-// 3-point stroke lying inside the rectangle, inset 4 points from the edges. It never takes the mouse.
-class DropHighlight final : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr qreal radius = 10;
-    static constexpr qreal lineWidth = 3;
-    static constexpr int inset = 4;
-
-    // Covers `area` and follows its size; hidden until setTargeted(true).
-    explicit DropHighlight(QWidget* area);
-    void setTargeted(bool targeted);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 };
