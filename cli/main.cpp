@@ -1,7 +1,10 @@
+#include "BrindlewickApp.h"
 #include "CommandLineMode.h"
-#include "MainWindow.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 
 #ifdef BRINDLEWICK_SANITIZE
 // Under a changed effective user the sanitizer runtime ignores the environment, and its leak check
@@ -16,10 +19,22 @@ int main(int argc, char** argv) {
     if (CommandLineMode::runIfRequested(argc, argv))
         return 0;
 
+    // Without a display the toolkit would abort with a message about plugins; say what is needed instead.
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+        std::fputs("Brindlewick needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set); "
+                   "--scan-cleanup, --scan-app and --self-test work without one.\n",
+                   stderr);
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
-    MainWindow window;
+    QApplication::setApplicationDisplayName(QStringLiteral("Brindlewick"));
+    BrindlewickApp window;
     window.show();
-    app.exec();
-    return 0;
+    return app.exec();
 }
