@@ -1,8 +1,9 @@
 #include "AppHeader.h"
 
 #include "AppIcons.h"
-#include "AppLook.h"
+#include "FileViewer.h"
 #include "Format.h"
+#include "Look.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,19 +23,17 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
     m_icon->setFixedSize(iconSize, iconSize);
     m_icon->setAccessibleName(QString());
 
-    QFont nameFont = AppLook::title2(font());
-    nameFont.setWeight(QFont::DemiBold);
-    m_name->setFont(nameFont);
+    m_name->setFont(Look::font(Look::TextStyle::title2, font(), QFont::DemiBold));
     m_name->setTextFormat(Qt::PlainText);
 
     // A line the user can select and copy: a frameless read-only field. While it has the focus it
     // holds the whole text, so a copy never carries the shortening.
     QPalette secondary = palette();
-    secondary.setColor(QPalette::Text, AppLook::secondary(palette()));
+    secondary.setColor(QPalette::Text, Look::secondary(palette()));
     secondary.setColor(QPalette::Base, Qt::transparent);
     m_identityLine->setReadOnly(true);
     m_identityLine->setFrame(false);
-    m_identityLine->setFont(AppLook::callout(font()));
+    m_identityLine->setFont(Look::font(Look::TextStyle::callout, font()));
     m_identityLine->setPalette(secondary);
     m_identityLine->setTextMargins(0, 0, 0, 0);
     m_identityLine->setContentsMargins(0, 0, 0, 0);
@@ -42,8 +41,8 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
     m_identityLine->installEventFilter(this);
 
     QPalette lastUsed = palette();
-    lastUsed.setColor(QPalette::WindowText, AppLook::secondary(palette()));
-    m_lastUsed->setFont(AppLook::callout(font()));
+    lastUsed.setColor(QPalette::WindowText, Look::secondary(palette()));
+    m_lastUsed->setFont(Look::font(Look::TextStyle::callout, font()));
     m_lastUsed->setPalette(lastUsed);
     m_lastUsed->setTextFormat(Qt::PlainText);
 
@@ -61,6 +60,7 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
     row->addLayout(lines, 1);
     row->addWidget(m_showInFinder, 0, Qt::AlignVCenter);
 
+    connect(m_showInFinder, &QPushButton::clicked, this, [this] { FileViewer::reveal({m_app.url}); });
     if (m_icons) {
         connect(m_icons, &AppIcons::iconReady, this, [this](const Path& bundle) {
             if (bundle.native() == m_app.url.native())

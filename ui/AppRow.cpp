@@ -1,7 +1,8 @@
 #include "AppRow.h"
 
 #include "AppListModel.h"
-#include "AppLook.h"
+#include "Look.h"
+#include "Symbols.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,7 +23,7 @@ AppRow::Trailing AppRow::trailingOf(const QModelIndex& index) {
 
 QSize AppRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     const QFontMetrics name(option.font);
-    const QFontMetrics caption(AppLook::caption(option.font));
+    const QFontMetrics caption(Look::font(Look::TextStyle::caption, option.font));
     const int text = name.height() + 1 + caption.height();
     return {iconSize + 2 * horizontalPadding, std::max(iconSize, text) + 2 * verticalPadding};
 }
@@ -31,11 +32,11 @@ QRect AppRow::trailingRect(const QStyleOptionViewItem& option, const QModelIndex
     const QRect row = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     switch (trailingOf(index)) {
     case Trailing::Lock: {
-        const int side = QFontMetrics(AppLook::caption(option.font)).height();
+        const int side = QFontMetrics(Look::font(Look::TextStyle::caption, option.font)).height();
         return {row.right() - side + 1, row.center().y() - side / 2, side, side};
     }
     case Trailing::Size: {
-        const QFontMetrics metrics(AppLook::callout(option.font));
+        const QFontMetrics metrics(Look::font(Look::TextStyle::callout, option.font));
         const int width = metrics.horizontalAdvance(index.data(AppListModel::SizeTextRole).toString());
         return {row.right() - width + 1, row.center().y() - metrics.height() / 2, width, metrics.height()};
     }
@@ -61,8 +62,8 @@ void AppRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const 
             ? (option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive)
             : QPalette::Disabled;
     const QColor primary = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor secondary = selected ? primary : AppLook::secondary(option.palette);
-    const QColor tertiary = selected ? primary : AppLook::tertiary(option.palette);
+    const QColor secondary = selected ? primary : Look::secondary(option.palette);
+    const QColor tertiary = selected ? primary : Look::tertiary(option.palette);
 
     painter->save();
     const QRect row = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
@@ -74,9 +75,11 @@ void AppRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const 
     const QRect trailing = trailingRect(option, index);
     const Trailing kind = trailingOf(index);
     if (kind == Trailing::Lock) {
-        AppLook::symbol(QStringLiteral("lock.fill"), tertiary).paint(painter, trailing);
+        painter->drawPixmap(trailing,
+                            Symbols::pixmap(QStringLiteral("lock.fill"), trailing.height(), tertiary,
+                                            painter->device() ? painter->device()->devicePixelRatioF() : 1.0));
     } else if (kind == Trailing::Size) {
-        painter->setFont(AppLook::callout(option.font));
+        painter->setFont(Look::font(Look::TextStyle::callout, option.font));
         painter->setPen(secondary);
         painter->drawText(trailing, Qt::AlignRight | Qt::AlignVCenter,
                           index.data(AppListModel::SizeTextRole).toString());
@@ -86,7 +89,7 @@ void AppRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const 
     const int textLeft = iconRect.right() + 1 + spacing;
     const int textRight = trailing.isValid() ? trailing.left() - 8 : row.right();
     const QFontMetrics nameMetrics(option.font);
-    const QFont captionFont = AppLook::caption(option.font);
+    const QFont captionFont = Look::font(Look::TextStyle::caption, option.font);
     const QFontMetrics captionMetrics(captionFont);
     const int textHeight = nameMetrics.height() + 1 + captionMetrics.height();
     const int top = row.center().y() - textHeight / 2;
