@@ -20,11 +20,15 @@ std::optional<Path> localPath(const QUrl& url) {
     return Path(bytes.toStdString());
 }
 
-bool isApplication(const Path& location) {
+Path withoutTrailingSeparator(const Path& location) {
     Path path = location;
     while (!path.has_filename() && path.has_relative_path())
         path = path.parent_path();
-    return FileSystem::extension(path.filename().native()) == "app";
+    return path;
+}
+
+bool isApplication(const Path& location) {
+    return FileSystem::extension(withoutTrailingSeparator(location).filename().native()) == "app";
 }
 
 bool carriesFiles(const QMimeData* mime) {
@@ -56,7 +60,8 @@ bool DropTarget::handleDrop(const QMimeData* mime) {
         const std::optional<Path> location = AppDrop::localPath(first);
         if (!location || !AppDrop::isApplication(*location))
             return;
-        m_openApp(*location);
+        // "Editor.app/" names the bundle "Editor.app", the form the list knows it by.
+        m_openApp(AppDrop::withoutTrailingSeparator(*location));
     });
     return true;
 }

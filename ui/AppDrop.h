@@ -17,6 +17,8 @@ namespace AppDrop {
 // The local file a URL names, its bytes taken from the percent-encoding as they are (names that are
 // not valid UTF-8 included); none for a URL that is not a local file.
 std::optional<Path> localPath(const QUrl& url);
+// The location without trailing "/" ("/x/Editor.app/" -> "/x/Editor.app").
+Path withoutTrailingSeparator(const Path& location);
 // Whether the location's extension is exactly "app" (case-sensitive; a trailing "/" is ignored).
 bool isApplication(const Path& location);
 // Whether the drag carries at least one local file.
