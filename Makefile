@@ -4,10 +4,11 @@ ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages needed to build, test and benchmark.
-PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli qt6-image-formats-plugins
+PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli \
+            libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps configure build run test bench format sanitize clean
+.PHONY: deps bench-deps configure build run test bench screenshots format sanitize clean
 
 deps:
 	@missing=""; \
@@ -42,6 +43,10 @@ test: build
 
 bench: bench-deps build
 	bash bench/run.sh $(BUILD)
+
+# Pictures of the window, made offscreen on a made-up home, for the README.
+screenshots: build
+	$(BUILD)/tools/screenshots docs/screenshots
 
 # Address and undefined-behaviour sanitizers over the whole test suite, in a build tree of its own.
 sanitize: deps

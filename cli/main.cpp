@@ -2,6 +2,7 @@
 #include "CommandLineMode.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlewick"));
+    // Without a desktop theme (a bare X server, a virtual display) the symbols come from Adwaita.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     BrindlewickApp window;
     window.show();
     return app.exec();

@@ -63,9 +63,12 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
 
     m_blurb->setWordWrap(true);
     m_blurb->setTextFormat(Qt::PlainText);
-    m_blurb->setContentsMargins(16, 16, 16, 16);
     Look::makeSecondary(m_blurb);
-    m_column->addWidget(m_blurb);
+    auto* blurbBox = new QWidget(this);
+    auto* blurbLayout = new QVBoxLayout(blurbBox);
+    blurbLayout->setContentsMargins(16, 16, 16, 16);
+    blurbLayout->addWidget(m_blurb);
+    m_column->addWidget(blurbBox);
     m_column->addWidget(Look::divider(this));
     m_column->addWidget(m_pages, 1);
 

@@ -120,9 +120,13 @@ void ContentView::buildSidebar() {
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setIconSize(QSize(16, 16));
     m_sidebar->setAccessibleName(QStringLiteral("Sidebar"));
-    const QColor accent = Look::accent(palette());
-    const auto addRow = [this, accent](const QString& text, const QString& symbol, const Pane& pane) {
-        auto* item = new QListWidgetItem(Symbols::pixmap(symbol, 16, accent, devicePixelRatioF()), text, m_sidebar);
+    const auto addRow = [this](const QString& text, const QString& symbol, const Pane& pane) {
+        // The accent tint, and the selection's text colour on the selected row, where the accent is the background.
+        QIcon icon;
+        icon.addPixmap(Symbols::pixmap(symbol, 16, Look::accent(palette()), devicePixelRatioF()), QIcon::Normal);
+        icon.addPixmap(Symbols::pixmap(symbol, 16, palette().color(QPalette::HighlightedText), devicePixelRatioF()),
+                       QIcon::Selected);
+        auto* item = new QListWidgetItem(icon, text, m_sidebar);
         item->setData(kPaneRole, codeOf(pane));
         item->setSizeHint(QSize(0, 28));
         return item;
@@ -139,8 +143,7 @@ void ContentView::buildSidebar() {
     addRow(QStringLiteral("Applications"), QStringLiteral("square.grid.2x2"), Pane::makeApps());
     addSection(QStringLiteral("Clean Up"));
     for (const CleanCategory category : CleanCategory::allCases()) {
-        QListWidgetItem* item = addRow(QString(), QString(), Pane::makeCategory(category));
-        item->setIcon(QIcon());
+        QListWidgetItem* item = addRow(category.title(), category.symbol(), Pane::makeCategory(category));
         auto* row = new SidebarRow(category, m_cleanup->record(category), m_sidebar);
         m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())] = row;
         m_sidebar->setItemWidget(item, row);

@@ -50,6 +50,6 @@ OutcomeBanner::OutcomeBanner(const Outcome& outcome, QWidget* parent)
 void OutcomeBanner::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     QColor fill = Look::quaternaryFill(palette());
-    fill.setAlphaF(0.5);
+    fill.setAlphaF(fill.alphaF() * 0.5);
     painter.fillRect(rect(), fill);
 }

@@ -3,7 +3,6 @@
 #include "BusyIndicator.h"
 #include "Format.h"
 #include "Look.h"
-#include "Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,13 +14,7 @@ SidebarRow::SidebarRow(CleanCategory category, const CleanupStore::State& state,
     , m_size(Look::label(QString(), Look::TextStyle::caption, QFont::Normal, this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 0, 8, 0);
-    auto* image = new QLabel(this);
-    const int extent = 16;
-    image->setPixmap(Symbols::pixmap(category.symbol(), extent, Look::accent(palette()), devicePixelRatioF()));
-    image->setFixedSize(extent, extent);
-    row->addWidget(image);
-    auto* title = new QLabel(category.title(), this);
-    row->addWidget(title);
+    // The symbol and title are the list row's own, so the list paints them in its selection colours.
     row->addStretch(1);
     row->addWidget(m_busy);
     row->addWidget(m_size);

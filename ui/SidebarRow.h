@@ -7,8 +7,9 @@
 class BusyIndicator;
 class QLabel;
 
-// One category row of the sidebar: symbol and title, then the category's status: a small spinner
-// while it scans, the total of everything found once a scan found something, else nothing.
+// The trailing part of a category's sidebar row (the list row beneath draws the symbol and title):
+// a small spinner while the category scans, the total of everything found once a scan found
+// something, else nothing.
 class SidebarRow final : public QWidget {
     Q_OBJECT
 
