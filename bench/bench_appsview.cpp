@@ -126,9 +126,9 @@ void makeRoot(const Path& root) {
     for (int i = 0; i < kApps; ++i) {
         const std::string name = std::string(words[i % 16]) + " " + words[(i / 16) % 16] + " " + std::to_string(i);
         const QString id = QStringLiteral("com.example.app%1").arg(i);
-        const Path app = AppFixture::makeApp(applications, name + ".app", id, QStringLiteral("1.%1").arg(i),
-                                             AppFixture::Format::Xml,
-                                             {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}});
+        const Path app =
+            AppFixture::makeApp(applications, name + ".app", id, QStringLiteral("1.%1").arg(i), AppFixture::Format::Xml,
+                                {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}});
         const QByteArray icon = icnsBytes(i * 37);
         std::filesystem::create_directories(app / "Contents/Resources");
         const int fd = ::open((app / "Contents/Resources/AppIcon.icns").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -138,7 +138,8 @@ void makeRoot(const Path& root) {
         }
         // A bundle of some 60 files, as a small real application has thousands.
         for (int f = 0; f < 60; ++f)
-            writeFile(app / "Contents/Resources" / ("part" + std::to_string(f)), 1000 + static_cast<std::size_t>(f * 97));
+            writeFile(app / "Contents/Resources" / ("part" + std::to_string(f)),
+                      1000 + static_cast<std::size_t>(f * 97));
     }
 }
 

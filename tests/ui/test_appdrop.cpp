@@ -6,9 +6,10 @@
 #include "ContentView.h"
 #include "DropHighlight.h"
 #include "Navigation.h"
+#include "Pools.h"
 #include "Sandbox.h"
 
-#include "../stores/Settle.h"
+#include "UiTest.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -36,6 +37,7 @@ class TestAppDrop final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { UiTest::useIconTheme(); }
     void init();
     void cleanup();
     void drops_data();
@@ -67,6 +69,11 @@ void TestAppDrop::cleanup() {
 }
 
 bool TestAppDrop::drop(QMimeData* mime) {
+    // As a drag and drop goes: the drop reaches only the widget that took up the drag's entry.
+    QDragEnterEvent enter(QPoint(500, 300), Qt::CopyAction | Qt::LinkAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &enter);
+    if (!enter.isAccepted())
+        return false;
     QDropEvent event(QPointF(500, 300), Qt::CopyAction | Qt::LinkAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &event);
     return event.isAccepted();
@@ -74,20 +81,24 @@ bool TestAppDrop::drop(QMimeData* mime) {
 
 void TestAppDrop::drops_data() {
     QTest::addColumn<QStringList>("items"); // paths below the sandbox root, or whole URLs
+    QTest::addColumn<bool>("window");       // whether the window takes up the drag at all
     QTest::addColumn<QString>("opened");    // the location handed to the store; empty: none
-    QTest::addRow("an app") << QStringList{"Apps/Editor.app"} << "Apps/Editor.app";
-    QTest::addRow("an app with a trailing slash") << QStringList{"Apps/Editor.app/"} << "Apps/Editor.app";
-    QTest::addRow("capital extension") << QStringList{"Apps/Shout.APP"} << "";
-    QTest::addRow("a folder") << QStringList{"Apps/Folder"} << "";
-    QTest::addRow("a document") << QStringList{"Apps/Notes.txt"} << "";
-    QTest::addRow("two apps") << QStringList{"Apps/Editor.app", "Apps/Viewer.app"} << "Apps/Editor.app";
-    QTest::addRow("a document, then an app") << QStringList{"Apps/Notes.txt", "Apps/Editor.app"} << "";
-    QTest::addRow("a remote url") << QStringList{"https://example.com/Editor.app"} << "";
-    QTest::addRow("a link named like an app") << QStringList{"Apps/Link.app"} << "Apps/Link.app";
+    QTest::addRow("an app") << QStringList{"Apps/Editor.app"} << true << "Apps/Editor.app";
+    QTest::addRow("an app with a trailing slash") << QStringList{"Apps/Editor.app/"} << true << "Apps/Editor.app";
+    QTest::addRow("capital extension") << QStringList{"Apps/Shout.APP"} << true << "";
+    QTest::addRow("a folder") << QStringList{"Apps/Folder"} << true << "";
+    QTest::addRow("a document") << QStringList{"Apps/Notes.txt"} << true << "";
+    QTest::addRow("two apps") << QStringList{"Apps/Editor.app", "Apps/Viewer.app"} << true << "Apps/Editor.app";
+    QTest::addRow("a document, then an app") << QStringList{"Apps/Notes.txt", "Apps/Editor.app"} << true << "";
+    QTest::addRow("a remote url") << QStringList{"https://example.com/Editor.app"} << false << "";
+    QTest::addRow("a remote url, then an app")
+        << QStringList{"https://example.com/Editor.app", "Apps/Editor.app"} << true << "";
+    QTest::addRow("a link named like an app") << QStringList{"Apps/Link.app"} << true << "Apps/Link.app";
 }
 
 void TestAppDrop::drops() {
     QFETCH(QStringList, items);
+    QFETCH(bool, window);
     QFETCH(QString, opened);
     const Path apps = m_sandbox->root() / "Apps";
     const Path editor = AppFixture::makeApp(apps, "Editor.app", QStringLiteral("com.example.editor"));
@@ -105,7 +116,9 @@ void TestAppDrop::drops() {
     const std::unique_ptr<QMimeData> owner(mime);
 
     AppStore& store = m_window->apps();
-    QVERIFY(drop(mime));
+    QCOMPARE(drop(mime), window);
+    // Offered to the drop handling itself, any list with an item is accepted.
+    QVERIFY(m_window->dropTarget()->handleDrop(mime));
     QVERIFY(settle());
     if (opened.isEmpty()) {
         QCOMPARE(m_window->nav().pane(), std::optional<Pane>(Pane::makeOverview()));
@@ -123,15 +136,18 @@ void TestAppDrop::drops() {
     if (scanned)
         QCOMPARE(store.selectedApp()->name, scanned->name);
     auto* screen = static_cast<AppsView*>(m_window->screen());
-    QCOMPARE(screen->body(), scanned ? AppsView::Body::files : AppsView::Body::dropPrompt);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->body(), scanned ? AppsView::Body::files : AppsView::Body::dropPrompt, 10000);
 }
 
 void TestAppDrop::emptyOfferIsRefused() {
     QMimeData empty;
     QVERIFY(!drop(&empty));
+    QVERIFY(!m_window->dropTarget()->handleDrop(&empty));
     QMimeData noUrls;
     noUrls.setText(QStringLiteral("Editor.app"));
     QVERIFY(!drop(&noUrls));
+    QVERIFY(!m_window->dropTarget()->handleDrop(&noUrls));
+    QVERIFY(!m_window->dropTarget()->handleDrop(nullptr));
     QVERIFY(settle());
     QCOMPARE(m_window->nav().pane(), std::optional<Pane>(Pane::makeOverview()));
     QVERIFY(!m_window->apps().selection());

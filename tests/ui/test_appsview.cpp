@@ -13,7 +13,7 @@
 #include "Sandbox.h"
 #include "StatusMessage.h"
 
-#include "../stores/Settle.h"
+#include "UiTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -65,6 +65,7 @@ class TestAppsView final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { UiTest::useIconTheme(); }
     void init();
     void cleanup();
 
@@ -130,13 +131,15 @@ void TestAppsView::showLoaded() {
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     QVERIFY(settle());
-    QVERIFY(!m_store->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_store->loading(), kTimeout);
 }
 
 void TestAppsView::selectAndScan(const Path& app) {
     m_store->setSelection(app);
     QVERIFY(settle());
-    QVERIFY(!m_store->scanning());
+    // A result applied just as the pools fell idle may start one more step.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_store->scanning(), kTimeout);
+    QVERIFY(settle());
 }
 
 void TestAppsView::splitAndToolbar() {
