@@ -46,7 +46,11 @@ public:
         QElapsedTimer timer;
         timer.start();
         const bool handled = QApplication::notify(receiver, event);
-        m_longestNs = std::max(m_longestNs, timer.nsecsElapsed());
+        if (timer.nsecsElapsed() > m_longestNs) {
+            m_longestNs = timer.nsecsElapsed();
+            m_longestWhat =
+                QByteArray(receiver->metaObject()->className()) + " event " + QByteArray::number(event->type());
+        }
         return handled;
     }
     void startMeasuring() {
@@ -61,6 +65,9 @@ public:
 private:
     bool m_measuring = false;
     qint64 m_longestNs = 0;
+
+public:
+    QByteArray m_longestWhat;
 };
 
 // Notes the first paint of the list's viewport once it has rows.
@@ -72,9 +79,12 @@ public:
         list->viewport()->installEventFilter(this);
     }
     qint64 firstListPaintNs = -1;
+    int paints = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
         if (event->type() == QEvent::Paint && firstListPaintNs < 0 && m_list->model()->rowCount() > 0 &&
             m_list->isVisible())
             firstListPaintNs = m_clock.nsecsElapsed();
@@ -192,7 +202,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
 
-    std::vector<double> firstPaint, allSizes, longest, keystroke, reference;
+    std::vector<double> firstPaint, allSizes, longest, firstShow, keystroke, reference;
     for (int run = 0; run < runs; ++run) {
         AppStore store;
         AppsView view(store);
@@ -203,6 +213,10 @@ int main(int argc, char** argv) {
         clock.start();
         view.show();
         const bool listed = runUntil([&] { return watch.firstListPaintNs >= 0; });
+        // The first showing of a window loads fonts, the style and the icon theme once; what follows
+        // is the list filling in.
+        const qint64 firstShowNs = app.stopMeasuring();
+        app.startMeasuring();
         const bool measured = runUntil([&] {
             return !store.loading() && store.apps().size() >= kApps &&
                    std::all_of(store.apps().begin(), store.apps().end(), [](const AppInfo& a) { return a.size; });
@@ -218,6 +232,9 @@ int main(int argc, char** argv) {
         firstPaint.push_back(watch.firstListPaintNs / 1e6);
         allSizes.push_back(sizesNs / 1e6);
         longest.push_back(longestNs / 1e6);
+        firstShow.push_back(firstShowNs / 1e6);
+        std::printf("run %d: longest event while filling %.2f ms (%s); first show's longest %.2f ms\n", run + 1,
+                    longestNs / 1e6, app.m_longestWhat.constData(), firstShowNs / 1e6);
         settle();
 
         // Typing: each keystroke until the list is repainted, against the store's own list work.
@@ -228,12 +245,17 @@ int main(int argc, char** argv) {
             for (const QChar c : typed) {
                 QElapsedTimer key;
                 key.start();
+                const int paintsBefore = watch.paints;
                 QTest::keyClick(view.searchField(), c.toLatin1());
                 view.appList()->viewport()->repaint();
+                if (watch.paints == paintsBefore)
+                    std::fprintf(stderr, "the list was not repainted\n");
                 keystroke.push_back(key.nsecsElapsed() / 1e6);
                 QElapsedTimer alone;
                 alone.start();
                 const std::vector<AppInfo> visible = store.visibleApps();
+                if (round == 0 && c == typed.back())
+                    std::printf("typed \"%s\": %zu listed\n", qPrintable(store.search()), visible.size());
                 reference.push_back(alone.nsecsElapsed() / 1e6);
                 if (visible.size() != static_cast<std::size_t>(view.listModel()->rowCount()))
                     std::fprintf(stderr, "list and store disagree\n");
@@ -247,7 +269,9 @@ int main(int argc, char** argv) {
     std::printf("applications: %d, runs: %d (medians)\n", kApps, runs);
     std::printf("show -> first painted list:      %8.1f ms\n", median(firstPaint));
     std::printf("show -> every size filled:       %8.1f ms\n", median(allSizes));
-    std::printf("longest main-thread event:       %8.2f ms (aim: under 16)\n", median(longest));
+    std::printf("longest main-thread event:       %8.2f ms while the list fills (aim: under 16)\n", median(longest));
+    std::printf("  (first showing of the window:  %8.2f ms, fonts, style and icon theme loaded once)\n",
+                median(firstShow));
     std::printf("keystroke -> repainted list:     %8.3f ms\n", keyMs);
     std::printf("AppStore::visibleApps alone:     %8.3f ms\n", refMs);
     std::printf("ratio keystroke / visibleApps:   %8.1f\n", refMs > 0 ? keyMs / refMs : 0.0);

@@ -95,15 +95,17 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
 
-    connect(&m_store, &AppStore::loadingChanged, this, &AppsView::updateListColumn);
+    connect(&m_store, &AppStore::loadingChanged, this, [this] {
+        updateListColumn();
+        // A reload has listed the bundles afresh; any that were updated get their icons read again.
+        if (!m_store.loading())
+            m_icons->revalidate();
+    });
     connect(&m_store, &AppStore::appsChanged, this, [this] {
         updateListColumn();
         // Sizes arrive one by one; the detail is redrawn only when its own application changed.
         if (m_store.selectedApp() != m_shownApp)
             updateDetail();
-        // After a reload the bundles may have been updated: their icons are checked again.
-        if (!m_store.loading())
-            m_icons->revalidate();
     });
     connect(&m_store, &AppStore::searchChanged, this, [this] {
         if (m_search->text() != m_store.search())
