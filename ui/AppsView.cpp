@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -206,6 +207,8 @@ void AppsView::buildToolbar() {
     m_search->setClearButtonEnabled(true);
     m_search->setAcceptDrops(false); // a dropped application goes to the window, not into the text
     m_search->setMinimumWidth(180);
+    // Return in the field ends the typing; it must not reach the window's Uninstall key.
+    m_search->installEventFilter(this);
     m_search->setText(m_store.search());
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != m_store.search())
@@ -500,6 +503,15 @@ void AppsView::openConfirmation() {
             m_store.uninstall();
     });
     m_confirmation->open();
+}
+
+bool AppsView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search && event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            event->accept();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppsView::showEvent(QShowEvent* event) {

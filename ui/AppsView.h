@@ -76,6 +76,7 @@ public:
     QLineEdit* searchField() const { return m_search; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "AppRow.h"
 #include "AppStore.h"
 #include "AppsView.h"
+#include "ContentView.h"
 #include "FileList.h"
 #include "Format.h"
 #include "Navigation.h"
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void partialFailureShowsOrangeBanner();
     void vanishedAppAndSelectAllOnEmptyList();
     void hundredsTickedMakeOneDialog();
+    void returnInTheSearchFieldIsNotUninstall();
 
 private:
     Path makeApp(std::string_view fileName, const QString& bundleID, const QString& version = QStringLiteral("1.0"));
@@ -586,6 +588,7 @@ void TestAppsView::cancelChangesNothing() {
     QVERIFY(!m_view->confirmation());
     QVERIFY(settle());
     QVERIFY(Pools::isIdle());
+
     QVERIFY(m_store->related() == related);
     QVERIFY(m_store->checked() == checked);
     QVERIFY(!m_store->outcome());
@@ -692,6 +695,35 @@ void TestAppsView::hundredsTickedMakeOneDialog() {
     QCOMPARE(m_view->confirmation()->text(), QStringLiteral("Move 500 items and Editor to the Trash?"));
     buttonOf(m_view->confirmation(), QStringLiteral("Cancel"))->click();
     QVERIFY(settle());
+    QVERIFY(std::filesystem::exists(app));
+}
+
+void TestAppsView::returnInTheSearchFieldIsNotUninstall() {
+    const Path app = makeApp("Editor.app", "com.example.editor");
+    // In the window, where the field sits in the toolbar.
+    ContentView window;
+    window.resize(1080, 680);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.nav().setPane(Pane::makeApps());
+    auto* view = qobject_cast<AppsView*>(window.screen());
+    QVERIFY(view);
+    QVERIFY(settle());
+    window.apps().setSelection(app);
+    QVERIFY(settle());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.apps().scanning(), kTimeout);
+    QVERIFY(view->actionBar()->actionButton()->isEnabled());
+
+    view->searchField()->setFocus();
+    QTest::keyClicks(view->searchField(), QStringLiteral("Ed"));
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    QVERIFY(!view->confirmation());
+    // Anywhere else in the screen Return is the Uninstall key.
+    view->appList()->setFocus();
+    QTest::keyClick(view->appList(), Qt::Key_Return);
+    QVERIFY(view->confirmation());
+    buttonOf(view->confirmation(), QStringLiteral("Cancel"))->click();
     QVERIFY(std::filesystem::exists(app));
 }
 
