@@ -1,5 +1,8 @@
 #include "AppIcons.h"
 
+#include "AppHeader.h"
+#include "AppRow.h"
+
 #include "FileSystem.h"
 #include "Pools.h"
 #include "PropertyList.h"
@@ -10,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyle>
 #include <QThreadPool>
 
@@ -76,6 +80,14 @@ AppIcons::AppIcons(QList<int> pointSizes, QObject* parent)
 
 // The pool (a child) waits for reads still running; each is bounded by the file-size cap.
 AppIcons::~AppIcons() = default;
+
+AppIcons* AppIcons::shared() {
+    // A child of the application object: it goes when the application does, never after it.
+    static QPointer<AppIcons> instance;
+    if (!instance && QCoreApplication::instance())
+        instance = new AppIcons({AppRow::iconSize, AppHeader::iconSize}, QCoreApplication::instance());
+    return instance;
+}
 
 QIcon AppIcons::fallback() {
     static const QIcon icon = [] {

@@ -29,6 +29,10 @@ public:
     explicit AppIcons(QList<int> pointSizes, QObject* parent = nullptr);
     ~AppIcons() override;
 
+    // The icons at the apps screen's sizes, shared by every showing of the screen for the life of
+    // the application object, so that coming back to the screen reads nothing again.
+    static AppIcons* shared();
+
     // The bundle's icon when it has been read, else the fallback; the first request starts the read.
     QIcon icon(const Path& bundle);
     // Whether the bundle's own icon (not the fallback) is ready.

@@ -80,7 +80,7 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_dialog(new Navigation(this))
-    , m_icons(new AppIcons({AppRow::iconSize, AppHeader::iconSize}, this))
+    , m_icons(AppIcons::shared())
     , m_model(new AppListModel(&store, m_icons, this)) {
     setWindowTitle(QStringLiteral("Applications"));
     buildToolbar();

@@ -1,6 +1,7 @@
 #include "ActionBar.h"
 #include "AppFixture.h"
 #include "AppHeader.h"
+#include "AppIcons.h"
 #include "AppListModel.h"
 #include "AppRow.h"
 #include "AppStore.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void vanishedAppAndSelectAllOnEmptyList();
     void hundredsTickedMakeOneDialog();
     void returnInTheSearchFieldIsNotUninstall();
+    void iconsShowAndOutliveTheScreen();
 
 private:
     Path makeApp(std::string_view fileName, const QString& bundleID, const QString& version = QStringLiteral("1.0"));
@@ -725,6 +728,34 @@ void TestAppsView::returnInTheSearchFieldIsNotUninstall() {
     QVERIFY(view->confirmation());
     buttonOf(view->confirmation(), QStringLiteral("Cancel"))->click();
     QVERIFY(std::filesystem::exists(app));
+}
+
+void TestAppsView::iconsShowAndOutliveTheScreen() {
+    const Path app = makeApp("Painter.app", "com.example.painter");
+    AppFixture::makeApp(AppFixture::systemApplications(*m_sandbox), "Painter.app",
+                        QStringLiteral("com.example.painter"), QStringLiteral("1.0"), AppFixture::Format::Xml,
+                        {{QStringLiteral("CFBundleIconFile"), QStringLiteral("Painter")}});
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(
+        QImageWriter(QString::fromStdString((app / "Contents/Resources/Painter.icns").native()), "icns").write(red));
+    showLoaded();
+    m_store->setSelection(app);
+    AppIcons* icons = m_view->icons();
+    QTRY_VERIFY_WITH_TIMEOUT(icons->hasOwnIcon(app), 10000);
+    const auto headerCentre = [this] {
+        const QImage image = m_view->header()->findChild<QLabel*>()->pixmap().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    QTRY_COMPARE(headerCentre(), QColor(Qt::red));
+    const QModelIndex row = m_view->listModel()->index(0);
+    QCOMPARE(row.data(Qt::DecorationRole).value<QIcon>().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+
+    // A new showing of the screen finds the icon ready at once.
+    m_view.reset();
+    m_view = std::make_unique<AppsView>(*m_store);
+    QCOMPARE(m_view->icons(), icons);
+    QCOMPARE(headerCentre(), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestAppsView)
