@@ -67,6 +67,7 @@ private Q_SLOTS:
     void selfTestWithUnwritableHome();
     void switchesMatchInOrder_data();
     void switchesMatchInOrder();
+    void withoutDisplaySaysSo();
 };
 
 void TestCommandLine::selfTestLeavesNothing_data() {
@@ -161,6 +162,30 @@ void TestCommandLine::switchesMatchInOrder() {
         QVERIFY2(text.starts_with(firstTitle), text.c_str());
         QVERIFY(text.find("moveToTrash") == std::string::npos);
     }
+}
+
+void TestCommandLine::withoutDisplaySaysSo() {
+    Sandbox sandbox;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString()); // set but empty counts as absent
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(BRINDLEWICK_BINARY), QStringList{});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    const QByteArray error = process.readAllStandardError();
+    // One line, naming what is missing and what works without it.
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.contains("needs a graphical display"), error.constData());
+    QVERIFY(error.contains("--scan-cleanup"));
+    // The headless switches still run there.
+    const Run cleanup = runProgram({QStringLiteral("--scan-cleanup")}, environment);
+    QCOMPARE(cleanup.exitCode, 0);
+    QVERIFY(cleanup.out.startsWith("App Caches: "));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
