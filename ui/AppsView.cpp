@@ -400,8 +400,11 @@ void AppsView::selectStoreSelection() {
         m_list->selectionModel()->clearSelection();
     } else {
         const QModelIndex index = m_model->index(row);
-        if (!m_list->selectionModel()->isSelected(index))
+        if (!m_list->selectionModel()->isSelected(index)) {
             m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+            // Selected from elsewhere (a drop adds its app at the end): bring the row into view.
+            m_list->scrollTo(index);
+        }
     }
     m_selecting = false;
 }
@@ -456,10 +459,14 @@ void AppsView::updateRunningNotice(const std::optional<AppInfo>& app) {
 }
 
 void AppsView::updateBanner() {
-    delete m_banner;
-    m_banner = nullptr;
     const std::optional<Outcome>& outcome = m_store.outcome();
     m_bannerDivider->setVisible(outcome.has_value());
+    // Redrawn with the detail, but rebuilt only when the outcome itself changed.
+    if (outcome == m_bannerOutcome && (m_banner != nullptr) == outcome.has_value())
+        return;
+    m_bannerOutcome = outcome;
+    delete m_banner;
+    m_banner = nullptr;
     if (!outcome)
         return;
     m_banner = new OutcomeBanner(*outcome, m_detail);

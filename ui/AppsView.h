@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models.h"
+#include "Outcome.h"
 
 #include <QWidget>
 
@@ -135,5 +136,7 @@ private:
 
     // The application the detail shows, as last drawn; a redraw is skipped when nothing it shows changed.
     std::optional<AppInfo> m_shownApp;
+    // The outcome the banner shows, so that a redraw of the detail keeps the same banner.
+    std::optional<Outcome> m_bannerOutcome;
     bool m_selecting = false;
 };
