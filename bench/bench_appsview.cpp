@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -45,7 +46,11 @@ public:
             return QApplication::notify(receiver, event);
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuBefore = threadCpuNs();
         const bool handled = QApplication::notify(receiver, event);
+        // On a busy machine the wall time includes waiting for a core; the thread's own processor
+        // time is what the event cost.
+        m_longestCpuNs = std::max(m_longestCpuNs, threadCpuNs() - cpuBefore);
         if (timer.nsecsElapsed() > m_longestNs) {
             m_longestNs = timer.nsecsElapsed();
             m_longestWhat =
@@ -53,8 +58,15 @@ public:
         }
         return handled;
     }
+    static qint64 threadCpuNs() {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    }
+    qint64 longestCpuNs() const { return m_longestCpuNs; }
     void startMeasuring() {
         m_longestNs = 0;
+        m_longestCpuNs = 0;
         m_measuring = true;
     }
     qint64 stopMeasuring() {
@@ -65,6 +77,7 @@ public:
 private:
     bool m_measuring = false;
     qint64 m_longestNs = 0;
+    qint64 m_longestCpuNs = 0;
 
 public:
     QByteArray m_longestWhat;
@@ -202,7 +215,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
 
-    std::vector<double> firstPaint, allSizes, longest, firstShow, keystroke, reference;
+    std::vector<double> firstPaint, allSizes, longest, longestCpu, firstShow, keystroke, reference;
     for (int run = 0; run < runs; ++run) {
         AppStore store;
         AppsView view(store);
@@ -232,6 +245,7 @@ int main(int argc, char** argv) {
         firstPaint.push_back(watch.firstListPaintNs / 1e6);
         allSizes.push_back(sizesNs / 1e6);
         longest.push_back(longestNs / 1e6);
+        longestCpu.push_back(app.longestCpuNs() / 1e6);
         firstShow.push_back(firstShowNs / 1e6);
         std::printf("run %d: longest event while filling %.2f ms (%s); first show's longest %.2f ms\n", run + 1,
                     longestNs / 1e6, app.m_longestWhat.constData(), firstShowNs / 1e6);
@@ -270,6 +284,7 @@ int main(int argc, char** argv) {
     std::printf("show -> first painted list:      %8.1f ms\n", median(firstPaint));
     std::printf("show -> every size filled:       %8.1f ms\n", median(allSizes));
     std::printf("longest main-thread event:       %8.2f ms while the list fills (aim: under 16)\n", median(longest));
+    std::printf("  its processor time (longest):  %8.2f ms\n", median(longestCpu));
     std::printf("  (first showing of the window:  %8.2f ms, fonts, style and icon theme loaded once)\n",
                 median(firstShow));
     std::printf("keystroke -> repainted list:     %8.3f ms\n", keyMs);
