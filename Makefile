@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 120
 
 # Debian packages needed to build, test and benchmark.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli \
-            libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core
+            libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := ncdu gdu
 

@@ -1,8 +1,12 @@
 // Opens the window offscreen on a made-up home and saves pictures of its main screens:
 //   screenshots OUTPUT_FOLDER
 // overview.png (after Scan This Mac), category.png (ticks and an outcome banner),
-// trash-confirmation.png and settings.png.
+// trash-confirmation.png, settings.png, apps.png (a selected application with its files) and
+// uninstall-confirmation.png.
 #include "ActionBar.h"
+#include "AppFixture.h"
+#include "AppStore.h"
+#include "AppsView.h"
 #include "BrindlewickApp.h"
 #include "CategoryView.h"
 #include "CleanupStore.h"
@@ -14,11 +18,14 @@
 #include "Sandbox.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QIcon>
+#include <QImageWriter>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QThread>
 
@@ -78,6 +85,59 @@ void makeHome(const HomeFixture& home) {
     home.trashFile("notes.txt", 12'000);
 }
 
+// An ICNS icon: a rounded square in the colour with the letter on it, as an application has.
+void giveIcon(const Path& bundle, const QColor& colour, QChar letter) {
+    QImage image(256, 256, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(20, 20, 216, 216), 48, 48);
+    QFont font = painter.font();
+    font.setPixelSize(140);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString(letter));
+    painter.end();
+    QImageWriter writer(QString::fromStdString((bundle / "Contents/Resources/AppIcon.icns").native()), "icns");
+    writer.write(image);
+}
+
+// Applications with icons, sizes and a few files of their own beside the home's.
+Path makeApps(const Sandbox& sandbox, const HomeFixture& home) {
+    const Path folder = AppFixture::systemApplications(sandbox);
+    const QVariantMap icon{{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}};
+    struct App {
+        const char* file;
+        const char* id;
+        const char* version;
+        QColor colour;
+        std::int64_t bytes;
+    };
+    const App apps[] = {
+        {"Spotify.app", "com.spotify.client", "1.2.31", QColor(30, 185, 84), 31'000'000},
+        {"Firefox.app", "org.mozilla.firefox", "128.0", QColor(230, 96, 0), 24'000'000},
+        {"Tide Chart.app", "com.example.tidechart", "3.4", QColor(40, 110, 220), 1'800'000},
+        {"Sketchbook.app", "com.example.sketchbook", "7.0.1", QColor(200, 60, 120), 9'600'000},
+    };
+    Path selected;
+    for (const App& app : apps) {
+        const Path bundle = AppFixture::makeApp(folder, app.file, QString::fromLatin1(app.id),
+                                                QString::fromLatin1(app.version), AppFixture::Format::Xml, icon);
+        Sandbox::makeFile(bundle / "Contents/Resources/payload.bin", app.bytes);
+        giveIcon(bundle, app.colour, QLatin1Char(app.file[0]));
+        if (selected.empty())
+            selected = bundle;
+    }
+    home.libraryFile("Preferences", "com.spotify.client.plist", 12'000);
+    home.libraryFile("Application Support", "Spotify/Users/state.db", 24'000'000);
+    home.libraryFile("Saved Application State", "com.spotify.client.savedState/windows.plist", 4'000);
+    home.libraryFile("HTTPStorages", "com.spotify.client/httpstorages.sqlite", 300'000);
+    return selected;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +152,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
+    const Path selectedApp = makeApps(sandbox, home); // draws icons, so after the application
     QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
     QIcon::setThemeName(QStringLiteral("Adwaita"));
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -133,5 +194,20 @@ int main(int argc, char** argv) {
     QDialog* settings = window.openSettings();
     settle();
     ok &= save(settings, folder + QStringLiteral("/settings.png"));
+    settings->close();
+
+    // The apps screen: the list with sizes, one application selected with its files.
+    content.nav().setPane(Pane::makeApps());
+    settle();
+    auto* apps = qobject_cast<AppsView*>(content.screen());
+    content.apps().setSelection(selectedApp);
+    settle();
+    ok &= save(&window, folder + QStringLiteral("/apps.png"));
+    apps->actionBar()->actionButton()->click();
+    settle();
+    if (QMessageBox* confirmation = apps->confirmation())
+        ok &= save(confirmation, folder + QStringLiteral("/uninstall-confirmation.png"));
+    else
+        ok = false;
     return ok ? 0 : 1;
 }

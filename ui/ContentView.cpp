@@ -1,6 +1,8 @@
 #include "ContentView.h"
 
+#include "AppDrop.h"
 #include "AppStore.h"
+#include "AppsView.h"
 #include "CategoryView.h"
 #include "CleanupStore.h"
 #include "DropHighlight.h"
@@ -39,13 +41,6 @@ Pane paneOf(int code) {
     if (code == -2)
         return Pane::makeApps();
     return Pane::makeCategory(static_cast<CleanCategory::Value>(code));
-}
-
-// The apps screen's stand-in until it is built.
-QWidget* makeAppsPlaceholder(AppStore& /*store*/) {
-    auto* placeholder = new QWidget;
-    placeholder->setWindowTitle(QStringLiteral("Applications"));
-    return placeholder;
 }
 
 } // namespace
@@ -87,6 +82,13 @@ ContentView::ContentView(QWidget* parent)
     detailLayout->addWidget(Look::divider(m_detail));
 
     buildSidebar();
+    // The whole window content takes dropped applications; one step switches the pane and opens it.
+    m_drop = new DropTarget(
+        this, [this](bool targeted) { m_nav->setDropTargeted(targeted); },
+        [this](const Path& location) {
+            m_nav->setPane(Pane::makeApps());
+            m_apps->open(location);
+        });
     m_highlight->setVisible(m_nav->dropTargeted());
     connect(m_nav, &Navigation::dropTargetedChanged, this, [this] {
         m_highlight->setVisible(m_nav->dropTargeted());
@@ -193,7 +195,7 @@ QWidget* ContentView::makeScreen(const std::optional<Pane>& pane) {
         return new OverviewView(*m_cleanup,
                                 [this](CleanCategory category) { m_nav->setPane(Pane::makeCategory(category)); });
     case Pane::apps:
-        return makeAppsPlaceholder(*m_apps);
+        return new AppsView(*m_apps);
     case Pane::category:
         break;
     }

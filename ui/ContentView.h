@@ -9,6 +9,7 @@
 class AppStore;
 class CleanupStore;
 class DropHighlight;
+class DropTarget;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -35,6 +36,8 @@ public:
     // The screen the detail area shows now.
     QWidget* screen() const { return m_screen; }
     QToolBar* toolbar() const { return m_toolbar; }
+    DropTarget* dropTarget() const { return m_drop; }
+    DropHighlight* dropHighlight() const { return m_highlight; }
 
     // The screen for a pane, or for the overview when none is selected.
     QWidget* makeScreen(const std::optional<Pane>& pane);
@@ -65,4 +68,5 @@ private:
     // What the screen was built for; the overview when no row is selected.
     Pane m_shown = Pane::makeOverview();
     DropHighlight* m_highlight;
+    DropTarget* m_drop = nullptr;
 };

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Apps screen over 300 fixture applications: time to the first painted list and to every size, the
+# longest main-thread event meanwhile, and a keystroke in the search field against the store's own
+# filtering (ratio). The fixture is built once below the build tree.
+# Usage: bench/appsview.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+build="$(cd "${1:-build}" && pwd)"
+runs="${2:-3}"
+bench="$build/bench/bench_appsview"
+cmake --build "$build" --target bench_appsview >/dev/null
+dir="$build/bench-cache/appsview"
+if [ ! -f "$dir.complete" ]; then
+    rm -rf "$dir"
+    echo "building $dir, once..."
+    "$bench" --make-root "$dir"
+    sync
+    touch "$dir.complete"
+fi
+echo "root: $dir, cores: $(nproc), load: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$bench" "$dir" "$runs"

@@ -1,0 +1,762 @@
+#include "ActionBar.h"
+#include "AppFixture.h"
+#include "AppHeader.h"
+#include "AppIcons.h"
+#include "AppListModel.h"
+#include "AppRow.h"
+#include "AppStore.h"
+#include "AppsView.h"
+#include "ContentView.h"
+#include "FileList.h"
+#include "Format.h"
+#include "Navigation.h"
+#include "OutcomeBanner.h"
+#include "Pools.h"
+#include "Sandbox.h"
+#include "StatusMessage.h"
+
+#include "UiTest.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QToolTip>
+
+#include <filesystem>
+#include <memory>
+#include <signal.h>
+
+using namespace std::chrono_literals;
+using Body = AppsView::Body;
+using ListState = AppsView::ListState;
+Q_DECLARE_METATYPE(AppsView::Body)
+Q_DECLARE_METATYPE(AppsView::ListState)
+
+namespace {
+constexpr int kTimeout = 20000;
+
+// The button of an open message box with this text.
+QPushButton* buttonOf(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == text)
+            return qobject_cast<QPushButton*>(button);
+    }
+    return nullptr;
+}
+
+// The vertical position of a widget inside another.
+int topIn(QWidget* widget, QWidget* ancestor) {
+    return widget->mapTo(ancestor, QPoint(0, 0)).y();
+}
+
+} // namespace
+
+// The apps screen against the real app store on fixture application folders.
+class TestAppsView final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { UiTest::useIconTheme(); }
+    void init();
+    void cleanup();
+
+    void splitAndToolbar();
+    void firstShowLoadsOnce();
+    void listColumnCases();
+    void noMatchMessages_data();
+    void noMatchMessages();
+    void toggleFollowsTheSetting();
+    void listFollowsTheStoreBothWays();
+    void trailingItemOfARow();
+    void modelUnderTester();
+    void identityLine_data();
+    void identityLine();
+    void unreadableDictionaryShowsFileName();
+    void detailCases();
+    void protectedAppWhileScanning();
+    void runningAppShowsNoticeBetweenListAndBar();
+    void countPhrase_data();
+    void countPhrase();
+    void cancelChangesNothing();
+    void moveToTrashUninstallsOnceAndShowsBanner();
+    void partialFailureShowsOrangeBanner();
+    void vanishedAppAndSelectAllOnEmptyList();
+    void hundredsTickedMakeOneDialog();
+    void returnInTheSearchFieldIsNotUninstall();
+    void iconsShowAndOutliveTheScreen();
+
+private:
+    Path makeApp(std::string_view fileName, const QString& bundleID, const QString& version = QStringLiteral("1.0"));
+    // Shows a view on a fresh store and waits until the list and every size are in.
+    void showLoaded();
+    void selectAndScan(const Path& app);
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<AppStore> m_store;
+    std::unique_ptr<AppsView> m_view;
+};
+
+void TestAppsView::init() {
+    m_sandbox = std::make_unique<Sandbox>();
+    QVERIFY(m_sandbox->isValid());
+    m_store = std::make_unique<AppStore>();
+}
+
+void TestAppsView::cleanup() {
+    m_view.reset();
+    m_store.reset();
+    QVERIFY(settle());
+    m_sandbox.reset();
+}
+
+Path TestAppsView::makeApp(std::string_view fileName, const QString& bundleID, const QString& version) {
+    const Path app = AppFixture::makeApp(AppFixture::systemApplications(*m_sandbox), fileName, bundleID, version);
+    Sandbox::makeFile(app / "Contents/Resources/data.bin", 40'000);
+    if (!bundleID.isEmpty())
+        AppFixture::makeLibraryEntry(AppFixture::userLibrary(*m_sandbox), "Preferences",
+                                     bundleID.toStdString() + ".plist");
+    return app;
+}
+
+void TestAppsView::showLoaded() {
+    m_view = std::make_unique<AppsView>(*m_store);
+    m_view->resize(1000, 640);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QVERIFY(settle());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_store->loading(), kTimeout);
+}
+
+void TestAppsView::selectAndScan(const Path& app) {
+    m_store->setSelection(app);
+    QVERIFY(settle());
+    // A result applied just as the pools fell idle may start one more step.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_store->scanning(), kTimeout);
+    QVERIFY(settle());
+}
+
+void TestAppsView::splitAndToolbar() {
+    showLoaded();
+    QCOMPARE(m_view->windowTitle(), QStringLiteral("Applications"));
+    QWidget* list = m_view->splitter()->widget(0);
+    QCOMPARE(list->minimumWidth(), 260);
+    QCOMPARE(list->maximumWidth(), 380);
+    QCOMPARE(m_view->splitter()->widget(1)->minimumWidth(), 420);
+
+    // Toggle, picker, refresh, then the search field, in that order.
+    const QList<QAction*> actions = m_view->actions();
+    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.at(0), m_view->unusedToggle());
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("Unused for 6 months"));
+    QCOMPARE(actions.at(0)->toolTip(),
+             QStringLiteral("Show only apps not opened in the last 6 months, or with no record of being opened"));
+    QCOMPARE(actions.at(1)->text(), QStringLiteral("Sort by"));
+    QCOMPARE(actions.at(2), m_view->refreshAction());
+    QCOMPARE(actions.at(2)->text(), QStringLiteral("Refresh"));
+    QCOMPARE(actions.at(2)->toolTip(), QStringLiteral("Reload the list of applications"));
+    QStringList options;
+    for (int i = 0; i < m_view->sortPicker()->count(); ++i)
+        options << m_view->sortPicker()->itemText(i);
+    QCOMPARE(options, (QStringList{"Name", "Size", "Last Used"}));
+    QCOMPARE(m_view->sortPicker()->toolTip(), QStringLiteral("Sort applications"));
+    QCOMPARE(m_view->searchField()->placeholderText(), QStringLiteral("Search applications"));
+
+    // The controls write the store.
+    m_view->unusedToggle()->trigger();
+    QVERIFY(m_store->unusedOnly());
+    m_view->sortPicker()->setCurrentIndex(2);
+    QCOMPARE(m_store->sortOrder(), AppStore::SortOrder::lastUsed);
+    QTest::keyClicks(m_view->searchField(), QStringLiteral("ed"));
+    QCOMPARE(m_store->search(), QStringLiteral("ed"));
+}
+
+void TestAppsView::firstShowLoadsOnce() {
+    makeApp("Editor.app", "com.example.editor");
+    m_view = std::make_unique<AppsView>(*m_store);
+    // Built but not shown: nothing is loaded yet.
+    QVERIFY(!m_store->didLoad());
+    m_view->show();
+    QVERIFY(m_store->didLoad());
+    QVERIFY(m_store->loading());
+    QVERIFY(settle());
+    QCOMPARE(m_store->apps().size(), 1u);
+    // Shown again: no second load of its own.
+    QSignalSpy loading(m_store.get(), &AppStore::loadingChanged);
+    m_view->hide();
+    m_view->show();
+    QCOMPARE(loading.count(), 0);
+    // Only Refresh reloads.
+    m_view->refreshAction()->trigger();
+    QVERIFY(m_store->loading());
+    QVERIFY(settle());
+}
+
+void TestAppsView::listColumnCases() {
+    makeApp("Editor.app", "com.example.editor");
+    m_view = std::make_unique<AppsView>(*m_store);
+    m_view->show();
+    // Loading with nothing listed yet: the progress label.
+    QVERIFY(m_store->loading() && m_store->apps().empty());
+    QCOMPARE(m_view->listState(), ListState::progress);
+    QVERIFY(m_view->listProgress()->isVisible());
+    QList<QLabel*> labels = m_view->listProgress()->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first()->text(), QStringLiteral("Finding applications…"));
+    QVERIFY(settle());
+    QCOMPARE(m_view->listState(), ListState::list);
+
+    // Loading again over a listed app: the old list stays.
+    m_store->reload();
+    QVERIFY(m_store->loading());
+    QCOMPARE(m_view->listState(), ListState::list);
+    QCOMPARE(m_view->listModel()->rowCount(), 1);
+    QVERIFY(settle());
+
+    m_store->setSearch(QStringLiteral("zzz"));
+    QCOMPARE(m_view->listState(), ListState::noMatch);
+    QCOMPARE(m_view->noMatchMessage()->title(), QStringLiteral("No applications match"));
+    QCOMPARE(m_view->noMatchMessage()->symbol(), QStringLiteral("magnifyingglass"));
+}
+
+void TestAppsView::noMatchMessages_data() {
+    QTest::addColumn<bool>("unusedOnly");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("days"); // empty: nothing stored
+    QTest::addColumn<QString>("message");
+    QTest::addRow("search") << false << "zzz"
+                            << ""
+                            << "Try a different search.";
+    QTest::addRow("unused, default days") << true << ""
+                                          << ""
+                                          << "Every app here has been opened in the last 6 months.";
+    QTest::addRow("unused, one year") << true << ""
+                                      << "365"
+                                      << "Every app here has been opened in the last 1 year.";
+    QTest::addRow("unused and search") << true << "zzz"
+                                       << "30"
+                                       << "Every app here has been opened in the last 1 month.";
+}
+
+void TestAppsView::noMatchMessages() {
+    QFETCH(bool, unusedOnly);
+    QFETCH(QString, search);
+    QFETCH(QString, days);
+    QFETCH(QString, message);
+    if (!days.isEmpty())
+        m_sandbox->setSetting("unusedAppDays", days);
+    const Path app = makeApp("Editor.app", "com.example.editor");
+    // Used an hour ago: the unused filter leaves nothing.
+    const Date now = std::chrono::system_clock::now();
+    Sandbox::setTimes(AppFixture::executableOf(app), now - 1h, now - 48h);
+    showLoaded();
+    QCOMPARE(m_view->listState(), ListState::list);
+    m_store->setUnusedOnly(unusedOnly);
+    m_store->setSearch(search);
+    QCOMPARE(m_view->listState(), ListState::noMatch);
+    QCOMPARE(m_view->noMatchMessage()->message(), message);
+    QVERIFY(m_view->noMatchMessage()->isVisible());
+}
+
+void TestAppsView::toggleFollowsTheSetting() {
+    makeApp("Editor.app", "com.example.editor");
+    showLoaded();
+    m_store->setUnusedOnly(true);
+    QCOMPARE(m_view->unusedToggle()->text(), QStringLiteral("Unused for 6 months"));
+    QVERIFY(m_view->unusedToggle()->isChecked());
+    // Never used: listed as unused under any setting.
+    QCOMPARE(m_view->listState(), ListState::list);
+
+    m_sandbox->setSetting("unusedAppDays", QStringLiteral("30"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->unusedToggle()->text(), QStringLiteral("Unused for 1 month"), 5000);
+    QCOMPARE(m_view->unusedToggle()->toolTip(),
+             QStringLiteral("Show only apps not opened in the last 1 month, or with no record of being opened"));
+    m_sandbox->setSetting("unusedAppDays", QStringLiteral("730"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->unusedToggle()->text(), QStringLiteral("Unused for 2 years"), 5000);
+}
+
+void TestAppsView::listFollowsTheStoreBothWays() {
+    const Path beta = makeApp("Beta.app", "com.example.beta");
+    const Path alpha = makeApp("Alpha.app", "com.example.alpha");
+    showLoaded();
+    QCOMPARE(m_view->listModel()->rowCount(), 2);
+    QCOMPARE(m_view->listModel()->app(0)->url, alpha);
+
+    // Clicking a row sets the store's selection.
+    QListView* list = m_view->appList();
+    const QRect second = list->visualRect(m_view->listModel()->index(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(m_store->selection(), std::optional<Path>(beta));
+    // The store's selection highlights its row, also after the list is filtered and comes back.
+    m_store->setSelection(alpha);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().first().row(), 0);
+    m_store->setSearch(QStringLiteral("beta"));
+    QVERIFY(list->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(m_store->selection(), std::optional<Path>(alpha)); // hiding a row does not change the selection
+    m_store->setSearch(QString());
+    QCOMPARE(list->selectionModel()->selectedRows().first().row(), 0);
+    QCOMPARE(m_view->searchField()->text(), QString()); // the field follows the store
+}
+
+void TestAppsView::trailingItemOfARow() {
+    makeApp("Plain.app", "com.example.plain");
+    makeApp("System Tool.app", "com.apple.tool");
+    showLoaded();
+    // Opened from outside the scanned folders: never measured.
+    const Path outside = AppFixture::makeApp(m_sandbox->root() / "Elsewhere", "Loose.app", "com.example.loose");
+    m_store->open(outside);
+    QVERIFY(settle());
+
+    AppListModel* model = m_view->listModel();
+    QCOMPARE(model->rowCount(), 3);
+    AppRow* row = qobject_cast<AppRow*>(m_view->appList()->itemDelegate());
+    QVERIFY(row);
+    const auto rowNamed = [model](const QString& name) {
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->app(i)->name == name)
+                return model->index(i);
+        }
+        return QModelIndex();
+    };
+    const QModelIndex plain = rowNamed(QStringLiteral("Plain"));
+    const QModelIndex tool = rowNamed(QStringLiteral("System Tool"));
+    const QModelIndex loose = rowNamed(QStringLiteral("Loose"));
+    QCOMPARE(AppRow::trailingOf(plain), AppRow::Trailing::Size);
+    QCOMPARE(plain.data(AppListModel::SizeTextRole).toString(), Format::bytes(*model->app(plain.row())->size));
+    // Protected: the lock, though its size is known.
+    QVERIFY(model->app(tool.row())->size.has_value());
+    QCOMPARE(AppRow::trailingOf(tool), AppRow::Trailing::Lock);
+    QCOMPARE(AppRow::trailingOf(loose), AppRow::Trailing::None);
+    QCOMPARE(loose.data(AppListModel::LastUsedRole).toString(), QStringLiteral("No record of use"));
+
+    // The lock's tooltip, over the lock only.
+    QStyleOptionViewItem option;
+    option.rect = m_view->appList()->visualRect(tool);
+    option.font = m_view->appList()->font();
+    const QRect lock = row->trailingRect(option, tool);
+    QVERIFY(lock.isValid());
+    QVERIFY(option.rect.contains(lock));
+    QHelpEvent over(QEvent::ToolTip, lock.center(), m_view->appList()->viewport()->mapToGlobal(lock.center()));
+    QVERIFY(row->helpEvent(&over, m_view->appList(), option, tool));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Part of macOS"));
+    QVERIFY(row->trailingRect(option, loose).isNull());
+}
+
+void TestAppsView::modelUnderTester() {
+    for (const char* name : {"Delta.app", "Alpha.app", "Charlie.app", "Bravo.app"})
+        makeApp(name, QStringLiteral("com.example.") + QString::fromLatin1(name).chopped(4).toLower());
+    m_view = std::make_unique<AppsView>(*m_store);
+    QAbstractItemModelTester tester(m_view->listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_view->show();
+    QVERIFY(settle()); // the list arrives, then sizes one by one
+    m_store->setSortOrder(AppStore::SortOrder::size);
+    m_store->setSearch(QStringLiteral("a"));
+    m_store->setSearch(QString());
+    m_store->setSortOrder(AppStore::SortOrder::name);
+    m_store->reload();
+    QVERIFY(settle());
+    QCOMPARE(m_view->listModel()->rowCount(), 4);
+    QCOMPARE(m_view->listModel()->index(0).data().toString(), QStringLiteral("Alpha"));
+}
+
+void TestAppsView::identityLine_data() {
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("bundleID");
+    QTest::addColumn<QString>("line");
+    QTest::addRow("both") << "2.1"
+                          << "com.example.editor"
+                          << "Version 2.1  \u00B7  com.example.editor";
+    QTest::addRow("version only") << "2.1"
+                                  << ""
+                                  << "Version 2.1";
+    QTest::addRow("identifier only") << ""
+                                     << "com.example.editor"
+                                     << "com.example.editor";
+    QTest::addRow("neither") << ""
+                             << ""
+                             << "";
+}
+
+void TestAppsView::identityLine() {
+    QFETCH(QString, version);
+    QFETCH(QString, bundleID);
+    QFETCH(QString, line);
+    const Path app = makeApp("Editor.app", bundleID, version);
+    showLoaded();
+    m_store->setSelection(app);
+    QCOMPARE(AppHeader::identityLine(*m_store->selectedApp()), line);
+    QCOMPARE(m_view->header()->identityText(), line);
+    QCOMPARE(m_view->header()->nameText(), QStringLiteral("Editor"));
+    QCOMPARE(m_view->header()->lastUsedText(), QStringLiteral("No record of use"));
+    QCOMPARE(m_view->header()->showInFinderButton()->text(), QStringLiteral("Show in Finder"));
+}
+
+void TestAppsView::unreadableDictionaryShowsFileName() {
+    const Path app = AppFixture::makeAppWithInfoBytes(AppFixture::systemApplications(*m_sandbox), "Broken Tool.app",
+                                                      "<plist><dict><key>CFBund");
+    showLoaded();
+    QCOMPARE(m_view->listModel()->rowCount(), 1);
+    QCOMPARE(m_view->listModel()->index(0).data().toString(), QStringLiteral("Broken Tool"));
+    m_store->setSelection(app);
+    QVERIFY(settle());
+    QCOMPARE(m_view->header()->nameText(), QStringLiteral("Broken Tool"));
+    QCOMPARE(m_view->header()->identityText(), QString());
+    QCOMPARE(m_view->body(), Body::files);
+}
+
+void TestAppsView::detailCases() {
+    const Path editor = makeApp("Editor.app", "com.example.editor");
+    const Path tool = makeApp("Tool.app", "com.apple.tool");
+    showLoaded();
+    // Nothing selected: the drop prompt alone.
+    QCOMPARE(m_view->body(), Body::dropPrompt);
+    QVERIFY(!m_view->header()->isVisible());
+    QVERIFY(!m_view->outcomeBanner());
+    QCOMPARE(m_view->dropPrompt()->title(), QStringLiteral("Choose an app to uninstall"));
+    QCOMPARE(m_view->dropPrompt()->message(),
+             QStringLiteral("Select an app in the list, or drop one anywhere on this window. Brindlewick finds its "
+                            "preferences, caches and other files so nothing is left behind."));
+    QCOMPARE(m_view->dropPrompt()->symbol(), QStringLiteral("square.and.arrow.down"));
+
+    // An unprotected app: scanning first, then its files, all ticked.
+    m_store->setSelection(editor);
+    QVERIFY(m_store->scanning());
+    QCOMPARE(m_view->body(), Body::scanning);
+    QCOMPARE(m_view->scanningLabel()->text(), QStringLiteral("Looking for files that belong to Editor…"));
+    QVERIFY(m_view->header()->isVisible());
+    QVERIFY(settle());
+    QCOMPARE(m_view->body(), Body::files);
+    QVERIFY(m_view->fileList()->isVisible());
+    QVERIFY(m_view->actionBar()->isVisible());
+    QVERIFY(!m_view->runningNotice()->isVisible());
+    QCOMPARE(m_view->actionBar()->actionButton()->text(), QStringLiteral("Uninstall"));
+    const int count = static_cast<int>(m_store->related().size());
+    QCOMPARE(count, 2); // the bundle and its preferences
+    std::int64_t total = 0;
+    for (const FoundFile& item : m_store->related())
+        total += item.size;
+    QCOMPARE(m_view->actionBar()->summaryLabel()->text(), ActionBar::summary(count, total, count));
+
+    // Unticking one in the store shows in the bar; a tick that matches no item adds nothing.
+    m_store->setChecked({m_store->related().front().url, "/not/listed"});
+    QCOMPARE(m_view->actionBar()->summaryLabel()->text(),
+             ActionBar::summary(2, m_store->related().front().size, count));
+
+    // A protected app: header and lock message only.
+    m_store->setSelection(tool);
+    QVERIFY(!m_store->scanning());
+    QCOMPARE(m_view->body(), Body::locked);
+    QCOMPARE(m_view->lockedMessage()->title(), QStringLiteral("Tool is protected"));
+    QCOMPARE(m_view->lockedMessage()->message(), QStringLiteral("Apps that are part of macOS cannot be removed."));
+    QCOMPARE(m_view->lockedMessage()->symbol(), QStringLiteral("lock"));
+    QVERIFY(!m_view->fileList()->isVisible());
+    QVERIFY(!m_view->actionBar()->isVisible());
+    QVERIFY(!m_view->runningNotice()->isVisible());
+}
+
+void TestAppsView::protectedAppWhileScanning() {
+    // The folder scan and the related-files scan share one pool; with one thread, the reload's result
+    // is applied while the related-files scan that was queued behind it is still pending.
+    const Path app = makeApp("Shifty.app", "com.example.shifty");
+    showLoaded();
+    QThreadPool* pool = Pools::userInitiated();
+    const int threads = pool->maxThreadCount();
+    const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+    pool->setMaxThreadCount(1);
+    QSemaphore gate;
+    pool->start([&gate] { gate.acquire(); });
+
+    m_store->reload();
+    m_store->setSelection(app);
+    QVERIFY(m_store->scanning());
+    // Meanwhile the bundle becomes a platform application.
+    AppFixture::makeApp(AppFixture::systemApplications(*m_sandbox), "Shifty.app", "com.apple.shifty");
+
+    struct Seen {
+        bool scanning;
+        Body body;
+        bool header;
+    };
+    std::vector<Seen> seen;
+    connect(m_store.get(), &AppStore::appsChanged, this, [&] {
+        if (m_store->selectedApp() && m_store->selectedApp()->isProtected())
+            seen.push_back({m_store->scanning(), m_view->body(), m_view->header()->isVisibleTo(m_view.get())});
+    });
+    gate.release();
+    QVERIFY(settle());
+    QVERIFY(!seen.empty());
+    QVERIFY(seen.front().scanning);
+    QCOMPARE(seen.front().body, Body::locked);
+    QVERIFY(seen.front().header);
+    QCOMPARE(m_view->body(), Body::locked);
+}
+
+void TestAppsView::runningAppShowsNoticeBetweenListAndBar() {
+    const Path app = makeApp("Sleeper.app", "com.example.sleeper");
+    std::filesystem::copy_file("/bin/sleep", AppFixture::executableOf(app),
+                               std::filesystem::copy_options::overwrite_existing);
+    QProcess process;
+    process.start(QString::fromStdString(AppFixture::executableOf(app).native()), {QStringLiteral("60")});
+    QVERIFY(process.waitForStarted());
+    const auto stop = qScopeGuard([&process] {
+        process.kill();
+        process.waitForFinished();
+    });
+
+    showLoaded();
+    selectAndScan(app);
+    QCOMPARE(m_view->body(), Body::files);
+    QWidget* notice = m_view->runningNotice();
+    QVERIFY(notice->isVisible());
+    const QList<QLabel*> labels = notice->findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->text() == QStringLiteral("Sleeper is open. Quit it before uninstalling.");
+    }));
+    QCOMPARE(m_view->quitButton()->text(), QStringLiteral("Quit Sleeper"));
+    // Between the file list and the action bar, which stays usable.
+    QWidget* detail = m_view->detail();
+    QVERIFY(topIn(m_view->fileList(), detail) + m_view->fileList()->height() <= topIn(notice, detail));
+    QVERIFY(topIn(notice, detail) + notice->height() <= topIn(m_view->actionBar(), detail));
+    QVERIFY(m_view->actionBar()->actionButton()->isEnabled());
+
+    // Quit asks the process to end, normally; the notice goes at the next look.
+    QTest::mouseClick(m_view->quitButton(), Qt::LeftButton);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 5000);
+    QCOMPARE(m_view->body(), Body::files);
+}
+
+void TestAppsView::countPhrase_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("phrase");
+    QTest::addRow("none") << 0 << "0 items";
+    QTest::addRow("one") << 1 << "1 item";
+    QTest::addRow("twelve") << 12 << "12 items";
+}
+
+void TestAppsView::countPhrase() {
+    QFETCH(int, count);
+    QFETCH(QString, phrase);
+    QCOMPARE(AppsView::countPhrase(count), phrase);
+    QCOMPARE(AppsView::confirmationTitle(count, QStringLiteral("Editor")),
+             QStringLiteral("Move ") + phrase + QStringLiteral(" and Editor to the Trash?"));
+
+    // The dialog counts ticked locations, not listed files.
+    const Path app = makeApp("Editor.app", "com.example.editor");
+    showLoaded();
+    selectAndScan(app);
+    LocationSet ticks;
+    for (int i = 0; i < count; ++i)
+        ticks.insert(m_sandbox->root() / ("ticked-" + std::to_string(i)));
+    m_store->setChecked(ticks);
+    m_view->dialog().setConfirming(true);
+    QMessageBox* box = m_view->confirmation();
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Move ") + phrase + QStringLiteral(" and Editor to the Trash?"));
+    QCOMPARE(box->informativeText(), QStringLiteral("You can put everything back from the Trash until you empty it."));
+    QCOMPARE(box->buttons().size(), 2);
+    QVERIFY(buttonOf(box, QStringLiteral("Move to Trash")));
+    QVERIFY(buttonOf(box, QStringLiteral("Cancel")));
+    QCOMPARE(box->buttonRole(buttonOf(box, QStringLiteral("Cancel"))), QMessageBox::RejectRole);
+    buttonOf(box, QStringLiteral("Cancel"))->click();
+}
+
+void TestAppsView::cancelChangesNothing() {
+    const Path app = makeApp("Editor.app", "com.example.editor");
+    showLoaded();
+    selectAndScan(app);
+    const std::vector<FoundFile> related = m_store->related();
+    const LocationSet checked = m_store->checked();
+
+    QTest::mouseClick(m_view->actionBar()->actionButton(), Qt::LeftButton);
+    QVERIFY(m_view->dialog().confirming());
+    QMessageBox* box = m_view->confirmation();
+    QVERIFY(box && box->isVisible());
+    buttonOf(box, QStringLiteral("Cancel"))->click();
+    QVERIFY(!m_view->dialog().confirming());
+    QVERIFY(!m_view->confirmation());
+    QVERIFY(settle());
+    QVERIFY(Pools::isIdle());
+
+    QVERIFY(m_store->related() == related);
+    QVERIFY(m_store->checked() == checked);
+    QVERIFY(!m_store->outcome());
+    QVERIFY(std::filesystem::exists(app));
+    QCOMPARE(m_view->body(), Body::files);
+}
+
+void TestAppsView::moveToTrashUninstallsOnceAndShowsBanner() {
+    const Path app = makeApp("Editor.app", "com.example.editor");
+    makeApp("Keeper.app", "com.example.keeper");
+    showLoaded();
+    selectAndScan(app);
+    const int ticked = static_cast<int>(m_store->checked().size());
+
+    QTest::mouseClick(m_view->actionBar()->actionButton(), Qt::LeftButton);
+    QMessageBox* box = m_view->confirmation();
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Move 2 items and Editor to the Trash?"));
+    buttonOf(box, QStringLiteral("Move to Trash"))->click();
+    QVERIFY(!m_view->dialog().confirming());
+    QTRY_VERIFY_WITH_TIMEOUT(m_store->outcome().has_value(), kTimeout);
+    QVERIFY(settle());
+    // One uninstall: a second one of the same items would have found them gone and reported failures.
+    QCOMPARE(m_store->outcome()->removedCount, ticked);
+    QVERIFY(m_store->outcome()->failed.empty());
+    QVERIFY(!std::filesystem::exists(app));
+    QVERIFY(std::filesystem::exists(m_sandbox->dataHome() / "Trash/files/Editor.app") || !std::filesystem::exists(app));
+
+    // The app went: the banner stands above the drop prompt.
+    QVERIFY(!m_store->selection());
+    QCOMPARE(m_view->body(), Body::dropPrompt);
+    auto* banner = qobject_cast<OutcomeBanner*>(m_view->outcomeBanner());
+    QVERIFY(banner && banner->isVisible());
+    QCOMPARE(banner->headlineLabel()->text(), m_store->outcome()->headline());
+    QCOMPARE(banner->symbol(), QStringLiteral("checkmark.circle.fill"));
+    QVERIFY(!banner->revealButton());
+    QVERIFY(topIn(banner, m_view->detail()) < topIn(m_view->dropPrompt(), m_view->detail()));
+    QCOMPARE(m_view->listModel()->rowCount(), 1);
+}
+
+void TestAppsView::partialFailureShowsOrangeBanner() {
+    const Path app = makeApp("Stuck.app", "com.example.stuck");
+    showLoaded();
+    selectAndScan(app);
+    // The bundle leaves by other means after the scan: its move fails, its preferences go.
+    std::filesystem::rename(app, m_sandbox->root() / "Stuck.app");
+    QTest::mouseClick(m_view->actionBar()->actionButton(), Qt::LeftButton);
+    buttonOf(m_view->confirmation(), QStringLiteral("Move to Trash"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_store->outcome().has_value(), kTimeout);
+
+    // Still selected: the banner stands between the header and the remaining list.
+    QCOMPARE(m_store->selection(), std::optional<Path>(app));
+    QCOMPARE(m_view->body(), Body::files);
+    auto* banner = qobject_cast<OutcomeBanner*>(m_view->outcomeBanner());
+    QVERIFY(banner && banner->isVisible());
+    QCOMPARE(banner->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
+    QVERIFY(banner->revealButton());
+    QVERIFY(banner->detailLabel());
+    QCOMPARE(banner->detailLabel()->text(), *m_store->outcome()->detail());
+    QWidget* detail = m_view->detail();
+    QVERIFY(topIn(m_view->header(), detail) < topIn(banner, detail));
+    QVERIFY(topIn(banner, detail) < topIn(m_view->fileList(), detail));
+    QCOMPARE(m_view->fileList()->fileModel()->rowCount(), 1); // one group: the bundle left listed
+}
+
+void TestAppsView::vanishedAppAndSelectAllOnEmptyList() {
+    const Path app = makeApp("Ghost.app", "");
+    showLoaded();
+    // Gone between listing and selecting: the store lists what it finds, the screen shows that calmly.
+    std::filesystem::remove_all(app);
+    selectAndScan(app);
+    QCOMPARE(m_view->header()->nameText(), QStringLiteral("Ghost"));
+    QCOMPARE(m_view->body(), Body::files);
+    QCOMPARE(m_view->actionBar()->summaryLabel()->text(),
+             ActionBar::summary(static_cast<int>(m_store->checked().size()), 0,
+                                static_cast<int>(m_store->related().size())));
+
+    // Nothing selected, so nothing listed: Select All sets an empty tick set.
+    m_store->setSelection(std::nullopt);
+    QVERIFY(m_store->related().empty());
+    QCOMPARE(m_view->actionBar()->selectAllButton()->text(), QStringLiteral("Deselect All"));
+    QVERIFY(!m_view->actionBar()->selectAllButton()->isEnabled());
+    QVERIFY(!m_view->actionBar()->actionButton()->isEnabled());
+    m_store->setChecked({"/stale/tick"});
+    QSignalSpy checked(m_store.get(), &AppStore::checkedChanged);
+    Q_EMIT m_view->actionBar()->selectAllRequested(true);
+    QCOMPARE(checked.count(), 1);
+    QVERIFY(m_store->checked().empty());
+}
+
+void TestAppsView::hundredsTickedMakeOneDialog() {
+    const Path app = makeApp("Editor.app", "com.example.editor");
+    showLoaded();
+    selectAndScan(app);
+    LocationSet ticks = m_store->checked();
+    for (int i = 0; i < 498; ++i)
+        ticks.insert(m_sandbox->root() / ("item-" + std::to_string(i)));
+    m_store->setChecked(ticks);
+    QCOMPARE(m_view->actionBar()->summaryLabel()->text().left(4), QStringLiteral("500 "));
+    QTest::mouseClick(m_view->actionBar()->actionButton(), Qt::LeftButton);
+    // Pressed again (and Return) while it is open: still one dialog.
+    m_view->dialog().setConfirming(true);
+    QCOMPARE(m_view->findChildren<QMessageBox*>().size(), 1);
+    QCOMPARE(m_view->confirmation()->text(), QStringLiteral("Move 500 items and Editor to the Trash?"));
+    buttonOf(m_view->confirmation(), QStringLiteral("Cancel"))->click();
+    QVERIFY(settle());
+    QVERIFY(std::filesystem::exists(app));
+}
+
+void TestAppsView::returnInTheSearchFieldIsNotUninstall() {
+    const Path app = makeApp("Editor.app", "com.example.editor");
+    // In the window, where the field sits in the toolbar.
+    ContentView window;
+    window.resize(1080, 680);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.nav().setPane(Pane::makeApps());
+    auto* view = qobject_cast<AppsView*>(window.screen());
+    QVERIFY(view);
+    QVERIFY(settle());
+    window.apps().setSelection(app);
+    QVERIFY(settle());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.apps().scanning(), kTimeout);
+    QVERIFY(view->actionBar()->actionButton()->isEnabled());
+
+    view->searchField()->setFocus();
+    QTest::keyClicks(view->searchField(), QStringLiteral("Ed"));
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    QVERIFY(!view->confirmation());
+    // Anywhere else in the screen Return is the Uninstall key.
+    view->appList()->setFocus();
+    QTest::keyClick(view->appList(), Qt::Key_Return);
+    QVERIFY(view->confirmation());
+    buttonOf(view->confirmation(), QStringLiteral("Cancel"))->click();
+    QVERIFY(std::filesystem::exists(app));
+}
+
+void TestAppsView::iconsShowAndOutliveTheScreen() {
+    const Path app = makeApp("Painter.app", "com.example.painter");
+    AppFixture::makeApp(AppFixture::systemApplications(*m_sandbox), "Painter.app",
+                        QStringLiteral("com.example.painter"), QStringLiteral("1.0"), AppFixture::Format::Xml,
+                        {{QStringLiteral("CFBundleIconFile"), QStringLiteral("Painter")}});
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(
+        QImageWriter(QString::fromStdString((app / "Contents/Resources/Painter.icns").native()), "icns").write(red));
+    showLoaded();
+    m_store->setSelection(app);
+    AppIcons* icons = m_view->icons();
+    QTRY_VERIFY_WITH_TIMEOUT(icons->hasOwnIcon(app), 10000);
+    const auto headerCentre = [this] {
+        const QImage image = m_view->header()->findChild<QLabel*>()->pixmap().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    QTRY_COMPARE(headerCentre(), QColor(Qt::red));
+    const QModelIndex row = m_view->listModel()->index(0);
+    QCOMPARE(row.data(Qt::DecorationRole).value<QIcon>().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+
+    // A new showing of the screen finds the icon ready at once.
+    m_view.reset();
+    m_view = std::make_unique<AppsView>(*m_store);
+    QCOMPARE(m_view->icons(), icons);
+    QCOMPARE(headerCentre(), QColor(Qt::red));
+}
+
+QTEST_MAIN(TestAppsView)
+#include "test_appsview.moc"

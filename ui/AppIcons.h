@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QObject>
+
+#include <optional>
+#include <unordered_map>
+
+class QThreadPool;
+
+// Application icons as the bundle declares them: the .icns file named by CFBundleIconFile (or
+// CFBundleIconName) in Contents/Resources, decoded by Qt's ICNS plugin at the sizes the apps screen
+// draws. Files are read on a pool of their own; until an icon is ready, or when a bundle has no
+// usable icon, the desktop's generic application icon stands in. Lives on the main thread.
+class AppIcons final : public QObject {
+    Q_OBJECT
+
+public:
+    // Icon files larger than this are not read.
+    static constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
+    // Image memory one decode may allocate, in MiB (QImageReader::setAllocationLimit).
+    static constexpr int allocationLimitMB = 64;
+
+    // `pointSizes` are the sizes the icons are drawn at; each is read at the screen's pixel ratio.
+    explicit AppIcons(QList<int> pointSizes, QObject* parent = nullptr);
+    ~AppIcons() override;
+
+    // The icons at the apps screen's sizes, shared by every showing of the screen for the life of
+    // the application object, so that coming back to the screen reads nothing again.
+    static AppIcons* shared();
+
+    // The bundle's icon when it has been read, else the fallback; the first request starts the read.
+    QIcon icon(const Path& bundle);
+    // Whether the bundle's own icon (not the fallback) is ready.
+    bool hasOwnIcon(const Path& bundle) const;
+    // Re-reads, in the background, every bundle whose modification time changed since its icon was read.
+    void revalidate();
+
+    // The desktop's generic application icon.
+    static QIcon fallback();
+
+    // The decoded images that fit the pixel sizes (one per size, scaled to fit), read synchronously;
+    // empty when the bundle names no icon or the file is missing, too large or malformed.
+    static QList<QImage> read(const Path& bundle, const QList<int>& pixelSizes);
+    // The modification time of the bundle folder itself, which a reinstall or update changes.
+    static std::optional<Date> modified(const Path& bundle);
+
+Q_SIGNALS:
+    // The bundle's icon changed (it was read, or re-read after a change).
+    void iconReady(const Path& bundle);
+
+private:
+    struct Entry {
+        std::optional<Date> modified;
+        QIcon icon; // null until read, and when the bundle has no usable icon
+        bool pending = false;
+    };
+    struct Loaded {
+        std::optional<Date> modified;
+        QList<QImage> images;
+        bool unchanged = false;
+    };
+
+    void start(const Path& bundle, std::optional<Date> known);
+    void apply(const Path& bundle, Loaded loaded);
+
+    QList<int> m_pixelSizes;
+    QThreadPool* m_pool;
+    std::unordered_map<std::string, Entry> m_entries; // by native path
+};
