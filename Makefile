@@ -3,11 +3,13 @@ BUILD ?= build
 ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Debian packages needed to build, test and benchmark.
-PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli
+# Debian packages needed to build, test and benchmark. libqt6svg6 draws the icon at build time; the
+# rest check and make the installed files and the Debian package.
+PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli libqt6svg6 \
+            desktop-file-utils appstream groff-base lintian dpkg-dev file
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps configure build run test bench format sanitize clean
+.PHONY: deps bench-deps configure build run test package bench format sanitize clean
 
 deps:
 	@missing=""; \
@@ -39,6 +41,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD)/brindlewick_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: bench-deps build
 	bash bench/run.sh $(BUILD)

@@ -1,7 +1,9 @@
 #include "CommandLineMode.h"
 #include "MainWindow.h"
+#include "Version.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #ifdef BRINDLEWICK_SANITIZE
 // Under a changed effective user the sanitizer runtime ignores the environment, and its leak check
@@ -16,8 +18,18 @@ int main(int argc, char** argv) {
     if (CommandLineMode::runIfRequested(argc, argv))
         return 0;
 
-    QApplication app(argc, argv);
+    // Set before the application object: the name becomes the X11 window class (StartupWMClass of
+    // the desktop entry) and the desktop-file name the Wayland app id, so the shell groups the
+    // window with its launcher.
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
+    QApplication::setApplicationVersion(QString::fromLatin1(Version::number));
+    QApplication::setDesktopFileName(QString::fromLatin1(Version::appId));
+    QApplication app(argc, argv);
+    // The installed theme icon when there is one; the embedded copy otherwise (e.g. from the build tree).
+    QIcon fallback;
+    fallback.addFile(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Version::appId)));
+    fallback.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(Version::appId)));
+    QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(Version::appId), fallback));
     MainWindow window;
     window.show();
     app.exec();
