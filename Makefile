@@ -4,12 +4,13 @@ ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages needed to build, test and benchmark. libqt6svg6 draws the icon at build time; the
-# rest check and make the installed files and the Debian package.
-PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli libqt6svg6 \
+# tools from desktop-file-utils to file check and make the installed files and the Debian package.
+PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli \
+            libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core \
             desktop-file-utils appstream groff-base lintian dpkg-dev file
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps configure build run test package bench format sanitize clean
+.PHONY: deps bench-deps configure build run test package bench screenshots format sanitize clean
 
 deps:
 	@missing=""; \
@@ -48,6 +49,10 @@ package: build
 
 bench: bench-deps build
 	bash bench/run.sh $(BUILD)
+
+# Pictures of the window, made offscreen on a made-up home, for the README.
+screenshots: build
+	$(BUILD)/tools/screenshots docs/screenshots
 
 # Address and undefined-behaviour sanitizers over the whole test suite, in a build tree of its own.
 sanitize: deps

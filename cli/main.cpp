@@ -1,9 +1,12 @@
+#include "AppIdentity.h"
+#include "BrindlewickApp.h"
 #include "CommandLineMode.h"
-#include "MainWindow.h"
-#include "Version.h"
 
 #include <QApplication>
 #include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
 
 #ifdef BRINDLEWICK_SANITIZE
 // Under a changed effective user the sanitizer runtime ignores the environment, and its leak check
@@ -18,20 +21,25 @@ int main(int argc, char** argv) {
     if (CommandLineMode::runIfRequested(argc, argv))
         return 0;
 
-    // Set before the application object: the name becomes the X11 window class (StartupWMClass of
-    // the desktop entry) and the desktop-file name the Wayland app id, so the shell groups the
-    // window with its launcher.
-    QApplication::setApplicationName(QStringLiteral("Brindlewick"));
-    QApplication::setApplicationVersion(QString::fromLatin1(Version::number));
-    QApplication::setDesktopFileName(QString::fromLatin1(Version::appId));
+    // Without a display the toolkit would abort with a message about plugins; say what is needed instead.
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+        std::fputs("Brindlewick needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set); "
+                   "--scan-cleanup, --scan-app and --self-test work without one.\n",
+                   stderr);
+        return 1;
+    }
+
+    AppIdentity::prepare();
     QApplication app(argc, argv);
-    // The installed theme icon when there is one; the embedded copy otherwise (e.g. from the build tree).
-    QIcon fallback;
-    fallback.addFile(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Version::appId)));
-    fallback.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(Version::appId)));
-    QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(Version::appId), fallback));
-    MainWindow window;
+    QApplication::setApplicationDisplayName(QStringLiteral("Brindlewick"));
+    // Without a desktop theme (a bare X server, a virtual display) the symbols come from Adwaita.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    QApplication::setWindowIcon(AppIdentity::icon());
+    BrindlewickApp window;
     window.show();
-    app.exec();
-    return 0;
+    return app.exec();
 }

@@ -48,10 +48,11 @@ endforeach()
 add_custom_target(desktop-data ALL DEPENDS ${BRINDLEWICK_ICON_PNG} ${BRINDLEWICK_GENERATED}/brindlewick.1.gz
                                            ${BRINDLEWICK_GENERATED}/changelog.gz)
 
-# The window's icon when the icon theme has none (not installed, or run from the build tree).
+# The window's icon when the icon theme has none (not installed, or run from the build tree). Built
+# into the widgets layer, so that its tests see the same icon as the program.
 set_source_files_properties(${BRINDLEWICK_ICON_SVG} PROPERTIES QT_RESOURCE_ALIAS ${BRINDLEWICK_APP_ID}.svg)
 set_source_files_properties(${BRINDLEWICK_ICON_PNG} PROPERTIES QT_RESOURCE_ALIAS ${BRINDLEWICK_APP_ID}.png)
-qt_add_resources(brindlewick appicon PREFIX /icons FILES ${BRINDLEWICK_ICON_SVG} ${BRINDLEWICK_ICON_PNG})
+qt_add_resources(ui appicon PREFIX /icons FILES ${BRINDLEWICK_ICON_SVG} ${BRINDLEWICK_ICON_PNG})
 
 # Relocations read-only once loaded, as Debian builds its programs.
 target_link_options(brindlewick PRIVATE -Wl,-z,relro -Wl,-z,now)

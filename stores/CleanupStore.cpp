@@ -24,12 +24,25 @@ CleanupStore::CleanupStore(QObject* parent)
 CleanupStore::~CleanupStore() = default;
 
 CleanupStore::State CleanupStore::state(CleanCategory category) const {
+    return record(category);
+}
+
+const CleanupStore::State& CleanupStore::record(CleanCategory category) const {
+    static const State empty;
     const auto found = m_states.find(category);
-    return found == m_states.end() ? State{} : found->second;
+    return found == m_states.end() ? empty : found->second;
 }
 
 void CleanupStore::setState(CleanCategory category, State state) {
-    m_states.insert_or_assign(category, std::move(state));
+    State& stored = m_states[category];
+    // Most writes are ticks: the list compares equal after a cheap size check, and views keep their rows.
+    const bool itemsChanged = stored.items.size() != state.items.size() || stored.items != state.items;
+    stored = std::move(state);
+    announce(category, itemsChanged);
+}
+
+void CleanupStore::announce(CleanCategory category, bool itemsChanged) {
+    Q_EMIT stateChanged(category, itemsChanged);
     Q_EMIT statesChanged();
 }
 
@@ -118,12 +131,13 @@ void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const Re
     // by category, so records are written back in the declared order. Each record is changed where
     // it is and announced like any other write.
     for (auto& [listed, record] : m_states) {
-        std::erase_if(record.items, [&removed](const FoundFile& item) { return removed.contains(item.url); });
+        const auto erased =
+            std::erase_if(record.items, [&removed](const FoundFile& item) { return removed.contains(item.url); });
         for (const Path& location : removed)
             record.checked.erase(location);
         if (listed == category)
             record.outcome = Outcome::from(result, permanent);
-        Q_EMIT statesChanged();
+        announce(listed, erased > 0);
     }
 
     setVolume(Disk::volumeUsage());

@@ -49,6 +49,8 @@ public:
 
     // The category's record, or the default record when it was never scanned.
     State state(CleanCategory category) const;
+    // The same record without a copy; valid until the next change of `states`.
+    const State& record(CleanCategory category) const;
     // How screens write ticks back: replaces the category's whole record.
     void setState(CleanCategory category, State state);
 
@@ -69,12 +71,17 @@ public:
 
 Q_SIGNALS:
     void statesChanged();
+    // Emitted just before statesChanged for the one record that was written. `itemsChanged` is
+    // false when the listed items stayed the same (a tick, the scanning flag, an outcome), so a
+    // list can repaint its ticks instead of being rebuilt.
+    void stateChanged(CleanCategory category, bool itemsChanged);
     void volumeChanged();
 
 private:
     void applyScan(CleanCategory category, std::vector<FoundFile> items);
     void applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result);
     void setVolume(const Volume& volume);
+    void announce(CleanCategory category, bool itemsChanged);
 
     States m_states;
     Volume m_volume;

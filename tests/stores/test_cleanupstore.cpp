@@ -15,6 +15,11 @@ Q_DECLARE_METATYPE(CleanCategory::Value)
 namespace {
 constexpr int kTimeout = 20000;
 
+// A category carried by a signal argument (the type has no default value, so QVariant::value cannot make one).
+CleanCategory categoryOf(const QVariant& argument) {
+    return *static_cast<const CleanCategory*>(argument.constData());
+}
+
 LocationSet locationsOf(const std::vector<FoundFile>& items) {
     LocationSet set;
     for (const FoundFile& item : items)
@@ -46,6 +51,7 @@ private Q_SLOTS:
 
     void startsEmptyWithVolume();
     void derivedValuesFromRecords();
+    void perCategorySignalSaysWhetherItemsChanged();
     void scanAllTicksBySafety();
     void scanLifecycle();
     void removalLeavesEveryList();
@@ -129,6 +135,49 @@ void TestCleanupStore::derivedValuesFromRecords() {
     large.scanning = false;
     store.setState(Category::largeFiles, large);
     QVERIFY(!store.isScanningAny());
+}
+
+void TestCleanupStore::perCategorySignalSaysWhetherItemsChanged() {
+    const Path kept = cache("org.example.kept", 40'000);
+    const Path gone = cache("org.example.gone", 20'000);
+    CleanupStore store;
+    QVERIFY(store.record(Category::logs) == CleanupStore::State{});
+    QSignalSpy changed(&store, &CleanupStore::stateChanged);
+    const auto last = [&changed] {
+        const QList<QVariant> arguments = changed.takeLast();
+        return std::pair(categoryOf(arguments.at(0)), arguments.at(1).toBool());
+    };
+
+    store.scan(Category::caches);
+    QCOMPARE(last(), std::pair(CleanCategory(Category::caches), false)); // only the scanning flag
+    QTRY_VERIFY_WITH_TIMEOUT(!store.record(Category::caches).scanning, kTimeout);
+    QCOMPARE(last(), std::pair(CleanCategory(Category::caches), true));
+    const CleanupStore::State& record = store.record(Category::caches);
+    QVERIFY(record == store.state(Category::caches));
+    QCOMPARE(record.items.size(), 2u);
+
+    CleanupStore::State untick = store.state(Category::caches);
+    untick.checked = {kept};
+    store.setState(Category::caches, untick);
+    QCOMPARE(last(), std::pair(CleanCategory(Category::caches), false));
+    untick.items.pop_back();
+    store.setState(Category::caches, untick);
+    QCOMPARE(last(), std::pair(CleanCategory(Category::caches), true));
+
+    // A removal announces every record it rewrote, with a changed list only where an item left it.
+    CleanupStore::State logs;
+    logs.scanned = true;
+    store.setState(Category::logs, logs);
+    changed.clear();
+    store.remove(Category::caches);
+    QTRY_VERIFY_WITH_TIMEOUT(store.record(Category::caches).outcome.has_value(), kTimeout);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(categoryOf(changed.at(0).at(0)), CleanCategory(Category::caches));
+    QCOMPARE(changed.at(0).at(1).toBool(), true);
+    QCOMPARE(categoryOf(changed.at(1).at(0)), CleanCategory(Category::logs));
+    QCOMPARE(changed.at(1).at(1).toBool(), false);
+    QVERIFY(!std::filesystem::exists(kept));
+    QVERIFY(std::filesystem::exists(gone));
 }
 
 void TestCleanupStore::scanAllTicksBySafety() {

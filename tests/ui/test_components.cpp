@@ -1,0 +1,387 @@
+#include "ActionBar.h"
+#include "FileList.h"
+#include "FileListModel.h"
+#include "FileSystem.h"
+#include "FileViewer.h"
+#include "OutcomeBanner.h"
+#include "Sandbox.h"
+#include "StatusMessage.h"
+#include "Symbols.h"
+#include "UiTest.h"
+
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// The shared list components on their own: the grouped checklist model and view, the action bar,
+// the status message, the outcome banner and the symbol table.
+class TestComponents final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { UiTest::useIconTheme(); }
+    void init();
+    void cleanup() { m_sandbox.reset(); }
+
+    void groupsInFirstOccurrenceOrder();
+    void ticksGoThroughTheSource();
+    void reloadAndRefreshUnderTester();
+    void detailText_data();
+    void detailText();
+    void nonUtf8NameShowsReadablyKeepsBytes();
+    void rowClickOnBoxTicks();
+    void contextMenuCopiesExactPath_data();
+    void contextMenuCopiesExactPath();
+    void actionBar_data();
+    void actionBar();
+    void outcomeBanner_data();
+    void outcomeBanner();
+    void statusMessage();
+    void symbolsResolve();
+    void symbolFallsBackAlongItsChain();
+    void missingThemeShowsNothing();
+
+private:
+    // The owner of the items and ticks, as a store would be.
+    struct Owner {
+        std::vector<FoundFile> items;
+        LocationSet checked;
+        int writes = 0;
+        FileListSource source() {
+            return {[this]() -> const std::vector<FoundFile>& { return items; },
+                    [this]() -> const LocationSet& { return checked; },
+                    [this](LocationSet ticks) {
+                        checked = std::move(ticks);
+                        ++writes;
+                    }};
+        }
+    };
+
+    std::unique_ptr<Sandbox> m_sandbox;
+};
+
+void TestComponents::init() {
+    m_sandbox = std::make_unique<Sandbox>();
+    QVERIFY(m_sandbox->isValid());
+}
+
+void TestComponents::groupsInFirstOccurrenceOrder() {
+    Owner owner;
+    owner.items = {{"/a/1", 30, "A", {}}, {"/b/1", 20, "B", {}}, {"/a/2", 10, "A", {}}};
+    owner.checked = {"/a/1"};
+    FileListModel model(owner.source());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex a = model.index(0, 0);
+    const QModelIndex b = model.index(1, 0);
+    QCOMPARE(a.data().toString(), QStringLiteral("A"));
+    QCOMPARE(b.data().toString(), QStringLiteral("B"));
+    QCOMPARE(model.rowCount(a), 2);
+    QCOMPARE(model.index(0, 0, a).data().toString(), QStringLiteral("1"));
+    QCOMPARE(model.file(model.index(1, 0, a))->url, Path("/a/2"));
+    // A group's total counts every item, ticked or not.
+    QCOMPARE(a.data(FileListModel::SizeRole).toLongLong(), 40);
+    QCOMPARE(a.data(FileListModel::SizeTextRole).toString(), QStringLiteral("40 bytes"));
+    QCOMPARE(a.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::PartiallyChecked);
+    QCOMPARE(b.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+    QCOMPARE(model.index(0, 0, a).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Select 1"));
+
+    owner.items.clear();
+    model.reload();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestComponents::ticksGoThroughTheSource() {
+    Owner owner;
+    owner.items = {{"/a/1", 30, "A", {}}, {"/b/1", 20, "B", {}}, {"/a/2", 10, "A", {}}};
+    FileListModel model(owner.source());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QModelIndex a = model.index(0, 0);
+    QVERIFY(model.setData(model.index(1, 0, a), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(owner.checked, LocationSet{"/a/2"});
+    // The owner announces; the list then repaints its ticks.
+    QSignalSpy repainted(&model, &QAbstractItemModel::dataChanged);
+    model.refreshChecks();
+    QVERIFY(!repainted.isEmpty());
+    QCOMPARE(a.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::PartiallyChecked);
+
+    // A group's box ticks its whole group, and unticks it again.
+    QVERIFY(model.setData(a, Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(owner.checked, (LocationSet{"/a/1", "/a/2"}));
+    model.refreshChecks();
+    QCOMPARE(a.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    QVERIFY(model.setData(a, Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(owner.checked.empty());
+
+    model.setAllChecked(true);
+    QCOMPARE(owner.checked, (LocationSet{"/a/1", "/a/2", "/b/1"}));
+    model.setAllChecked(false);
+    QVERIFY(owner.checked.empty());
+    QCOMPARE(owner.writes, 5);
+    QVERIFY(!model.setData(a, QStringLiteral("x"), Qt::DisplayRole));
+}
+
+void TestComponents::reloadAndRefreshUnderTester() {
+    Owner owner;
+    FileListModel model(owner.source());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (int i = 0; i < 50; ++i)
+        owner.items.push_back({Path("/g") / std::to_string(i), i, QString::number(i % 7), {}});
+    model.reload();
+    QCOMPARE(model.rowCount(), 7);
+    model.setAllChecked(true);
+    model.refreshChecks();
+    for (int row = 0; row < 7; ++row)
+        QCOMPARE(model.index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    owner.items.resize(3);
+    model.reload();
+    QCOMPARE(model.rowCount(), 3);
+}
+
+void TestComponents::detailText_data() {
+    QTest::addColumn<QString>("location"); // below the home folder when it starts with "~"
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("detail");
+    QTest::addRow("in Caches") << "~/Library/Caches/com.example" << "" << "~/Library/Caches";
+    QTest::addRow("with note") << "~/Downloads/a.dmg" << "Added 3 weeks ago" << "Added 3 weeks ago  ·  ~/Downloads";
+    QTest::addRow("in home") << "~/big.iso" << "" << "~";
+    QTest::addRow("outside home") << "/Volumes/Data/x.bin" << "" << "/Volumes/Data";
+}
+
+void TestComponents::detailText() {
+    QFETCH(QString, location);
+    QFETCH(QString, note);
+    QFETCH(QString, detail);
+    const std::string home = FileSystem::home().native();
+    std::string path = location.toStdString();
+    if (path.starts_with('~'))
+        path = home + path.substr(1);
+    // A folder beside the home whose name starts like it is not the home.
+    QCOMPARE(FileListModel::abbreviatedParent(Path(home + "-other/x")), QString::fromStdString(home + "-other"));
+    const FoundFile file{Path(path), 1, "G", note.isEmpty() ? std::nullopt : std::optional<QString>(note)};
+    QCOMPARE(FileListModel::detailText(file), detail);
+}
+
+void TestComponents::nonUtf8NameShowsReadablyKeepsBytes() {
+    Owner owner;
+    const Path odd = m_sandbox->home() / std::string("caf\xe9.txt");
+    owner.items = {{odd, 5, "G", {}}};
+    FileListModel model(owner.source());
+    const QModelIndex row = model.index(0, 0, model.index(0, 0));
+    QCOMPARE(row.data().toString(), QStringLiteral("caf\uFFFD.txt"));
+    const QByteArray bytes = row.data(FileListModel::PathRole).toByteArray();
+    QCOMPARE(bytes.toStdString(), odd.native());
+}
+
+void TestComponents::rowClickOnBoxTicks() {
+    Owner owner;
+    owner.items = {{"/a/one", 30, "A", {}}, {"/a/two", 10, "A", {}}};
+    FileList list(owner.source());
+    list.resize(500, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QModelIndex first = list.model()->index(0, 0, list.model()->index(0, 0));
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = list.visualRect(first);
+    option.widget = &list;
+    const QPoint box = FileRow::checkRect(option).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box);
+    QCOMPARE(owner.checked, LocationSet{"/a/one"});
+    // A click beside the box selects without ticking.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(first).center());
+    QCOMPARE(owner.checked, LocationSet{"/a/one"});
+    // Space on the current row ticks it too.
+    list.refreshChecks();
+    list.setCurrentIndex(first);
+    QTest::keyClick(list.viewport(), Qt::Key_Space);
+    QVERIFY(owner.checked.empty());
+    // Rows share one height, for long lists.
+    QVERIFY(list.uniformRowHeights());
+    QCOMPARE(list.visualRect(first).height(), list.visualRect(list.model()->index(0, 0)).height());
+}
+
+void TestComponents::contextMenuCopiesExactPath_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addRow("plain") << QByteArray("report 2024.pdf");
+    QTest::addRow("not UTF-8") << QByteArray("r\xe9sum\xe9.pdf");
+}
+
+void TestComponents::contextMenuCopiesExactPath() {
+    QFETCH(QByteArray, name);
+    Owner owner;
+    const Path path = m_sandbox->home() / name.toStdString();
+    owner.items = {{path, 30, "A", {}}};
+    FileList list(owner.source());
+    QVERIFY(list.contextMenuFor(list.model()->index(0, 0)) == nullptr);
+    std::unique_ptr<QMenu> menu(list.contextMenuFor(list.model()->index(0, 0, list.model()->index(0, 0))));
+    QVERIFY(menu != nullptr);
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries << action->text();
+    QCOMPARE(entries, (QStringList{"Reveal in Finder", "Copy Path"}));
+    menu->actions().at(1)->trigger();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data != nullptr);
+    QCOMPARE(data->data(QStringLiteral("text/plain")).toStdString(), path.native());
+}
+
+void TestComponents::actionBar_data() {
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("selectTitle");
+    QTest::addColumn<bool>("selectEnabled");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("actionEnabled");
+    QTest::addColumn<bool>("passes");
+    QTest::addRow("empty list") << 0 << qint64(0) << 0 << "Deselect All" << false << "Nothing selected" << false
+                                << false;
+    QTest::addRow("all ticked") << 3 << qint64(1'200'000'000) << 3 << "Deselect All" << true
+                                << "3 of 3 selected  ·  1.2 GB" << true << false;
+    QTest::addRow("some ticked") << 2 << qint64(2048) << 3 << "Select All" << true << "2 of 3 selected  ·  2 KB"
+                                 << true << true;
+    QTest::addRow("none ticked") << 0 << qint64(0) << 12 << "Select All" << true << "Nothing selected" << false
+                                 << true;
+}
+
+void TestComponents::actionBar() {
+    QFETCH(int, selected);
+    QFETCH(qint64, bytes);
+    QFETCH(int, total);
+    QFETCH(QString, selectTitle);
+    QFETCH(bool, selectEnabled);
+    QFETCH(QString, summary);
+    QFETCH(bool, actionEnabled);
+    QFETCH(bool, passes);
+    QWidget window;
+    auto* bar = new ActionBar(QStringLiteral("Move to Trash"), false, &window);
+    bar->setCounts(selected, bytes, total);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(bar->selectAllButton()->text(), selectTitle);
+    QCOMPARE(bar->selectAllButton()->isEnabled(), selectEnabled);
+    QCOMPARE(bar->summaryLabel()->text(), summary);
+    QCOMPARE(bar->actionButton()->text(), QStringLiteral("Move to Trash"));
+    QCOMPARE(bar->actionButton()->isEnabled(), actionEnabled);
+
+    QSignalSpy selectAll(bar, &ActionBar::selectAllRequested);
+    QSignalSpy action(bar, &ActionBar::actionTriggered);
+    QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
+    QCOMPARE(selectAll.count(), selectEnabled ? 1 : 0);
+    if (selectEnabled)
+        QCOMPARE(selectAll.at(0).at(0).toBool(), passes);
+    // Return presses the action button, when it is enabled.
+    QTest::keyClick(&window, Qt::Key_Return);
+    QCOMPARE(action.count(), actionEnabled ? 1 : 0);
+}
+
+void TestComponents::outcomeBanner_data() {
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<bool>("permanent");
+    QTest::addColumn<QString>("symbol");
+    QTest::addRow("all moved") << 2 << 0 << false << "checkmark.circle.fill";
+    QTest::addRow("all deleted") << 1 << 0 << true << "checkmark.circle.fill";
+    QTest::addRow("some failed") << 1 << 2 << false << "exclamationmark.triangle.fill";
+    QTest::addRow("all failed") << 0 << 1 << true << "exclamationmark.triangle.fill";
+}
+
+void TestComponents::outcomeBanner() {
+    QFETCH(int, removed);
+    QFETCH(int, failed);
+    QFETCH(bool, permanent);
+    QFETCH(QString, symbol);
+    Outcome outcome;
+    outcome.removedCount = removed;
+    outcome.freed = removed * 1000;
+    outcome.permanent = permanent;
+    for (int i = 0; i < failed; ++i)
+        outcome.failed.push_back(Path("/nowhere") / std::to_string(i));
+    OutcomeBanner banner(outcome);
+    QCOMPARE(banner.symbol(), symbol);
+    QCOMPARE(banner.headlineLabel()->text(), outcome.headline());
+    QCOMPARE(banner.detailLabel() != nullptr, outcome.detail().has_value());
+    if (banner.detailLabel())
+        QCOMPARE(banner.detailLabel()->text(), *outcome.detail());
+    QCOMPARE(banner.revealButton() != nullptr, failed > 0);
+    if (banner.revealButton())
+        QCOMPARE(banner.revealButton()->text(), QStringLiteral("Reveal in Finder"));
+}
+
+void TestComponents::statusMessage() {
+    StatusMessage message(QStringLiteral("checkmark.circle"), QStringLiteral("Nothing to clean here"),
+                          QStringLiteral("No logs were found."));
+    QCOMPARE(message.title(), QStringLiteral("Nothing to clean here"));
+    QCOMPARE(message.message(), QStringLiteral("No logs were found."));
+    QCOMPARE(message.actions()->count(), 0);
+    const QList<QLabel*> labels = message.findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* label) { return !label->pixmap().isNull(); }));
+}
+
+void TestComponents::symbolsResolve() {
+    const QStringList symbols{"gauge.with.needle", "square.grid.2x2", "chevron.right", "lock.shield", "lock",
+                              "checkmark.circle", "checkmark.circle.fill", "exclamationmark.triangle.fill",
+                              "arrow.clockwise"};
+    QStringList all = symbols;
+    for (const CleanCategory category : CleanCategory::allCases())
+        all << category.symbol();
+    for (const QString& symbol : all) {
+        QVERIFY2(!Symbols::themeNames(symbol).isEmpty(), qPrintable(symbol));
+        QVERIFY2(!Symbols::icon(symbol).isNull(), qPrintable(symbol));
+    }
+    // A tint paints every opaque pixel in the colour.
+    const QImage tinted = Symbols::pixmap(QStringLiteral("trash"), 16, Qt::red).toImage();
+    QVERIFY(!tinted.isNull());
+    bool sawOpaque = false;
+    for (int y = 0; y < tinted.height(); ++y) {
+        for (int x = 0; x < tinted.width(); ++x) {
+            const QColor pixel = tinted.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                sawOpaque = true;
+                QCOMPARE(pixel.rgb(), QColor(Qt::red).rgb());
+            }
+        }
+    }
+    QVERIFY(sawOpaque);
+}
+
+void TestComponents::symbolFallsBackAlongItsChain() {
+    // Adwaita has no "speedometer": the next name of the chain draws the overview's symbol.
+    const QStringList chain = Symbols::themeNames(QStringLiteral("gauge.with.needle"));
+    QCOMPARE(chain.first(), QStringLiteral("speedometer"));
+    QVERIFY(!QIcon::hasThemeIcon(chain.first()));
+    const QIcon icon = Symbols::icon(QStringLiteral("gauge.with.needle"));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.name(), chain.at(1));
+    QVERIFY(Symbols::icon(QStringLiteral("no.such.symbol")).isNull());
+    QVERIFY(Symbols::pixmap(QStringLiteral("no.such.symbol"), 16, Qt::red).isNull());
+}
+
+void TestComponents::missingThemeShowsNothing() {
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
+    QIcon::setThemeSearchPaths({QString::fromStdString((m_sandbox->root() / "icons").native())});
+    QVERIFY(Symbols::icon(QStringLiteral("trash")).isNull());
+    // The components still build and show their texts.
+    StatusMessage message(QStringLiteral("lock"), QStringLiteral("Title"), QStringLiteral("Message"));
+    QCOMPARE(message.title(), QStringLiteral("Title"));
+    Outcome outcome;
+    outcome.failed = {"/x"};
+    OutcomeBanner banner(outcome);
+    QVERIFY(banner.revealButton() != nullptr);
+    UiTest::useIconTheme();
+    QVERIFY(!Symbols::icon(QStringLiteral("trash")).isNull());
+}
+
+QTEST_MAIN(TestComponents)
+#include "test_components.moc"

@@ -1,0 +1,172 @@
+#include "Preferences.h"
+#include "Sandbox.h"
+#include "SettingsView.h"
+#include "UiTest.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+// The settings window's pickers write the stored integers at once.
+class TestSettings final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_sandbox.reset(); }
+
+    void firstUseShowsDefaults();
+    void pickerWrites_data();
+    void pickerWrites();
+    void valueOutsideListKeepsEffect_data();
+    void valueOutsideListKeepsEffect();
+    void fixedWidthAndNote();
+
+private:
+    std::unique_ptr<Sandbox> m_sandbox;
+};
+
+namespace {
+
+QStringList entries(const QComboBox* picker) {
+    QStringList texts;
+    for (int i = 0; i < picker->count(); ++i)
+        texts << picker->itemText(i);
+    return texts;
+}
+
+QComboBox* picker(const SettingsView& view, int which) {
+    switch (which) {
+    case 0:
+        return view.largeFilePicker();
+    case 1:
+        return view.oldDownloadPicker();
+    default:
+        return view.unusedAppPicker();
+    }
+}
+
+const Preferences::Key& keyOf(int which) {
+    switch (which) {
+    case 0:
+        return Preferences::largeFileMB;
+    case 1:
+        return Preferences::oldDownloadDays;
+    default:
+        return Preferences::unusedAppDays;
+    }
+}
+
+// Picks an entry as a user does: open the list, move to the entry, press Return.
+void pick(QComboBox* box, const QString& text) {
+    const int target = box->findText(text);
+    QVERIFY2(target >= 0, qPrintable(text));
+    box->setFocus();
+    while (box->currentIndex() != target)
+        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+} // namespace
+
+void TestSettings::init() {
+    m_sandbox = std::make_unique<Sandbox>();
+    QVERIFY(m_sandbox->isValid());
+}
+
+void TestSettings::firstUseShowsDefaults() {
+    SettingsView view;
+    QCOMPARE(view.largeFilePicker()->currentText(), QStringLiteral("200 MB"));
+    QCOMPARE(view.oldDownloadPicker()->currentText(), QStringLiteral("3 months"));
+    QCOMPARE(view.unusedAppPicker()->currentText(), QStringLiteral("6 months"));
+    QCOMPARE(entries(view.largeFilePicker()), (QStringList{"100 MB", "200 MB", "500 MB", "1 GB"}));
+    const QStringList ages{"1 month", "3 months", "6 months", "1 year"};
+    QCOMPARE(entries(view.oldDownloadPicker()), ages);
+    QCOMPARE(entries(view.unusedAppPicker()), ages);
+    // Nothing is written by showing the window.
+    for (int which = 0; which < 3; ++which)
+        QCOMPARE(Preferences::integer(keyOf(which)), 0);
+}
+
+void TestSettings::pickerWrites_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("stored");
+    QTest::addRow("large 1 GB") << 0 << "1 GB" << 1000;
+    QTest::addRow("large 100 MB") << 0 << "100 MB" << 100;
+    QTest::addRow("downloads 1 year") << 1 << "1 year" << 365;
+    QTest::addRow("downloads 1 month") << 1 << "1 month" << 30;
+    QTest::addRow("apps 3 months") << 2 << "3 months" << 90;
+}
+
+void TestSettings::pickerWrites() {
+    QFETCH(int, which);
+    QFETCH(QString, entry);
+    QFETCH(int, stored);
+    SettingsView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    pick(picker(view, which), entry);
+    QCOMPARE(Preferences::integer(keyOf(which)), stored);
+    QCOMPARE(Preferences::value(keyOf(which)), stored);
+    // The other keys stay unwritten.
+    for (int other = 0; other < 3; ++other) {
+        if (other != which)
+            QCOMPARE(Preferences::integer(keyOf(other)), 0);
+    }
+    if (which == 1)
+        QVERIFY(CleanCategory(CleanCategory::oldDownloads).blurb().contains(entry));
+}
+
+void TestSettings::valueOutsideListKeepsEffect_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("pickAfter");
+    QTest::addColumn<int>("picked");
+    QTest::addRow("300 MB") << 0 << "300" << "300 MB" << "500 MB" << 500;
+    QTest::addRow("45 days") << 1 << "45" << "45 days" << "6 months" << 180;
+    QTest::addRow("1 day") << 2 << "1" << "1 day" << "1 year" << 365;
+    QTest::addRow("below 1 means the default") << 1 << "-5" << "3 months" << "1 month" << 30;
+}
+
+void TestSettings::valueOutsideListKeepsEffect() {
+    QFETCH(int, which);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, pickAfter);
+    QFETCH(int, picked);
+    m_sandbox->setSetting(keyOf(which).name, stored);
+    SettingsView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QComboBox* box = picker(view, which);
+    QCOMPARE(box->currentText(), shown);
+    const bool extra = stored.toInt() >= 1;
+    QCOMPARE(box->count(), extra ? 5 : 4);
+    // Showing it changes nothing stored.
+    QCOMPARE(Preferences::integer(keyOf(which)), stored.toInt());
+    pick(box, pickAfter);
+    QCOMPARE(Preferences::integer(keyOf(which)), picked);
+    QCOMPARE(box->count(), 4);
+    QCOMPARE(box->currentText(), pickAfter);
+}
+
+void TestSettings::fixedWidthAndNote() {
+    SettingsView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.width(), 420);
+    QCOMPARE(view.minimumWidth(), 420);
+    QCOMPARE(view.maximumWidth(), 420);
+    QStringList texts;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        texts << label->text();
+    for (const char* text : {"Large files are bigger than", "Downloads count as old after",
+                             "Apps count as unused after", "Changes apply the next time you scan."})
+        QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+}
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"

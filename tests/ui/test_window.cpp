@@ -1,0 +1,236 @@
+#include "AppStore.h"
+#include "BrindlewickApp.h"
+#include "CategoryView.h"
+#include "CleanupStore.h"
+#include "ContentView.h"
+#include "HomeFixture.h"
+#include "OverviewView.h"
+#include "Preferences.h"
+#include "Sandbox.h"
+#include "SettingsView.h"
+#include "SidebarRow.h"
+#include "UiTest.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+using Category = CleanCategory;
+using namespace UiTest;
+
+// The window as a whole: sizes, menus, the sidebar's rows and statuses, and which screen shows.
+class TestWindow final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { useIconTheme(); }
+    void init();
+    void cleanup();
+
+    void startsOnOverview();
+    void sizes();
+    void menus();
+    void sidebarNavigation_data();
+    void sidebarNavigation();
+    void noSelectionShowsOverview();
+    void overviewOpenSelectsRow();
+    void eachCategoryGetsAFreshScreen();
+    void sidebarStatus_data();
+    void sidebarStatus();
+    void sidebarStatusFollowsRealScan();
+    void settingsWindowOpensOnceAndWrites();
+
+private:
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<BrindlewickApp> m_window;
+    ContentView& content() const { return *m_window->content(); }
+};
+
+void TestWindow::init() {
+    m_sandbox = std::make_unique<Sandbox>();
+    QVERIFY(m_sandbox->isValid());
+    m_window = std::make_unique<BrindlewickApp>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestWindow::cleanup() {
+    m_window.reset();
+    QVERIFY(settle());
+    m_sandbox.reset();
+}
+
+void TestWindow::startsOnOverview() {
+    QVERIFY(qobject_cast<OverviewView*>(content().screen()) != nullptr);
+    QCOMPARE(selectedRow(content().sidebar()), QStringLiteral("Overview"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Overview"));
+    QVERIFY(content().nav().pane() == Pane::makeOverview());
+    // Nothing is scanned or loaded at start.
+    QVERIFY(content().cleanup().states().empty());
+    QVERIFY(!content().apps().didLoad());
+}
+
+void TestWindow::sizes() {
+    QCOMPARE(content().size(), QSize(1080, 680));
+    QCOMPARE(content().minimumSize(), QSize(940, 580));
+    m_window->resize(600, 300);
+    QTRY_COMPARE(content().size(), QSize(940, 580));
+    QListWidget* sidebar = content().sidebar();
+    QCOMPARE(sidebar->minimumWidth(), 200);
+    QCOMPARE(sidebar->maximumWidth(), 280);
+    auto* splitter = qobject_cast<QSplitter*>(sidebar->parentWidget());
+    QVERIFY(splitter != nullptr);
+    splitter->setSizes({600, 400});
+    QVERIFY(sidebar->width() <= 280);
+    splitter->setSizes({50, 900});
+    QVERIFY(sidebar->width() >= 200);
+}
+
+void TestWindow::menus() {
+    QStringList entries;
+    QAction* settings = nullptr;
+    QAction* quit = nullptr;
+    for (QAction* menu : m_window->menuBar()->actions()) {
+        for (QAction* action : menu->menu()->actions()) {
+            entries << action->text();
+            if (action->text() == QStringLiteral("Settings…"))
+                settings = action;
+            if (action->text() == QStringLiteral("Quit"))
+                quit = action;
+        }
+    }
+    QVERIFY(settings != nullptr && quit != nullptr);
+    QCOMPARE(settings->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QCOMPARE(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (const QString& entry : entries)
+        QVERIFY2(!entry.contains(QStringLiteral("New")), qPrintable(entry));
+}
+
+void TestWindow::sidebarNavigation_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("category"); // -1: not a category screen
+    QTest::addRow("applications") << "Applications" << "Applications" << -1;
+    QTest::addRow("logs") << "Logs" << "Logs" << int(Category::logs);
+    QTest::addRow("large files") << "Large Files" << "Large Files" << int(Category::largeFiles);
+    QTest::addRow("trash") << "Trash" << "Trash" << int(Category::trash);
+}
+
+void TestWindow::sidebarNavigation() {
+    QFETCH(QString, row);
+    QFETCH(QString, title);
+    QFETCH(int, category);
+    clickSidebar(content().sidebar(), row);
+    QCOMPARE(selectedRow(content().sidebar()), row);
+    QCOMPARE(m_window->windowTitle(), title);
+    auto* screen = qobject_cast<CategoryView*>(content().screen());
+    if (category < 0) {
+        QVERIFY(content().nav().pane() == Pane::makeApps());
+        QVERIFY(screen == nullptr);
+    } else {
+        QVERIFY(screen != nullptr);
+        QCOMPARE(int(screen->category()), category);
+        QVERIFY(content().nav().pane() == Pane::makeCategory(static_cast<Category::Value>(category)));
+    }
+    // Back to the overview from the sidebar.
+    clickSidebar(content().sidebar(), QStringLiteral("Overview"));
+    QVERIFY(qobject_cast<OverviewView*>(content().screen()) != nullptr);
+    // Section headings are not destinations.
+    clickSidebar(content().sidebar(), QStringLiteral("Clean Up"));
+    QCOMPARE(selectedRow(content().sidebar()), QStringLiteral("Overview"));
+}
+
+void TestWindow::noSelectionShowsOverview() {
+    clickSidebar(content().sidebar(), QStringLiteral("Logs"));
+    content().nav().setPane(std::nullopt);
+    QVERIFY(content().sidebar()->selectedItems().isEmpty());
+    QVERIFY(qobject_cast<OverviewView*>(content().screen()) != nullptr);
+}
+
+void TestWindow::overviewOpenSelectsRow() {
+    auto* overview = qobject_cast<OverviewView*>(content().screen());
+    QVERIFY(overview != nullptr);
+    QWidget* row = overview->row(Category::largeFiles);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    QCOMPARE(selectedRow(content().sidebar()), QStringLiteral("Large Files"));
+    auto* screen = qobject_cast<CategoryView*>(content().screen());
+    QVERIFY(screen != nullptr);
+    QCOMPARE(screen->category(), CleanCategory(Category::largeFiles));
+}
+
+void TestWindow::eachCategoryGetsAFreshScreen() {
+    clickSidebar(content().sidebar(), QStringLiteral("Logs"));
+    QPointer<QWidget> logs = content().screen();
+    clickSidebar(content().sidebar(), QStringLiteral("App Caches"));
+    QVERIFY(logs.isNull());
+    auto* caches = qobject_cast<CategoryView*>(content().screen());
+    QVERIFY(caches != nullptr && caches->category() == CleanCategory(Category::caches));
+    QVERIFY(!caches->dialog().confirming());
+    // Only the shown screen's toolbar item is in the toolbar.
+    const QList<QAction*> items = content().toolbar()->actions();
+    QCOMPARE(std::count_if(items.begin(), items.end(), [](QAction* a) { return a->text() == "Scan Again"; }), 1);
+}
+
+void TestWindow::sidebarStatus_data() {
+    QTest::addColumn<bool>("scanned");
+    QTest::addColumn<bool>("scanning");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("status");
+    QTest::addRow("never scanned") << false << false << 0 << "";
+    QTest::addRow("first scan") << false << true << 0 << "busy";
+    QTest::addRow("second scan over a result") << true << true << 2 << "busy";
+    QTest::addRow("found nothing") << true << false << 0 << "";
+    // 10 + 20, the second unticked: every found item counts.
+    QTest::addRow("found items") << true << false << 2 << "30 bytes";
+}
+
+void TestWindow::sidebarStatus() {
+    QFETCH(bool, scanned);
+    QFETCH(bool, scanning);
+    QFETCH(int, items);
+    QFETCH(QString, status);
+    CleanupStore::State state;
+    state.scanned = scanned;
+    state.scanning = scanning;
+    const std::vector<FoundFile> found{{"/x/a", 10, "G", {}}, {"/x/b", 20, "G", {}}};
+    state.items.assign(found.begin(), found.begin() + items);
+    if (items > 0)
+        state.checked = {"/x/a"};
+    content().cleanup().setState(Category::installers, state);
+    QCOMPARE(content().sidebarRow(Category::installers)->statusText(), status);
+    QCOMPARE(content().sidebarRow(Category::logs)->statusText(), QString());
+}
+
+void TestWindow::sidebarStatusFollowsRealScan() {
+    HomeFixture home(*m_sandbox);
+    home.log("one.log", 8192);
+    content().cleanup().scan(Category::logs);
+    QCOMPARE(content().sidebarRow(Category::logs)->statusText(), QStringLiteral("busy"));
+    QVERIFY(settle());
+    QCOMPARE(content().sidebarRow(Category::logs)->statusText(), QStringLiteral("8 KB"));
+}
+
+void TestWindow::settingsWindowOpensOnceAndWrites() {
+    QTest::keyClick(m_window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    QDialog* settings = m_window->settingsWindow();
+    QVERIFY(settings != nullptr);
+    QTRY_VERIFY(settings->isVisible());
+    QVERIFY(!settings->isModal());
+    QCOMPARE(m_window->openSettings(), settings);
+    auto* view = settings->findChild<SettingsView*>();
+    QVERIFY(view != nullptr);
+    QCOMPARE(view->width(), 420);
+    // The main window still takes input while the settings are open.
+    clickSidebar(content().sidebar(), QStringLiteral("Logs"));
+    QCOMPARE(selectedRow(content().sidebar()), QStringLiteral("Logs"));
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"

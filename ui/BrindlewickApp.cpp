@@ -1,0 +1,56 @@
+#include "BrindlewickApp.h"
+
+#include "AppIdentity.h"
+#include "ContentView.h"
+#include "SettingsView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+BrindlewickApp::BrindlewickApp(QWidget* parent)
+    : QMainWindow(parent)
+    , m_content(new ContentView(this)) {
+    setWindowTitle(QStringLiteral("Brindlewick"));
+    setCentralWidget(m_content);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* settings = file->addAction(QStringLiteral("Settings…"), this, [this] { openSettings(); });
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setMenuRole(QAction::PreferencesRole);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Quit"), qApp, &QApplication::quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* about =
+        help->addAction(QStringLiteral("About Brindlewick"), this, [this] { AppIdentity::showAbout(this); });
+    about->setMenuRole(QAction::AboutRole);
+
+    // The minimum and first sizes are the content's; the menu bar comes on top.
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMinimumSize(940, 580 + menuHeight);
+    resize(1080, 680 + menuHeight);
+
+    // The window title names the screen; the desktop adds the program's name after it.
+    connect(m_content, &ContentView::titleChanged, this, [this](const QString& title) { setWindowTitle(title); });
+    setWindowTitle(m_content->screen()->windowTitle());
+}
+
+QDialog* BrindlewickApp::openSettings() {
+    if (m_settings == nullptr) {
+        m_settings = new QDialog(this);
+        m_settings->setWindowTitle(QStringLiteral("Settings"));
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        m_settings->setModal(false);
+        auto* layout = new QVBoxLayout(m_settings);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(new SettingsView(m_settings));
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+    return m_settings;
+}

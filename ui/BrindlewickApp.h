@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+
+class ContentView;
+class QDialog;
+
+// The program's one main window: the content view, the menus (Settings…, Quit, About Brindlewick;
+// nothing that opens a second main window) and the settings window, opened without blocking and raised again when
+// already open.
+class BrindlewickApp final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit BrindlewickApp(QWidget* parent = nullptr);
+
+    ContentView* content() const { return m_content; }
+    // Opens the settings window, or raises it when it is open; returns it.
+    QDialog* openSettings();
+    QDialog* settingsWindow() const { return m_settings; }
+
+private:
+    ContentView* m_content;
+    QPointer<QDialog> m_settings;
+};

@@ -1,0 +1,210 @@
+#include "CategoryView.h"
+
+#include "ActionBar.h"
+#include "BusyIndicator.h"
+#include "CleanupScanner.h"
+#include "FileList.h"
+#include "Format.h"
+#include "FullDiskAccessNotice.h"
+#include "Look.h"
+#include "Navigation.h"
+#include "OutcomeBanner.h"
+#include "StatusMessage.h"
+#include "Symbols.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+FileListSource sourceFor(CleanupStore& store, CleanCategory category) {
+    return FileListSource{
+        [&store, category]() -> const std::vector<FoundFile>& { return store.record(category).items; },
+        [&store, category]() -> const LocationSet& { return store.record(category).checked; },
+        [&store, category](LocationSet checked) {
+            CleanupStore::State changed = store.state(category);
+            changed.checked = std::move(checked);
+            store.setState(category, std::move(changed));
+        },
+    };
+}
+
+} // namespace
+
+CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_category(category)
+    , m_dialog(new Navigation(this))
+    , m_column(new QVBoxLayout(this))
+    , m_blurb(new QLabel(this))
+    , m_pages(new QStackedWidget(this))
+    , m_progressLabel(new QLabel(m_pages))
+    , m_locked(new StatusMessage(QStringLiteral("lock"), QStringLiteral("The Trash is not readable"),
+                                 QStringLiteral("macOS only lets apps with Full Disk Access look inside the Trash. "
+                                                "Turn it on for Brindlewick in System Settings, then scan again."),
+                                 m_pages))
+    , m_list(new FileList(sourceFor(store, category), m_pages))
+    , m_bar(new ActionBar(category == CleanCategory::trash ? QStringLiteral("Empty Trash")
+                                                           : QStringLiteral("Move to Trash"),
+                          category == CleanCategory::trash, m_pages))
+    , m_empty(new StatusMessage(QStringLiteral("checkmark.circle"), QStringLiteral("Nothing to clean here"),
+                                QStringLiteral("No ") + category.title().toLower() + QStringLiteral(" were found."),
+                                m_pages))
+    , m_scanAgain(new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Scan Again"), this)) {
+    setWindowTitle(category.title());
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    m_blurb->setWordWrap(true);
+    m_blurb->setTextFormat(Qt::PlainText);
+    Look::makeSecondary(m_blurb);
+    auto* blurbBox = new QWidget(this);
+    auto* blurbLayout = new QVBoxLayout(blurbBox);
+    blurbLayout->setContentsMargins(16, 16, 16, 16);
+    blurbLayout->addWidget(m_blurb);
+    m_column->addWidget(blurbBox);
+    m_column->addWidget(Look::divider(this));
+    m_column->addWidget(m_pages, 1);
+
+    // The pages, in the order of Content.
+    auto* progress = new QWidget(m_pages);
+    auto* progressColumn = new QVBoxLayout(progress);
+    progressColumn->addStretch(1);
+    progressColumn->addWidget(new BusyIndicator(BusyIndicator::Size::regular, progress), 0, Qt::AlignHCenter);
+    m_progressLabel->setText(QStringLiteral("Scanning ") + category.title().toLower() + QStringLiteral("…"));
+    Look::makeSecondary(m_progressLabel);
+    progressColumn->addWidget(m_progressLabel, 0, Qt::AlignHCenter);
+    progressColumn->addStretch(1);
+    m_pages->addWidget(progress);
+
+    auto* open = new QPushButton(QStringLiteral("Open Privacy Settings"), m_locked);
+    connect(open, &QPushButton::clicked, this, &FullDiskAccessNotice::openSettings);
+    m_locked->actions()->addWidget(open);
+    m_pages->addWidget(m_locked);
+
+    auto* listPage = new QWidget(m_pages);
+    auto* listColumn = new QVBoxLayout(listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    listColumn->addWidget(m_list, 1);
+    listColumn->addWidget(Look::divider(listPage));
+    listColumn->addWidget(m_bar);
+    m_pages->addWidget(listPage);
+    m_pages->addWidget(m_empty);
+
+    m_scanAgain->setToolTip(QStringLiteral("Scan this category again"));
+    m_scanAgain->setObjectName(QStringLiteral("scanAgain"));
+    connect(m_scanAgain, &QAction::triggered, this, [this] { m_store.scan(m_category); });
+    addAction(m_scanAgain);
+
+    connect(m_bar, &ActionBar::selectAllRequested, this, [this](bool all) { m_list->fileModel()->setAllChecked(all); });
+    connect(m_bar, &ActionBar::actionTriggered, this, [this] {
+        if (m_category == CleanCategory::trash)
+            m_dialog->setConfirming(true);
+        else
+            m_store.remove(m_category);
+    });
+    connect(m_dialog, &Navigation::confirmingChanged, this, [this] {
+        if (m_dialog->confirming())
+            showConfirmation();
+        else if (m_confirmation != nullptr)
+            m_confirmation->close();
+    });
+    connect(&m_store, &CleanupStore::stateChanged, this, [this](CleanCategory changed, bool itemsChanged) {
+        if (changed == m_category)
+            refresh(itemsChanged);
+    });
+    refresh(false);
+}
+
+CategoryView::Content CategoryView::content() const {
+    return static_cast<Content>(m_pages->currentIndex());
+}
+
+QString CategoryView::confirmationTitle(std::size_t count) {
+    const QString items = count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
+    return QStringLiteral("Permanently delete ") + items + QStringLiteral(" from the Trash?");
+}
+
+QString CategoryView::confirmationMessage(std::int64_t bytes) {
+    return QStringLiteral("This frees ") + Format::bytes(bytes) + QStringLiteral(" and cannot be undone.");
+}
+
+void CategoryView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!state().scanned)
+        m_store.scan(m_category);
+}
+
+void CategoryView::refresh(bool itemsChanged) {
+    const CleanupStore::State& current = state();
+    // The blurb may hold a threshold from the settings: read afresh each time.
+    m_blurb->setText(m_category.blurb());
+
+    if (current.outcome != m_shownOutcome) {
+        delete m_bannerBlock;
+        m_bannerBlock = nullptr;
+        m_banner = nullptr;
+        m_shownOutcome = current.outcome;
+        if (current.outcome) {
+            m_bannerBlock = new QWidget(this);
+            auto* column = new QVBoxLayout(m_bannerBlock);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            m_banner = new OutcomeBanner(*current.outcome, m_bannerBlock);
+            column->addWidget(m_banner);
+            column->addWidget(Look::divider(m_bannerBlock));
+            m_column->insertWidget(2, m_bannerBlock);
+        }
+    }
+
+    Content page = Content::empty;
+    if (current.scanning || !current.scanned)
+        page = Content::progress;
+    else if (m_category == CleanCategory::trash && !CleanupScanner::canReadTrash())
+        page = Content::locked;
+    else if (!current.items.empty())
+        page = Content::list;
+    m_pages->setCurrentIndex(static_cast<int>(page));
+
+    if (itemsChanged)
+        m_list->reload();
+    else
+        m_list->refreshChecks();
+    m_bar->setCounts(static_cast<int>(current.checked.size()), current.checkedSize(),
+                     static_cast<int>(current.items.size()));
+    m_scanAgain->setEnabled(!current.scanning);
+}
+
+void CategoryView::showConfirmation() {
+    if (m_confirmation != nullptr) {
+        m_confirmation->raise();
+        return;
+    }
+    const CleanupStore::State& current = state();
+    m_confirmation = new QMessageBox(this);
+    m_confirmation->setIcon(QMessageBox::Warning);
+    m_confirmation->setWindowTitle(m_category.title());
+    m_confirmation->setText(confirmationTitle(current.checked.size()));
+    m_confirmation->setInformativeText(confirmationMessage(current.checkedSize()));
+    QPushButton* empty = m_confirmation->addButton(QStringLiteral("Empty Trash"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    m_confirmation->setDefaultButton(cancel);
+    m_confirmation->setEscapeButton(cancel);
+    m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_confirmation, &QMessageBox::finished, this, [this, empty] {
+        const bool confirmed = m_confirmation->clickedButton() == empty;
+        m_confirmation = nullptr;
+        if (m_dialog->confirming())
+            m_dialog->setConfirming(false);
+        if (confirmed)
+            m_store.remove(m_category);
+    });
+    m_confirmation->open();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CleanupStore.h"
+
+#include <QWidget>
+
+class ActionBar;
+class BusyIndicator;
+class FileList;
+class Navigation;
+class OutcomeBanner;
+class QAction;
+class QLabel;
+class QMessageBox;
+class QStackedWidget;
+class QVBoxLayout;
+class StatusMessage;
+
+// The screen of one cleanup category: its blurb, the last removal's banner, and then progress,
+// the locked Trash, the grouped checklist with its action bar, or "Nothing to clean here". Scans
+// the category the first time it is shown; "Scan Again" sits in the toolbar (its actions()).
+// Emptying the Trash is confirmed first; every other removal starts at once.
+class CategoryView final : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Content { progress, locked, list, empty };
+
+    CategoryView(CleanupStore& store, CleanCategory category, QWidget* parent = nullptr);
+
+    CleanCategory category() const { return m_category; }
+    Content content() const;
+    QAction* scanAgainAction() const { return m_scanAgain; }
+    QLabel* blurbLabel() const { return m_blurb; }
+    QLabel* progressLabel() const { return m_progressLabel; }
+    FileList* fileList() const { return m_list; }
+    ActionBar* actionBar() const { return m_bar; }
+    // nullptr while the category has no outcome.
+    OutcomeBanner* banner() const { return m_banner; }
+    StatusMessage* lockedMessage() const { return m_locked; }
+    StatusMessage* emptyMessage() const { return m_empty; }
+    // The open confirmation, or nullptr.
+    QMessageBox* confirmation() const { return m_confirmation; }
+    Navigation& dialog() const { return *m_dialog; }
+
+    // "Permanently delete 3 items from the Trash?" and "This frees 1.2 GB and cannot be undone."
+    static QString confirmationTitle(std::size_t count);
+    static QString confirmationMessage(std::int64_t bytes);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh(bool itemsChanged);
+    void showConfirmation();
+    const CleanupStore::State& state() const { return m_store.record(m_category); }
+
+    CleanupStore& m_store;
+    CleanCategory m_category;
+    Navigation* m_dialog;
+    QVBoxLayout* m_column;
+    QLabel* m_blurb;
+    QWidget* m_bannerBlock = nullptr;
+    OutcomeBanner* m_banner = nullptr;
+    std::optional<Outcome> m_shownOutcome;
+    QStackedWidget* m_pages;
+    QLabel* m_progressLabel;
+    StatusMessage* m_locked;
+    FileList* m_list;
+    ActionBar* m_bar;
+    StatusMessage* m_empty;
+    QAction* m_scanAgain;
+    QMessageBox* m_confirmation = nullptr;
+};

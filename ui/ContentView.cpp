@@ -1,0 +1,230 @@
+#include "ContentView.h"
+
+#include "AppStore.h"
+#include "CategoryView.h"
+#include "CleanupStore.h"
+#include "DropHighlight.h"
+#include "Look.h"
+#include "OverviewView.h"
+#include "SidebarRow.h"
+#include "Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// Sidebar rows carry their pane in this role: -1 overview, -2 apps, 0 to 8 a category.
+constexpr int kPaneRole = Qt::UserRole + 1;
+
+int codeOf(const Pane& pane) {
+    switch (pane.kind()) {
+    case Pane::overview:
+        return -1;
+    case Pane::apps:
+        return -2;
+    case Pane::category:
+        break;
+    }
+    return static_cast<int>(pane.cleanCategory().operator CleanCategory::Value());
+}
+
+Pane paneOf(int code) {
+    if (code == -1)
+        return Pane::makeOverview();
+    if (code == -2)
+        return Pane::makeApps();
+    return Pane::makeCategory(static_cast<CleanCategory::Value>(code));
+}
+
+// The apps screen's stand-in until it is built.
+QWidget* makeAppsPlaceholder(AppStore& /*store*/) {
+    auto* placeholder = new QWidget;
+    placeholder->setWindowTitle(QStringLiteral("Applications"));
+    return placeholder;
+}
+
+} // namespace
+
+ContentView::ContentView(QWidget* parent)
+    : QWidget(parent)
+    , m_apps(new AppStore(this))
+    , m_cleanup(new CleanupStore(this))
+    , m_nav(new Navigation(this))
+    , m_sidebar(new QListWidget(this))
+    , m_detail(new QWidget(this))
+    , m_toolbar(new QToolBar(m_detail))
+    , m_title(Look::label(QString(), Look::TextStyle::title3, QFont::DemiBold, m_toolbar))
+    , m_highlight(new DropHighlight(this)) {
+    setMinimumSize(940, 580);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(m_sidebar);
+    splitter->addWidget(m_detail);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 860});
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    auto* detailLayout = new QVBoxLayout(m_detail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->addWidget(m_title);
+    auto* spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+    detailLayout->addWidget(m_toolbar);
+    detailLayout->addWidget(Look::divider(m_detail));
+
+    buildSidebar();
+    m_highlight->setVisible(m_nav->dropTargeted());
+    connect(m_nav, &Navigation::dropTargetedChanged, this, [this] {
+        m_highlight->setVisible(m_nav->dropTargeted());
+        m_highlight->raise();
+    });
+    connect(m_nav, &Navigation::paneChanged, this, [this] {
+        selectRowFor(m_nav->pane());
+        showPane();
+    });
+    connect(m_cleanup, &CleanupStore::stateChanged, this, [this](CleanCategory category, bool /*itemsChanged*/) {
+        m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())]->setState(
+            m_cleanup->record(category));
+    });
+    selectRowFor(m_nav->pane());
+    m_screen = makeScreen(m_nav->pane());
+    detailLayout->addWidget(m_screen, 1);
+    showPane();
+}
+
+ContentView::~ContentView() {
+    // Screens hold pointers to the stores: they go first.
+    delete m_screen;
+    m_screen = nullptr;
+}
+
+void ContentView::buildSidebar() {
+    m_sidebar->setMinimumWidth(200);
+    m_sidebar->setMaximumWidth(280);
+    m_sidebar->setFrameShape(QFrame::NoFrame);
+    m_sidebar->setIconSize(QSize(16, 16));
+    m_sidebar->setAccessibleName(QStringLiteral("Sidebar"));
+    const auto addRow = [this](const QString& text, const QString& symbol, const Pane& pane) {
+        // The accent tint, and the selection's text colour on the selected row, where the accent is the background.
+        QIcon icon;
+        icon.addPixmap(Symbols::pixmap(symbol, 16, Look::accent(palette()), devicePixelRatioF()), QIcon::Normal);
+        icon.addPixmap(Symbols::pixmap(symbol, 16, palette().color(QPalette::HighlightedText), devicePixelRatioF()),
+                       QIcon::Selected);
+        auto* item = new QListWidgetItem(icon, text, m_sidebar);
+        item->setData(kPaneRole, codeOf(pane));
+        item->setSizeHint(QSize(0, 28));
+        return item;
+    };
+    const auto addSection = [this](const QString& text) {
+        auto* item = new QListWidgetItem(text, m_sidebar);
+        item->setFlags(Qt::NoItemFlags);
+        item->setFont(Look::font(Look::TextStyle::caption, font(), QFont::DemiBold));
+        item->setForeground(Look::secondary(palette()));
+        item->setSizeHint(QSize(0, 26));
+    };
+    addRow(QStringLiteral("Overview"), QStringLiteral("gauge.with.needle"), Pane::makeOverview());
+    addSection(QStringLiteral("Uninstall"));
+    addRow(QStringLiteral("Applications"), QStringLiteral("square.grid.2x2"), Pane::makeApps());
+    addSection(QStringLiteral("Clean Up"));
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        QListWidgetItem* item = addRow(category.title(), category.symbol(), Pane::makeCategory(category));
+        auto* row = new SidebarRow(category, m_cleanup->record(category), m_sidebar);
+        m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())] = row;
+        m_sidebar->setItemWidget(item, row);
+    }
+    connect(m_sidebar, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = m_sidebar->selectedItems();
+        if (selected.isEmpty()) {
+            if (m_nav->pane().has_value())
+                m_nav->setPane(std::nullopt);
+            return;
+        }
+        const Pane pane = paneOf(selected.front()->data(kPaneRole).toInt());
+        if (m_nav->pane() != pane)
+            m_nav->setPane(pane);
+    });
+}
+
+QListWidgetItem* ContentView::itemFor(const Pane& pane) const {
+    const int code = codeOf(pane);
+    for (int row = 0; row < m_sidebar->count(); ++row) {
+        QListWidgetItem* item = m_sidebar->item(row);
+        if ((item->flags() & Qt::ItemIsSelectable) && item->data(kPaneRole).toInt() == code)
+            return item;
+    }
+    return nullptr;
+}
+
+void ContentView::selectRowFor(const std::optional<Pane>& pane) {
+    QListWidgetItem* wanted = pane ? itemFor(*pane) : nullptr;
+    const QList<QListWidgetItem*> selected = m_sidebar->selectedItems();
+    if (wanted != nullptr && selected.size() == 1 && selected.front() == wanted)
+        return;
+    if (wanted == nullptr) {
+        if (!selected.isEmpty())
+            m_sidebar->clearSelection();
+        return;
+    }
+    m_sidebar->setCurrentItem(wanted, QItemSelectionModel::ClearAndSelect);
+}
+
+SidebarRow* ContentView::sidebarRow(CleanCategory category) const {
+    return m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())];
+}
+
+QWidget* ContentView::makeScreen(const std::optional<Pane>& pane) {
+    const Pane shown = pane.value_or(Pane::makeOverview());
+    switch (shown.kind()) {
+    case Pane::overview:
+        return new OverviewView(*m_cleanup,
+                                [this](CleanCategory category) { m_nav->setPane(Pane::makeCategory(category)); });
+    case Pane::apps:
+        return makeAppsPlaceholder(*m_apps);
+    case Pane::category:
+        break;
+    }
+    return new CategoryView(*m_cleanup, shown.cleanCategory());
+}
+
+void ContentView::showPane() {
+    const Pane wanted = m_nav->pane().value_or(Pane::makeOverview());
+    if (!(wanted == m_shown) || m_screen == nullptr) {
+        QWidget* old = m_screen;
+        m_screen = makeScreen(m_nav->pane());
+        m_shown = wanted;
+        if (old != nullptr) {
+            static_cast<QVBoxLayout*>(m_detail->layout())->replaceWidget(old, m_screen);
+            // Deleted now: a screen of one category must not live on beside the next one's.
+            old->hide();
+            delete old;
+        }
+        m_screen->show();
+    }
+    m_title->setText(m_screen->windowTitle());
+    // A screen's actions leave the toolbar when the screen is deleted.
+    for (QAction* action : m_screen->actions()) {
+        if (!m_toolbar->actions().contains(action))
+            m_toolbar->addAction(action);
+    }
+    Q_EMIT titleChanged(m_screen->windowTitle());
+}
+
+void ContentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_highlight->setGeometry(rect());
+    m_highlight->raise();
+}

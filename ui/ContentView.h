@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Navigation.h"
+
+#include <QWidget>
+
+#include <array>
+
+class AppStore;
+class CleanupStore;
+class DropHighlight;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QToolBar;
+class SidebarRow;
+
+// The window's content: the sidebar beside the detail area. Creates the app store, the cleanup
+// store and the navigation state once and owns them for its whole life. The detail area shows the
+// screen for nav().pane(): a new screen each time the pane changes, none kept for later. A screen
+// gives its title as its windowTitle and its toolbar items as its actions().
+class ContentView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ContentView(QWidget* parent = nullptr);
+    ~ContentView() override;
+
+    AppStore& apps() const { return *m_apps; }
+    CleanupStore& cleanup() const { return *m_cleanup; }
+    Navigation& nav() const { return *m_nav; }
+
+    QListWidget* sidebar() const { return m_sidebar; }
+    SidebarRow* sidebarRow(CleanCategory category) const;
+    // The screen the detail area shows now.
+    QWidget* screen() const { return m_screen; }
+    QToolBar* toolbar() const { return m_toolbar; }
+
+    // The screen for a pane, or for the overview when none is selected.
+    QWidget* makeScreen(const std::optional<Pane>& pane);
+
+Q_SIGNALS:
+    // The shown screen's title changed ("Overview", a category's title, ...).
+    void titleChanged(const QString& title);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildSidebar();
+    void showPane();
+    void selectRowFor(const std::optional<Pane>& pane);
+    // The sidebar row for a pane, or nullptr.
+    QListWidgetItem* itemFor(const Pane& pane) const;
+
+    AppStore* m_apps;
+    CleanupStore* m_cleanup;
+    Navigation* m_nav;
+    QListWidget* m_sidebar;
+    std::array<SidebarRow*, 9> m_rows{};
+    QWidget* m_detail;
+    QToolBar* m_toolbar;
+    QLabel* m_title;
+    QWidget* m_screen = nullptr;
+    // What the screen was built for; the overview when no row is selected.
+    Pane m_shown = Pane::makeOverview();
+    DropHighlight* m_highlight;
+};

@@ -1,0 +1,232 @@
+#include "FileList.h"
+
+#include "FileSystem.h"
+#include "FileViewer.h"
+#include "Look.h"
+
+#include <QApplication>
+#include <QFileIconProvider>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kInset = 8;       // between the list's edges and a row's content
+constexpr int kPadding = 2;     // above and below a row's content
+constexpr int kSpacing = 10;    // between the parts of a row
+constexpr int kIcon = 24;       // file icons are drawn at 24 x 24
+constexpr int kMinimumGap = 12; // at least this much between the text and the size
+constexpr int kLineSpacing = 1; // between the two lines of an item
+
+QFont captionFont(const QFont& base) {
+    return Look::font(Look::TextStyle::caption, base);
+}
+
+} // namespace
+
+namespace FileIcons {
+
+QIcon iconFor(const Path& path) {
+    static QHash<QString, QIcon> cache;
+    static const QMimeDatabase mimes;
+    const bool folder = FileSystem::isDirectory(path);
+    const QMimeType type = folder ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
+                                  : mimes.mimeTypeForFile(displayPath(path.filename()), QMimeDatabase::MatchExtension);
+    const QString key = type.name();
+    const auto cached = cache.constFind(key);
+    if (cached != cache.constEnd())
+        return *cached;
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName());
+    if (icon.isNull()) {
+        static const QFileIconProvider provider;
+        icon = provider.icon(folder ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+    }
+    cache.insert(key, icon);
+    return icon;
+}
+
+} // namespace FileIcons
+
+FileRow::FileRow(QObject* parent)
+    : QStyledItemDelegate(parent) {}
+
+QRect FileRow::checkRect(const QStyleOptionViewItem& option) {
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int width = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
+    const int height = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
+    return {option.rect.left() + kInset, option.rect.center().y() - height / 2 + 1, width, height};
+}
+
+QSize FileRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const {
+    // One height for every row (headers too), so the view can lay out long lists without asking each row.
+    const QFontMetrics body(option.font);
+    const QFontMetrics caption(captionFont(option.font));
+    const int content = std::max(kIcon, body.height() + kLineSpacing + caption.height());
+    return {200, content + 2 * kPadding + 2};
+}
+
+void FileRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    opt.text.clear();
+    opt.icon = QIcon();
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor primary = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor secondary = selected ? primary : Look::secondary(option.palette);
+
+    QStyleOptionButton box;
+    box.rect = checkRect(option);
+    box.state = QStyle::State_Enabled;
+    switch (index.data(Qt::CheckStateRole).value<Qt::CheckState>()) {
+    case Qt::Checked:
+        box.state |= QStyle::State_On;
+        break;
+    case Qt::PartiallyChecked:
+        box.state |= QStyle::State_NoChange;
+        break;
+    case Qt::Unchecked:
+        box.state |= QStyle::State_Off;
+        break;
+    }
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+
+    const QRect content = option.rect.adjusted(0, kPadding, -kInset, -kPadding);
+    int left = box.rect.right() + 1 + kSpacing;
+    const QString sizeText = index.data(FileListModel::SizeTextRole).toString();
+    const bool group = index.data(FileListModel::IsGroupRole).toBool();
+
+    QFont sizeFont = option.font;
+    const QFontMetrics sizeMetrics(sizeFont);
+    const int sizeWidth = sizeMetrics.horizontalAdvance(sizeText);
+    const QRect sizeRect(content.right() - sizeWidth, content.top(), sizeWidth, content.height());
+    painter->setFont(sizeFont);
+    painter->setPen(group ? primary : secondary);
+    painter->drawText(sizeRect, Qt::AlignRight | Qt::AlignVCenter, sizeText);
+    const int textRight = sizeRect.left() - kMinimumGap;
+
+    if (group) {
+        QFont bold = option.font;
+        bold.setWeight(QFont::DemiBold);
+        painter->setFont(bold);
+        painter->setPen(primary);
+        const QRect nameRect(left, content.top(), std::max(0, textRight - left), content.height());
+        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideMiddle, nameRect.width()));
+        painter->restore();
+        return;
+    }
+
+    if (const QByteArray native = index.data(FileListModel::PathRole).toByteArray(); !native.isEmpty()) {
+        const QIcon icon = FileIcons::iconFor(Path(native.toStdString()));
+        icon.paint(painter, QRect(left, content.center().y() - kIcon / 2 + 1, kIcon, kIcon));
+    }
+    left += kIcon + kSpacing;
+
+    const QFontMetrics body(option.font);
+    const QFont caption = captionFont(option.font);
+    const QFontMetrics captionMetrics(caption);
+    const int block = body.height() + kLineSpacing + captionMetrics.height();
+    const int top = content.top() + (content.height() - block) / 2;
+    const int width = std::max(0, textRight - left);
+
+    painter->setFont(option.font);
+    painter->setPen(primary);
+    painter->drawText(QRect(left, top, width, body.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      body.elidedText(index.data().toString(), Qt::ElideMiddle, width));
+    painter->setFont(caption);
+    painter->setPen(secondary);
+    painter->drawText(
+        QRect(left, top + body.height() + kLineSpacing, width, captionMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        captionMetrics.elidedText(index.data(FileListModel::DetailRole).toString(), Qt::ElideMiddle, width));
+    painter->restore();
+}
+
+bool FileRow::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) {
+    if (!(index.flags() & Qt::ItemIsUserCheckable))
+        return false;
+    const auto toggle = [&] {
+        const auto current = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+        return model->setData(index, current == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Keep the press for the release, so a click on the box neither selects twice nor expands.
+        return checkRect(option).contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !checkRect(option).contains(mouse->position().toPoint()))
+            return false;
+        return toggle();
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select)
+            return false;
+        return toggle();
+    }
+    default:
+        return false;
+    }
+}
+
+FileList::FileList(FileListSource source, QWidget* parent)
+    : QTreeView(parent)
+    , m_model(new FileListModel(std::move(source), this)) {
+    setModel(m_model);
+    setItemDelegate(new FileRow(this));
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setTextElideMode(Qt::ElideMiddle);
+    setAccessibleName(QStringLiteral("Found items"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        if (QMenu* menu = contextMenuFor(indexAt(position))) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(viewport()->mapToGlobal(position));
+        }
+    });
+    expandAll();
+}
+
+void FileList::reload() {
+    m_model->reload();
+    expandAll();
+}
+
+void FileList::refreshChecks() {
+    m_model->refreshChecks();
+}
+
+QMenu* FileList::contextMenuFor(const QModelIndex& index) {
+    const FoundFile* file = m_model->file(index);
+    if (file == nullptr)
+        return nullptr;
+    // The location is taken now: the list may change before an entry is chosen.
+    const Path location = file->url;
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("Reveal in Finder"), this, [location] { FileViewer::reveal({location}); });
+    menu->addAction(QStringLiteral("Copy Path"), this, [location] { FileViewer::copyPath(location); });
+    return menu;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "FileListModel.h"
+
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+// Paints one row of a FileList: for an item, its tick box, its icon at 24 x 24, its name and a
+// second line (both elided in the middle) and its size; for a group, its tick box, its name and the
+// group's total. Clicking the box or pressing Space ticks.
+class FileRow final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit FileRow(QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where the tick box of a row lies, in view coordinates.
+    static QRect checkRect(const QStyleOptionViewItem& option);
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+};
+
+// A grouped checklist of found items over a FileListModel. Each item row has a context menu with
+// "Reveal in Finder" and "Copy Path". The owner tells it when the items or the ticks changed.
+class FileList final : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit FileList(FileListSource source, QWidget* parent = nullptr);
+
+    FileListModel* fileModel() const { return m_model; }
+    // The list changed: regroup and show every group open.
+    void reload();
+    // Only the ticks changed.
+    void refreshChecks();
+
+    // The context menu of an item row; nullptr for a group row. The caller owns the menu.
+    class QMenu* contextMenuFor(const QModelIndex& index);
+
+private:
+    FileListModel* m_model;
+};
+
+// A file's icon as the desktop shows it (its MIME type's theme icon; a folder's icon for a folder),
+// cached by type so a long list asks the theme once per kind of file.
+namespace FileIcons {
+QIcon iconFor(const Path& path);
+}

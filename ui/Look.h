@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QFrame;
+class QLabel;
+class QPalette;
+class QWidget;
+
+// The desktop's palette and fonts in the roles the screens name. The text styles keep the
+// proportions of the first platform's (body 13, caption 10, callout 12, title 3 15, title 2 17)
+// around the desktop's own body size.
+namespace Look {
+
+QColor accent(const QPalette& palette);
+// Secondary: the palette's placeholder text; tertiary: its disabled text.
+QColor secondary(const QPalette& palette);
+QColor tertiary(const QPalette& palette);
+// A faint fill behind content: the text colour at 10 % opacity.
+QColor quaternaryFill(const QPalette& palette);
+
+enum class TextStyle { body, caption, callout, title3, title2 };
+QFont font(TextStyle style, const QFont& base, QFont::Weight weight = QFont::Normal);
+
+// Paints a label's text in the secondary (or tertiary) colour of its palette.
+void makeSecondary(QWidget* widget);
+void makeTertiary(QWidget* widget);
+// A label in a text style.
+QLabel* label(const QString& text, TextStyle style = TextStyle::body, QFont::Weight weight = QFont::Normal,
+              QWidget* parent = nullptr);
+// A one-pixel horizontal rule.
+QFrame* divider(QWidget* parent = nullptr);
+
+} // namespace Look

@@ -1,0 +1,55 @@
+#include "OutcomeBanner.h"
+
+#include "FileViewer.h"
+#include "Look.h"
+#include "Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+OutcomeBanner::OutcomeBanner(const Outcome& outcome, QWidget* parent)
+    : QWidget(parent) {
+    const bool failed = !outcome.failed.empty();
+    m_symbol = failed ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill");
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(10);
+
+    auto* image = new QLabel(this);
+    const int extent = QFontMetrics(font()).height();
+    image->setPixmap(
+        Symbols::pixmap(m_symbol, extent, Symbols::named(failed ? "orange" : "green"), devicePixelRatioF()));
+    image->setFixedSize(extent, extent);
+    row->addWidget(image, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    m_headline = Look::label(outcome.headline(), Look::TextStyle::body, QFont::Medium, this);
+    m_headline->setWordWrap(true);
+    column->addWidget(m_headline);
+    if (const std::optional<QString> detail = outcome.detail()) {
+        m_detail = Look::label(*detail, Look::TextStyle::callout, QFont::Normal, this);
+        m_detail->setWordWrap(true);
+        Look::makeSecondary(m_detail);
+        column->addWidget(m_detail);
+    }
+    row->addLayout(column, 1);
+
+    if (failed) {
+        m_reveal = new QPushButton(QStringLiteral("Reveal in Finder"), this);
+        connect(m_reveal, &QPushButton::clicked, this,
+                [failedItems = outcome.failed] { FileViewer::reveal(failedItems); });
+        row->addWidget(m_reveal, 0, Qt::AlignTop);
+    }
+}
+
+void OutcomeBanner::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    QColor fill = Look::quaternaryFill(palette());
+    fill.setAlphaF(fill.alphaF() * 0.5);
+    painter.fillRect(rect(), fill);
+}

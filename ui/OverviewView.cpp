@@ -1,0 +1,274 @@
+#include "OverviewView.h"
+
+#include "BusyIndicator.h"
+#include "CleanupScanner.h"
+#include "Format.h"
+#include "FullDiskAccessNotice.h"
+#include "Look.h"
+#include "Symbols.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+// One category on the overview: a flat button whose whole area opens the category.
+class OverviewRow final : public QAbstractButton {
+public:
+    OverviewRow(CleanCategory category, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
+        , m_status(new QLabel(this)) {
+        setAccessibleName(category.title());
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 4, 8, 4);
+        row->setSpacing(12);
+
+        auto* image = new QLabel(this);
+        const QFont title3 = Look::font(Look::TextStyle::title3, font());
+        const int extent = QFontMetrics(title3).height();
+        image->setPixmap(Symbols::pixmap(category.symbol(), extent, Look::accent(palette()), devicePixelRatioF()));
+        image->setFixedWidth(28);
+        image->setAlignment(Qt::AlignCenter);
+        row->addWidget(image);
+
+        auto* column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(new QLabel(category.title(), this));
+        QLabel* blurb = Look::label(category.blurb(), Look::TextStyle::caption, QFont::Normal, this);
+        blurb->setWordWrap(true);
+        blurb->setMaximumHeight(QFontMetrics(blurb->font()).lineSpacing() * 2 + 2);
+        Look::makeSecondary(blurb);
+        column->addWidget(blurb);
+        row->addLayout(column, 1);
+        row->addSpacing(12);
+        row->addWidget(m_busy);
+        row->addWidget(m_status);
+
+        auto* chevron = new QLabel(this);
+        const int small = QFontMetrics(Look::font(Look::TextStyle::caption, font())).height();
+        chevron->setPixmap(
+            Symbols::pixmap(QStringLiteral("chevron.right"), small, Look::tertiary(palette()), devicePixelRatioF()));
+        row->addWidget(chevron);
+        for (QLabel* label : findChildren<QLabel*>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_busy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void showState(const CleanupStore::State& state, bool trashLocked) {
+        m_busy->setVisible(state.scanning);
+        QString text;
+        bool primary = false;
+        if (!state.scanning) {
+            if (trashLocked) {
+                text = QStringLiteral("No access");
+            } else if (state.scanned) {
+                if (state.items.empty()) {
+                    text = QStringLiteral("Clean");
+                } else {
+                    std::int64_t total = 0;
+                    for (const FoundFile& item : state.items)
+                        total += item.size;
+                    text = Format::bytes(total);
+                    primary = true;
+                }
+            }
+        }
+        m_status->setText(text);
+        m_status->setVisible(!text.isEmpty());
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText,
+                         primary ? palette.color(QPalette::WindowText) : Look::secondary(palette));
+        m_status->setPalette(palette);
+    }
+
+    QString status() const { return m_busy->isHidden() ? m_status->text() : QStringLiteral("busy"); }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        if (!underMouse() && !isDown())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Look::quaternaryFill(palette()));
+        painter.drawRoundedRect(rect(), 6, 6);
+    }
+    void enterEvent(QEnterEvent* event) override {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+private:
+    BusyIndicator* m_busy;
+    QLabel* m_status;
+};
+
+OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory)> open, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_open(std::move(open))
+    , m_volumeBlock(new QWidget(this))
+    , m_free(Look::label(QString(), Look::TextStyle::title2, QFont::DemiBold, m_volumeBlock))
+    , m_total(new QLabel(m_volumeBlock))
+    , m_bar(new QProgressBar(m_volumeBlock))
+    , m_scan(new QPushButton(this))
+    , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
+    , m_status(new QLabel(this))
+    , m_column(new QVBoxLayout(this)) {
+    setWindowTitle(QStringLiteral("Overview"));
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    // The header.
+    auto* header = new QWidget(this);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(16, 16, 16, 16);
+    headerColumn->setSpacing(14);
+
+    auto* volumeColumn = new QVBoxLayout(m_volumeBlock);
+    volumeColumn->setContentsMargins(0, 0, 0, 0);
+    volumeColumn->setSpacing(6);
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(8);
+    figures->addWidget(m_free, 0, Qt::AlignBaseline);
+    figures->addWidget(m_total, 0, Qt::AlignBaseline);
+    figures->addStretch(1);
+    Look::makeSecondary(m_total);
+    volumeColumn->addLayout(figures);
+    m_bar->setTextVisible(false);
+    m_bar->setAccessibleName(QStringLiteral("Disk space used"));
+    m_bar->setRange(0, 1000);
+    m_bar->setFixedHeight(8);
+    volumeColumn->addWidget(m_bar);
+    headerColumn->addWidget(m_volumeBlock);
+    m_volumeBlock->setParent(header);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(12);
+    m_scan->setMinimumHeight(m_scan->sizeHint().height() + 6);
+    m_scan->setDefault(true);
+    QPalette prominent = m_scan->palette();
+    prominent.setColor(QPalette::Button, Look::accent(prominent));
+    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
+    m_scan->setPalette(prominent);
+    connect(m_scan, &QPushButton::clicked, this, [this] { m_store.scanAll(); });
+    actions->addWidget(m_scan);
+    actions->addWidget(m_busy);
+    actions->addWidget(m_status, 1);
+    m_status->setWordWrap(true);
+    Look::makeSecondary(m_status);
+    headerColumn->addLayout(actions);
+    m_column->addWidget(header);
+    m_column->addWidget(Look::divider(this));
+
+    // The two groups of categories, in a scrolling list.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* list = new QWidget(scroll);
+    auto* listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(12, 8, 12, 12);
+    listColumn->setSpacing(2);
+    const auto addSection = [&](const QString& title, bool safe) {
+        QLabel* heading = Look::label(title, Look::TextStyle::caption, QFont::DemiBold, list);
+        heading->setContentsMargins(8, 8, 0, 4);
+        Look::makeSecondary(heading);
+        listColumn->addWidget(heading);
+        for (const CleanCategory category : CleanCategory::allCases()) {
+            if (category.isSafe() != safe)
+                continue;
+            auto* row = new OverviewRow(category, list);
+            connect(row, &QAbstractButton::clicked, this, [this, category] { m_open(category); });
+            m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())] = row;
+            listColumn->addWidget(row);
+        }
+    };
+    addSection(QStringLiteral("Safe to remove"), true);
+    addSection(QStringLiteral("Worth a review"), false);
+    listColumn->addStretch(1);
+    scroll->setWidget(list);
+    m_column->addWidget(scroll, 1);
+
+    connect(&m_store, &CleanupStore::statesChanged, this, &OverviewView::refresh);
+    connect(&m_store, &CleanupStore::volumeChanged, this, &OverviewView::refreshVolume);
+    refreshVolume();
+    refresh();
+}
+
+std::int64_t OverviewView::barMaximum(const FileSystem::VolumeUsage& volume) {
+    return volume.total < 2 ? 1 : volume.total;
+}
+
+bool OverviewView::nearlyFull(const FileSystem::VolumeUsage& volume) {
+    const std::int64_t used = volume.total - volume.free;
+    return static_cast<double>(used) / static_cast<double>(barMaximum(volume)) > 0.9;
+}
+
+void OverviewView::refreshVolume() {
+    const CleanupStore::Volume& volume = m_store.volume();
+    m_volumeBlock->setVisible(volume.has_value());
+    if (!volume)
+        return;
+    const std::int64_t used = volume->total - volume->free;
+    m_free->setText(Format::bytes(volume->free) + QStringLiteral(" free"));
+    m_total->setText(QStringLiteral("of ") + Format::bytes(volume->total));
+    const double fraction = static_cast<double>(used) / static_cast<double>(barMaximum(*volume));
+    m_bar->setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000));
+    QPalette palette = m_bar->palette();
+    palette.setColor(QPalette::Highlight, nearlyFull(*volume) ? Symbols::named("red") : Look::accent(this->palette()));
+    m_bar->setPalette(palette);
+}
+
+void OverviewView::refresh() {
+    const bool scanning = m_store.isScanningAny();
+    const bool scanned = m_store.hasScanned();
+    m_scan->setText(scanned ? QStringLiteral("Scan Again") : QStringLiteral("Scan This Mac"));
+    m_scan->setEnabled(!scanning);
+    m_busy->setVisible(scanning);
+    if (scanning)
+        m_status->setText(QStringLiteral("Scanning…"));
+    else if (scanned)
+        m_status->setText(Format::bytes(m_store.safeTotal()) +
+                          QStringLiteral(" can be removed safely. Open a category to review it."));
+    else
+        m_status->setText(QStringLiteral("Scanning only looks. Nothing is removed until you choose to."));
+
+    const bool trashReadable = CleanupScanner::canReadTrash();
+    if (!trashReadable && m_notice == nullptr) {
+        m_notice = new FullDiskAccessNotice([this] { m_store.scan(CleanCategory::trash); }, this);
+        m_noticeDivider = Look::divider(this);
+        m_column->insertWidget(2, m_notice);
+        m_column->insertWidget(3, m_noticeDivider);
+    } else if (trashReadable && m_notice != nullptr) {
+        delete m_notice;
+        delete m_noticeDivider;
+        m_notice = nullptr;
+        m_noticeDivider = nullptr;
+    }
+
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())]->showState(
+            m_store.record(category), category == CleanCategory::trash && !trashReadable);
+    }
+}
+
+QWidget* OverviewView::row(CleanCategory category) const {
+    return m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())];
+}
+
+QString OverviewView::rowStatus(CleanCategory category) const {
+    return m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())]->status();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "CleanupStore.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class BusyIndicator;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class OverviewRow;
+
+// The overview: the startup disk's fill, "Scan This Mac" and the nine categories in two groups,
+// each with its state. Redraws from the store on every change.
+class OverviewView final : public QWidget {
+    Q_OBJECT
+
+public:
+    OverviewView(CleanupStore& store, std::function<void(CleanCategory)> open, QWidget* parent = nullptr);
+
+    // The bar's maximum: the total, or 1 below 2 bytes.
+    static std::int64_t barMaximum(const FileSystem::VolumeUsage& volume);
+    // The bar turns red strictly above 90 % used.
+    static bool nearlyFull(const FileSystem::VolumeUsage& volume);
+
+    QPushButton* scanButton() const { return m_scan; }
+    QLabel* statusLabel() const { return m_status; }
+    QProgressBar* diskBar() const { return m_bar; }
+    QWidget* header() const { return m_volumeBlock; }
+    // nullptr while the Trash can be read.
+    QWidget* notice() const { return m_notice; }
+    // The category's row: a button that opens the category.
+    QWidget* row(CleanCategory category) const;
+    // What a row's status shows: "" (nothing), "busy", "No access", "Clean" or a size.
+    QString rowStatus(CleanCategory category) const;
+
+private:
+    void refresh();
+    void refreshVolume();
+
+    CleanupStore& m_store;
+    std::function<void(CleanCategory)> m_open;
+    QWidget* m_volumeBlock;
+    QLabel* m_free;
+    QLabel* m_total;
+    QProgressBar* m_bar;
+    QPushButton* m_scan;
+    BusyIndicator* m_busy;
+    QLabel* m_status;
+    QWidget* m_notice = nullptr;
+    QWidget* m_noticeDivider = nullptr;
+    class QVBoxLayout* m_column;
+    std::array<OverviewRow*, 9> m_rows{};
+};

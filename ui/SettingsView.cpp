@@ -1,0 +1,68 @@
+#include "SettingsView.h"
+
+#include "Look.h"
+#include "Preferences.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+// Fills a picker with its entries, shows the value in force and writes each pick at once.
+template<std::size_t N>
+void bind(QComboBox* picker, const Preferences::Key& key, const std::array<int, N>& choices, QString (*describe)(int),
+          QString (*describeOther)(int)) {
+    for (const int value : choices)
+        picker->addItem(describe(value), value);
+    const int stored = Preferences::integer(key);
+    const int inForce = stored >= 1 ? stored : key.defaultValue;
+    int current = picker->findData(inForce);
+    if (current < 0) {
+        picker->addItem(describeOther(inForce), inForce);
+        current = picker->count() - 1;
+    }
+    picker->setCurrentIndex(current);
+    const int entries = static_cast<int>(N);
+    QObject::connect(picker, &QComboBox::activated, picker, [picker, &key, entries](int index) {
+        Preferences::setInteger(key, picker->itemData(index).toInt());
+        // Once a listed entry is picked, the value from elsewhere is no longer on offer.
+        if (index < entries && picker->count() > entries)
+            picker->removeItem(entries);
+    });
+}
+
+QString otherMegabytes(int megabytes) {
+    return QString::number(megabytes) + QStringLiteral(" MB");
+}
+
+QString otherDays(int days) {
+    return days == 1 ? QStringLiteral("1 day") : QString::number(days) + QStringLiteral(" days");
+}
+
+} // namespace
+
+SettingsView::SettingsView(QWidget* parent)
+    : QWidget(parent)
+    , m_largeFile(new QComboBox(this))
+    , m_oldDownload(new QComboBox(this))
+    , m_unusedApp(new QComboBox(this)) {
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(20, 20, 20, 20);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bind(m_largeFile, Preferences::largeFileMB, Preferences::largeFileChoices, &Preferences::describeMegabytes,
+         &otherMegabytes);
+    bind(m_oldDownload, Preferences::oldDownloadDays, Preferences::ageChoices, &Preferences::describeDays, &otherDays);
+    bind(m_unusedApp, Preferences::unusedAppDays, Preferences::ageChoices, &Preferences::describeDays, &otherDays);
+    form->addRow(QStringLiteral("Large files are bigger than"), m_largeFile);
+    form->addRow(QStringLiteral("Downloads count as old after"), m_oldDownload);
+    form->addRow(QStringLiteral("Apps count as unused after"), m_unusedApp);
+    QLabel* note = Look::label(QStringLiteral("Changes apply the next time you scan."), Look::TextStyle::callout);
+    note->setWordWrap(true);
+    Look::makeSecondary(note);
+    form->addRow(note);
+    setFixedWidth(420);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+
+namespace Preferences {
+struct Key;
+}
+
+// The settings window's content: three pickers for the thresholds, each choice written at once.
+// A stored value outside a picker's entries stays in effect and is shown as an extra entry until
+// the user picks one of the others.
+class SettingsView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SettingsView(QWidget* parent = nullptr);
+
+    QComboBox* largeFilePicker() const { return m_largeFile; }
+    QComboBox* oldDownloadPicker() const { return m_oldDownload; }
+    QComboBox* unusedAppPicker() const { return m_unusedApp; }
+
+private:
+    QComboBox* m_largeFile;
+    QComboBox* m_oldDownload;
+    QComboBox* m_unusedApp;
+};
