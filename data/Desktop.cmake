@@ -97,6 +97,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BRINDLEWICK_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads the SVG icon engine as a plugin, which the library scan cannot see.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libqt6svg6)
+# What the library scan cannot see: Qt loads the SVG icon engine as a plugin, and the window's symbols
+# come from the Adwaita theme when the desktop's own theme lacks them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, adwaita-icon-theme")
 include(CPack)
