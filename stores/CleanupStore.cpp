@@ -5,6 +5,7 @@
 #include "Pools.h"
 #include "Remover.h"
 
+#include <algorithm>
 #include <utility>
 
 std::int64_t CleanupStore::State::checkedSize() const {
@@ -33,12 +34,27 @@ const CleanupStore::State& CleanupStore::record(CleanCategory category) const {
     return found == m_states.end() ? empty : found->second;
 }
 
+namespace {
+// Locations compared by their bytes: comparing paths component by component costs more than the
+// rest of a write for a list of many thousand items.
+bool sameItems(const std::vector<FoundFile>& a, const std::vector<FoundFile>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FoundFile& x, const FoundFile& y) {
+        return x.size == y.size && x.url.native() == y.url.native() && x.group == y.group && x.note == y.note;
+    });
+}
+} // namespace
+
 void CleanupStore::setState(CleanCategory category, State state) {
     State& stored = m_states[category];
-    // Most writes are ticks: the list compares equal after a cheap size check, and views keep their rows.
-    const bool itemsChanged = stored.items.size() != state.items.size() || stored.items != state.items;
+    // Most writes are ticks: the list compares equal, and views keep their rows.
+    const bool itemsChanged = !sameItems(stored.items, state.items);
     stored = std::move(state);
     announce(category, itemsChanged);
+}
+
+void CleanupStore::setChecked(CleanCategory category, LocationSet checked) {
+    m_states[category].checked = std::move(checked);
+    announce(category, false);
 }
 
 void CleanupStore::announce(CleanCategory category, bool itemsChanged) {

@@ -53,6 +53,8 @@ public:
     const State& record(CleanCategory category) const;
     // How screens write ticks back: replaces the category's whole record.
     void setState(CleanCategory category, State state);
+    // The same as writing a copy of the record with this tick set, without copying the list.
+    void setChecked(CleanCategory category, LocationSet checked);
 
     // Worked out from `states` on every read.
     bool hasScanned() const;

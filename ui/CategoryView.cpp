@@ -26,11 +26,7 @@ FileListSource sourceFor(CleanupStore& store, CleanCategory category) {
     return FileListSource{
         [&store, category]() -> const std::vector<FoundFile>& { return store.record(category).items; },
         [&store, category]() -> const LocationSet& { return store.record(category).checked; },
-        [&store, category](LocationSet checked) {
-            CleanupStore::State changed = store.state(category);
-            changed.checked = std::move(checked);
-            store.setState(category, std::move(changed));
-        },
+        [&store, category](LocationSet checked) { store.setChecked(category, std::move(checked)); },
     };
 }
 
@@ -120,7 +116,8 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
         if (changed == m_category)
             refresh(itemsChanged);
     });
-    refresh(false);
+    // The list was just built from the store: nothing to repaint yet.
+    refresh(false, true);
 }
 
 CategoryView::Content CategoryView::content() const {
@@ -142,10 +139,11 @@ void CategoryView::showEvent(QShowEvent* event) {
         m_store.scan(m_category);
 }
 
-void CategoryView::refresh(bool itemsChanged) {
+void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
     const CleanupStore::State& current = state();
     // The blurb may hold a threshold from the settings: read afresh each time.
-    m_blurb->setText(m_category.blurb());
+    if (const QString blurb = m_category.blurb(); blurb != m_blurb->text())
+        m_blurb->setText(blurb);
 
     if (current.outcome != m_shownOutcome) {
         delete m_bannerBlock;
@@ -175,9 +173,10 @@ void CategoryView::refresh(bool itemsChanged) {
 
     if (itemsChanged)
         m_list->reload();
-    else
+    else if (!listCurrent)
         m_list->refreshChecks();
-    m_bar->setCounts(static_cast<int>(current.checked.size()), current.checkedSize(),
+    // The list counts the ticked bytes as it repaints its ticks: the same sum as the record's checkedSize().
+    m_bar->setCounts(static_cast<int>(current.checked.size()), m_list->fileModel()->checkedSize(),
                      static_cast<int>(current.items.size()));
     m_scanAgain->setEnabled(!current.scanning);
 }

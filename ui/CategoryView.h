@@ -51,7 +51,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void refresh(bool itemsChanged);
+    // `itemsChanged`: the list must be rebuilt; else only its ticks are repainted.
+    void refresh(bool itemsChanged, bool listCurrent = false);
     void showConfirmation();
     const CleanupStore::State& state() const { return m_store.record(m_category); }
 

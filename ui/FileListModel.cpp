@@ -41,11 +41,15 @@ void FileListModel::reload() {
 void FileListModel::countChecks() {
     const std::vector<FoundFile>& items = m_source.items();
     const LocationSet& checked = m_source.checked();
+    m_checkedSize = 0;
     for (Group& group : m_groups) {
         group.checkedCount = 0;
         for (const int member : group.members) {
-            if (checked.contains(items[static_cast<std::size_t>(member)].url))
+            const FoundFile& item = items[static_cast<std::size_t>(member)];
+            if (checked.contains(item.url)) {
                 ++group.checkedCount;
+                m_checkedSize += item.size;
+            }
         }
     }
 }

@@ -46,6 +46,8 @@ public:
     const FoundFile* file(const QModelIndex& index) const;
     // Sets every item's tick at once.
     void setAllChecked(bool checked);
+    // Bytes of the ticked items, as counted at the last reload() or refreshChecks().
+    std::int64_t checkedSize() const { return m_checkedSize; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -67,6 +69,7 @@ private:
         std::int64_t total = 0;
         int checkedCount = 0;
     };
+    std::int64_t m_checkedSize = 0;
 
     void countChecks();
     Qt::CheckState groupState(const Group& group) const;

@@ -4,6 +4,7 @@
 #include "Process.h"
 #include "Sandbox.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <sstream>
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void switchesMatchInOrder();
     void helpAndVersionThroughTheProgram_data();
     void helpAndVersionThroughTheProgram();
+    void withoutDisplaySaysSo();
 };
 
 void TestCommandLine::selfTestLeavesNothing_data() {
@@ -219,6 +221,30 @@ void TestCommandLine::helpAndVersionThroughTheProgram() {
     QVERIFY2(lines.contains("Trash:    " + QByteArray::fromStdString(trash)), run.out.constData());
     // Asking for help created nothing.
     QVERIFY(contentsOf(sandbox.home()).isEmpty());
+}
+
+void TestCommandLine::withoutDisplaySaysSo() {
+    Sandbox sandbox;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString()); // set but empty counts as absent
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(BRINDLEWICK_BINARY), QStringList{});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    const QByteArray error = process.readAllStandardError();
+    // One line, naming what is missing and what works without it.
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.contains("needs a graphical display"), error.constData());
+    QVERIFY(error.contains("--scan-cleanup"));
+    // The headless switches still run there.
+    const ProcessRun cleanup = runProgram({QStringLiteral("--scan-cleanup")}, environment);
+    QCOMPARE(cleanup.exitCode, 0);
+    QVERIFY(cleanup.out.startsWith("App Caches: "));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -163,6 +163,16 @@ void TestCleanupStore::perCategorySignalSaysWhetherItemsChanged() {
     untick.items.pop_back();
     store.setState(Category::caches, untick);
     QCOMPARE(last(), std::pair(CleanCategory(Category::caches), true));
+    untick.items.back().size += 1; // same location, another size: a changed list
+    store.setState(Category::caches, untick);
+    QCOMPARE(last(), std::pair(CleanCategory(Category::caches), true));
+    QSignalSpy states(&store, &CleanupStore::statesChanged);
+    store.setChecked(Category::caches, {});
+    QCOMPARE(last(), std::pair(CleanCategory(Category::caches), false));
+    QCOMPARE(states.count(), 1);
+    QVERIFY(store.record(Category::caches).checked.empty());
+    QCOMPARE(store.record(Category::caches).items, untick.items);
+    store.setChecked(Category::caches, {kept});
 
     // A removal announces every record it rewrote, with a changed list only where an item left it.
     CleanupStore::State logs;

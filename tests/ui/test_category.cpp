@@ -272,8 +272,8 @@ void TestCategory::emptyTrashConfirms() {
     QVERIFY(box != nullptr);
     QTRY_VERIFY(box->isVisible());
     QCOMPARE(box->text(), title);
-    QCOMPARE(box->informativeText(), QStringLiteral("This frees ") + Format::bytes(bytes) +
-                                         QStringLiteral(" and cannot be undone."));
+    QCOMPARE(box->informativeText(),
+             QStringLiteral("This frees ") + Format::bytes(bytes) + QStringLiteral(" and cannot be undone."));
     QStringList buttons;
     for (QAbstractButton* button : box->buttons())
         buttons << button->text();

@@ -113,6 +113,7 @@ void TestComponents::ticksGoThroughTheSource() {
     model.refreshChecks();
     QVERIFY(!repainted.isEmpty());
     QCOMPARE(a.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::PartiallyChecked);
+    QCOMPARE(model.checkedSize(), 10);
 
     // A group's box ticks its whole group, and unticks it again.
     QVERIFY(model.setData(a, Qt::Checked, Qt::CheckStateRole));
@@ -124,6 +125,10 @@ void TestComponents::ticksGoThroughTheSource() {
 
     model.setAllChecked(true);
     QCOMPARE(owner.checked, (LocationSet{"/a/1", "/a/2", "/b/1"}));
+    owner.checked.insert("/not/listed"); // a tick matching no item adds nothing
+    model.refreshChecks();
+    QCOMPARE(model.checkedSize(), 60);
+    owner.checked.erase("/not/listed");
     model.setAllChecked(false);
     QVERIFY(owner.checked.empty());
     QCOMPARE(owner.writes, 5);
@@ -151,10 +156,18 @@ void TestComponents::detailText_data() {
     QTest::addColumn<QString>("location"); // below the home folder when it starts with "~"
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("detail");
-    QTest::addRow("in Caches") << "~/Library/Caches/com.example" << "" << "~/Library/Caches";
-    QTest::addRow("with note") << "~/Downloads/a.dmg" << "Added 3 weeks ago" << "Added 3 weeks ago  ·  ~/Downloads";
-    QTest::addRow("in home") << "~/big.iso" << "" << "~";
-    QTest::addRow("outside home") << "/Volumes/Data/x.bin" << "" << "/Volumes/Data";
+    QTest::addRow("in Caches") << "~/Library/Caches/com.example"
+                               << ""
+                               << "~/Library/Caches";
+    QTest::addRow("with note") << "~/Downloads/a.dmg"
+                               << "Added 3 weeks ago"
+                               << "Added 3 weeks ago  ·  ~/Downloads";
+    QTest::addRow("in home") << "~/big.iso"
+                             << ""
+                             << "~";
+    QTest::addRow("outside home") << "/Volumes/Data/x.bin"
+                                  << ""
+                                  << "/Volumes/Data";
 }
 
 void TestComponents::detailText() {
@@ -248,10 +261,9 @@ void TestComponents::actionBar_data() {
                                 << false;
     QTest::addRow("all ticked") << 3 << qint64(1'200'000'000) << 3 << "Deselect All" << true
                                 << "3 of 3 selected  ·  1.2 GB" << true << false;
-    QTest::addRow("some ticked") << 2 << qint64(2048) << 3 << "Select All" << true << "2 of 3 selected  ·  2 KB"
-                                 << true << true;
-    QTest::addRow("none ticked") << 0 << qint64(0) << 12 << "Select All" << true << "Nothing selected" << false
+    QTest::addRow("some ticked") << 2 << qint64(2048) << 3 << "Select All" << true << "2 of 3 selected  ·  2 KB" << true
                                  << true;
+    QTest::addRow("none ticked") << 0 << qint64(0) << 12 << "Select All" << true << "Nothing selected" << false << true;
 }
 
 void TestComponents::actionBar() {
@@ -329,8 +341,14 @@ void TestComponents::statusMessage() {
 }
 
 void TestComponents::symbolsResolve() {
-    const QStringList symbols{"gauge.with.needle", "square.grid.2x2", "chevron.right", "lock.shield", "lock",
-                              "checkmark.circle", "checkmark.circle.fill", "exclamationmark.triangle.fill",
+    const QStringList symbols{"gauge.with.needle",
+                              "square.grid.2x2",
+                              "chevron.right",
+                              "lock.shield",
+                              "lock",
+                              "checkmark.circle",
+                              "checkmark.circle.fill",
+                              "exclamationmark.triangle.fill",
                               "arrow.clockwise"};
     QStringList all = symbols;
     for (const CleanCategory category : CleanCategory::allCases())

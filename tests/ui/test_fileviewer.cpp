@@ -1,6 +1,6 @@
+#include "FileSystem.h"
 #include "FileViewer.h"
 #include "FullDiskAccessNotice.h"
-#include "FileSystem.h"
 #include "Sandbox.h"
 
 #include <QDBusConnection>

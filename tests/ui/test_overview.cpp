@@ -59,7 +59,8 @@ void TestOverview::cleanup() {
 }
 
 std::unique_ptr<OverviewView> TestOverview::makeView() {
-    auto view = std::make_unique<OverviewView>(*m_store, [this](CleanCategory category) { m_opened.push_back(category); });
+    auto view =
+        std::make_unique<OverviewView>(*m_store, [this](CleanCategory category) { m_opened.push_back(category); });
     view->resize(860, 640);
     view->show();
     return view;
@@ -125,8 +126,8 @@ void TestOverview::scanThisMac() {
     QVERIFY(settle());
     QVERIFY(view->scanButton()->isEnabled());
     QCOMPARE(view->scanButton()->text(), QStringLiteral("Scan Again"));
-    QCOMPARE(view->statusLabel()->text(),
-             Format::bytes(m_store->safeTotal()) + QStringLiteral(" can be removed safely. Open a category to review it."));
+    QCOMPARE(view->statusLabel()->text(), Format::bytes(m_store->safeTotal()) +
+                                              QStringLiteral(" can be removed safely. Open a category to review it."));
     QVERIFY(m_store->safeTotal() >= 48'000);
 }
 
@@ -213,9 +214,9 @@ void TestOverview::rowOpensItsCategory() {
     QCOMPARE(m_opened, (std::vector<CleanCategory>{Category::trash, Category::installers}));
     // Listed in two groups in declared order: the safe ones first.
     std::vector<int> tops;
-    for (const CleanCategory category : {Category::caches, Category::logs, Category::developer, Category::trash,
-                                         Category::leftovers, Category::installers, Category::oldDownloads,
-                                         Category::largeFiles, Category::iosBackups})
+    for (const CleanCategory category :
+         {Category::caches, Category::logs, Category::developer, Category::trash, Category::leftovers,
+          Category::installers, Category::oldDownloads, Category::largeFiles, Category::iosBackups})
         tops.push_back(view->row(category)->mapTo(view.get(), QPoint()).y());
     QVERIFY(std::is_sorted(tops.begin(), tops.end()));
 }

@@ -125,10 +125,18 @@ void TestSettings::valueOutsideListKeepsEffect_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("pickAfter");
     QTest::addColumn<int>("picked");
-    QTest::addRow("300 MB") << 0 << "300" << "300 MB" << "500 MB" << 500;
-    QTest::addRow("45 days") << 1 << "45" << "45 days" << "6 months" << 180;
-    QTest::addRow("1 day") << 2 << "1" << "1 day" << "1 year" << 365;
-    QTest::addRow("below 1 means the default") << 1 << "-5" << "3 months" << "1 month" << 30;
+    QTest::addRow("300 MB") << 0 << "300"
+                            << "300 MB"
+                            << "500 MB" << 500;
+    QTest::addRow("45 days") << 1 << "45"
+                             << "45 days"
+                             << "6 months" << 180;
+    QTest::addRow("1 day") << 2 << "1"
+                           << "1 day"
+                           << "1 year" << 365;
+    QTest::addRow("below 1 means the default") << 1 << "-5"
+                                               << "3 months"
+                                               << "1 month" << 30;
 }
 
 void TestSettings::valueOutsideListKeepsEffect() {

@@ -3,6 +3,7 @@
 #include "CategoryView.h"
 #include "CleanupStore.h"
 #include "ContentView.h"
+#include "DropHighlight.h"
 #include "HomeFixture.h"
 #include "OverviewView.h"
 #include "Preferences.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void sidebarStatus();
     void sidebarStatusFollowsRealScan();
     void settingsWindowOpensOnceAndWrites();
+    void dropHighlightFollowsNavigation();
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
@@ -117,10 +119,14 @@ void TestWindow::sidebarNavigation_data() {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("category"); // -1: not a category screen
-    QTest::addRow("applications") << "Applications" << "Applications" << -1;
-    QTest::addRow("logs") << "Logs" << "Logs" << int(Category::logs);
-    QTest::addRow("large files") << "Large Files" << "Large Files" << int(Category::largeFiles);
-    QTest::addRow("trash") << "Trash" << "Trash" << int(Category::trash);
+    QTest::addRow("applications") << "Applications"
+                                  << "Applications" << -1;
+    QTest::addRow("logs") << "Logs"
+                          << "Logs" << int(Category::logs);
+    QTest::addRow("large files") << "Large Files"
+                                 << "Large Files" << int(Category::largeFiles);
+    QTest::addRow("trash") << "Trash"
+                           << "Trash" << int(Category::trash);
 }
 
 void TestWindow::sidebarNavigation() {
@@ -230,6 +236,27 @@ void TestWindow::settingsWindowOpensOnceAndWrites() {
     // The main window still takes input while the settings are open.
     clickSidebar(content().sidebar(), QStringLiteral("Logs"));
     QCOMPARE(selectedRow(content().sidebar()), QStringLiteral("Logs"));
+}
+
+void TestWindow::dropHighlightFollowsNavigation() {
+    auto* highlight = content().findChild<DropHighlight*>();
+    QVERIFY(highlight != nullptr);
+    QVERIFY(!highlight->isVisible());
+    content().nav().setDropTargeted(true);
+    QVERIFY(highlight->isVisible());
+    QCOMPARE(highlight->geometry(), content().rect());
+    QVERIFY(highlight->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Clicks reach the rows below it.
+    clickSidebar(content().sidebar(), QStringLiteral("Logs"));
+    QCOMPARE(selectedRow(content().sidebar()), QStringLiteral("Logs"));
+    // The stroke lies inside the frame inset by 4: the edge and the inset band stay clear.
+    const QImage picture = highlight->grab().toImage();
+    const QColor accent = highlight->palette().color(QPalette::Highlight);
+    const QPoint middleLeft(5, picture.height() / 2);
+    QCOMPARE(picture.pixelColor(middleLeft).rgb(), accent.rgb());
+    QVERIFY(picture.pixelColor(QPoint(2, picture.height() / 2)).rgb() != accent.rgb());
+    content().nav().setDropTargeted(false);
+    QVERIFY(!highlight->isVisible());
 }
 
 QTEST_MAIN(TestWindow)
