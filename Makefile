@@ -4,13 +4,15 @@ ARGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 120
 
-# Debian packages needed to build, test and benchmark.
+# Debian packages needed to build, test and benchmark. libqt6svg6 draws the icon at build time; the
+# tools from desktop-file-utils to file check and make the installed files and the Debian package.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli \
-            libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins
+            libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins \
+            desktop-file-utils appstream groff-base lintian dpkg-dev file
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps fuzz-deps configure build run test bench screenshots format sanitize fuzz clean
+.PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format sanitize fuzz clean
 
 deps:
 	@missing=""; \
@@ -45,6 +47,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD)/brindlewick_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: bench-deps build
 	bash bench/run.sh $(BUILD)

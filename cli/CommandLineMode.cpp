@@ -8,10 +8,27 @@
 namespace CommandLineMode {
 
 bool runIfRequested(const std::vector<std::string>& arguments, std::ostream& out) {
-    // Matching order matters: an application report wins over everything, then the self-test.
     const auto scanApp = std::find(arguments.begin(), arguments.end(), "--scan-app");
-    if (scanApp != arguments.end() && std::next(scanApp) != arguments.end()) {
-        Reports::appReport(*std::next(scanApp), out);
+    const auto appPath = scanApp != arguments.end() ? std::next(scanApp) : arguments.end();
+    // Asking for help or the version never does any work, whatever else is on the line; only the
+    // path after --scan-app is taken as it stands, even when it looks like one of these.
+    const auto asks = [&](const char* longForm, const char* shortForm) {
+        for (auto it = arguments.begin(); it != arguments.end(); ++it)
+            if (it != appPath && (*it == longForm || *it == shortForm))
+                return true;
+        return false;
+    };
+    if (asks("--help", "-h")) {
+        Reports::usage(out);
+        return true;
+    }
+    if (asks("--version", "-V")) {
+        Reports::version(out);
+        return true;
+    }
+    // Matching order matters: an application report wins over the other reports, then the self-test.
+    if (appPath != arguments.end()) {
+        Reports::appReport(*appPath, out);
         return true;
     }
     const auto has = [&](const char* flag) {

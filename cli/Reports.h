@@ -17,6 +17,10 @@ void selfTest(std::ostream& out);
 void cleanupDump(std::ostream& out);
 // One application and its related items; `path` may be relative to the working directory.
 void appReport(const std::string& path, std::ostream& out);
+// A short usage: the switches, one line each, and where the settings and the Trash are.
+void usage(std::ostream& out);
+// "Brindlewick " and the version.
+void version(std::ostream& out);
 
 // Shared output conventions.
 // The text made exactly `width` characters wide: blanks appended, or cut to its first `width` characters.

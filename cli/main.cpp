@@ -1,3 +1,4 @@
+#include "AppIdentity.h"
 #include "BrindlewickApp.h"
 #include "CommandLineMode.h"
 
@@ -32,11 +33,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    AppIdentity::prepare();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brindlewick"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlewick"));
     // Without a desktop theme (a bare X server, a virtual display) the symbols come from Adwaita.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    QApplication::setWindowIcon(AppIdentity::icon());
     BrindlewickApp window;
     window.show();
     return app.exec();

@@ -1,5 +1,6 @@
 #include "BrindlewickApp.h"
 
+#include "AppIdentity.h"
 #include "ContentView.h"
 #include "SettingsView.h"
 
@@ -22,6 +23,10 @@ BrindlewickApp::BrindlewickApp(QWidget* parent)
     QAction* quit = file->addAction(QStringLiteral("Quit"), qApp, &QApplication::quit);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* about =
+        help->addAction(QStringLiteral("About Brindlewick"), this, [this] { AppIdentity::showAbout(this); });
+    about->setMenuRole(QAction::AboutRole);
 
     // The minimum and first sizes are the content's; the menu bar comes on top.
     const int menuHeight = menuBar()->sizeHint().height();

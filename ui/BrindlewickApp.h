@@ -7,8 +7,8 @@
 class ContentView;
 class QDialog;
 
-// The program's one main window: the content view, the menus (Settings…, Quit; nothing that opens
-// a second main window) and the settings window, opened without blocking and raised again when
+// The program's one main window: the content view, the menus (Settings…, Quit, About Brindlewick;
+// nothing that opens a second main window) and the settings window, opened without blocking and raised again when
 // already open.
 class BrindlewickApp final : public QMainWindow {
     Q_OBJECT

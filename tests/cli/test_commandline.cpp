@@ -1,6 +1,7 @@
 #include "CommandLineMode.h"
 #include "FileSystem.h"
 #include "Models.h"
+#include "Process.h"
 #include "Sandbox.h"
 
 #include <QProcess>
@@ -28,24 +29,8 @@ QStringList contentsOf(const Path& folder) {
 }
 
 // Runs the real program headless: no display of any kind, so a window would make it fail.
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-};
-
-Run runProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(BRINDLEWICK_BINARY), arguments);
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    return run;
+ProcessRun runProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
+    return runProcess(QStringLiteral(BRINDLEWICK_BINARY), arguments, environment);
 }
 
 QProcessEnvironment headless() {
@@ -67,6 +52,8 @@ private Q_SLOTS:
     void selfTestWithUnwritableHome();
     void switchesMatchInOrder_data();
     void switchesMatchInOrder();
+    void helpAndVersionThroughTheProgram_data();
+    void helpAndVersionThroughTheProgram();
     void withoutDisplaySaysSo();
 };
 
@@ -84,7 +71,7 @@ void TestCommandLine::selfTestLeavesNothing() {
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
     const Path trash = defaultDataHome ? sandbox.home() / ".local" / "share" / "Trash" : sandbox.dataHome() / "Trash";
 
-    const Run run = runProgram({QStringLiteral("--self-test")}, environment);
+    const ProcessRun run = runProgram({QStringLiteral("--self-test")}, environment);
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, kHealthy);
@@ -103,7 +90,7 @@ void TestCommandLine::selfTestWithUnwritableHome() {
     Sandbox sandbox;
     ::chmod(sandbox.home().c_str(), 0555);
 
-    const Run run = runProgram({QStringLiteral("--self-test")}, headless());
+    const ProcessRun run = runProgram({QStringLiteral("--self-test")}, headless());
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("moveToTrash removed=0 failed=1 originalGone=true testFileDeletedFromTrash=false\n"));
@@ -112,11 +99,24 @@ void TestCommandLine::selfTestWithUnwritableHome() {
 
 void TestCommandLine::switchesMatchInOrder_data() {
     QTest::addColumn<QStringList>("arguments"); // argument 0 included
-    QTest::addColumn<QString>("mode");          // "", "self-test", "app" or "cleanup"
+    QTest::addColumn<QString>("mode");          // "", "self-test", "app", "cleanup", "help" or "version"
 
     const QString app = QStringLiteral("/no/such/Thing.app");
     QTest::addRow("nothing") << QStringList{"brindlewick"} << "";
-    QTest::addRow("unknown argument") << QStringList{"brindlewick", "--help"} << "";
+    QTest::addRow("unknown argument") << QStringList{"brindlewick", "--frobnicate"} << "";
+    QTest::addRow("help") << QStringList{"brindlewick", "--help"} << "help";
+    QTest::addRow("short help") << QStringList{"brindlewick", "-h"} << "help";
+    QTest::addRow("version") << QStringList{"brindlewick", "--version"} << "version";
+    QTest::addRow("short version") << QStringList{"brindlewick", "-V"} << "version";
+    QTest::addRow("help capitalised") << QStringList{"brindlewick", "--Help"} << "";
+    QTest::addRow("short version in lower case") << QStringList{"brindlewick", "-v"} << "";
+    QTest::addRow("help wins over version") << QStringList{"brindlewick", "-V", "--help"} << "help";
+    QTest::addRow("help wins over self-test") << QStringList{"brindlewick", "--self-test", "-h"} << "help";
+    QTest::addRow("version wins over an app report")
+        << QStringList{"brindlewick", "--scan-app", app, "--version"} << "version";
+    QTest::addRow("version wins over cleanup") << QStringList{"brindlewick", "--scan-cleanup", "-V"} << "version";
+    QTest::addRow("help as the app path") << QStringList{"brindlewick", "--scan-app", "--help"} << "app-help";
+    QTest::addRow("scan-app last, with version") << QStringList{"brindlewick", "--version", "--scan-app"} << "version";
     QTest::addRow("self-test") << QStringList{"brindlewick", "--self-test"} << "self-test";
     QTest::addRow("self-test as argument 0") << QStringList{"--self-test"} << "self-test";
     QTest::addRow("capital letter") << QStringList{"brindlewick", "--Self-test"} << "";
@@ -153,6 +153,15 @@ void TestCommandLine::switchesMatchInOrder() {
         QVERIFY(text.empty());
     } else if (mode == QLatin1String("self-test")) {
         QCOMPARE(QByteArray::fromStdString(text), kHealthy);
+    } else if (mode == QLatin1String("help")) {
+        QVERIFY2(text.starts_with("Usage: brindlewick"), text.c_str());
+        QVERIFY(text.find("moveToTrash") == std::string::npos);
+    } else if (mode == QLatin1String("version")) {
+        QCOMPARE(QByteArray::fromStdString(text), QByteArray("Brindlewick " BRINDLEWICK_PROJECT_VERSION "\n"));
+    } else if (mode == QLatin1String("app-help")) {
+        // Whatever follows --scan-app is its path, even a word that looks like a switch.
+        QVERIFY2(text.find("--help") != std::string::npos, text.c_str());
+        QVERIFY(!text.starts_with("Usage:"));
     } else if (mode == QLatin1String("app")) {
         // The report names the application asked for, and only one mode runs.
         QVERIFY2(text.find("/no/such/Thing.app") != std::string::npos, text.c_str());
@@ -162,6 +171,56 @@ void TestCommandLine::switchesMatchInOrder() {
         QVERIFY2(text.starts_with(firstTitle), text.c_str());
         QVERIFY(text.find("moveToTrash") == std::string::npos);
     }
+}
+
+void TestCommandLine::helpAndVersionThroughTheProgram_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("defaultFolders"); // XDG_CONFIG_HOME and XDG_DATA_HOME unset
+    QTest::addColumn<bool>("help");
+
+    QTest::addRow("--help") << QStringList{"--help"} << false << true;
+    QTest::addRow("-h, default folders") << QStringList{"-h"} << true << true;
+    QTest::addRow("help with a report switch") << QStringList{"--scan-cleanup", "--help"} << false << true;
+    QTest::addRow("--version") << QStringList{"--version"} << false << false;
+    QTest::addRow("-V") << QStringList{"-V"} << false << false;
+    QTest::addRow("version with a report switch") << QStringList{"--self-test", "-V"} << false << false;
+}
+
+void TestCommandLine::helpAndVersionThroughTheProgram() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, defaultFolders);
+    QFETCH(bool, help);
+    Sandbox sandbox;
+    QProcessEnvironment environment = headless();
+    if (defaultFolders) {
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    }
+
+    // No display at all: a window would fail, so exit status 0 also says none was tried.
+    const ProcessRun run = runProgram(arguments, environment);
+
+    QCOMPARE(run.exitCode, 0);
+    if (!help) {
+        // The version the build was configured with, not a copy kept in the code.
+        QCOMPARE(run.out, QByteArray("Brindlewick " BRINDLEWICK_PROJECT_VERSION "\n"));
+        return;
+    }
+    const QList<QByteArray> lines = run.out.split('\n');
+    QVERIFY2(lines.first().startsWith("Usage: brindlewick"), run.out.constData());
+    // One line for each headless switch, and the locations this environment really uses.
+    for (const char* flag : {"--scan-cleanup", "--scan-app PATH", "--self-test", "-h, --help", "-V, --version"}) {
+        const QByteArray start = "  " + QByteArray(flag) + " ";
+        const auto described = [&](const QByteArray& line) { return line.startsWith(start); };
+        QVERIFY2(std::count_if(lines.begin(), lines.end(), described) == 1, flag);
+    }
+    const Path config = defaultFolders ? sandbox.home() / ".config" : sandbox.configHome();
+    const Path trash = defaultFolders ? sandbox.home() / ".local" / "share" / "Trash" : sandbox.dataHome() / "Trash";
+    QVERIFY2(lines.contains("Settings: " + QByteArray::fromStdString(config / "Brindlewick" / "Brindlewick.conf")),
+             run.out.constData());
+    QVERIFY2(lines.contains("Trash:    " + QByteArray::fromStdString(trash)), run.out.constData());
+    // Asking for help created nothing.
+    QVERIFY(contentsOf(sandbox.home()).isEmpty());
 }
 
 void TestCommandLine::withoutDisplaySaysSo() {
@@ -183,7 +242,7 @@ void TestCommandLine::withoutDisplaySaysSo() {
     QVERIFY2(error.contains("needs a graphical display"), error.constData());
     QVERIFY(error.contains("--scan-cleanup"));
     // The headless switches still run there.
-    const Run cleanup = runProgram({QStringLiteral("--scan-cleanup")}, environment);
+    const ProcessRun cleanup = runProgram({QStringLiteral("--scan-cleanup")}, environment);
     QCOMPARE(cleanup.exitCode, 0);
     QVERIFY(cleanup.out.startsWith("App Caches: "));
 }

@@ -1,0 +1,29 @@
+#include "Reports.h"
+
+#include "FileSystem.h"
+#include "Preferences.h"
+#include "Version.h"
+
+#include <ostream>
+
+namespace Reports {
+
+void usage(std::ostream& out) {
+    // The locations are this run's own, so the text answers "where" for the environment at hand.
+    out << "Usage: brindlewick [--scan-cleanup | --scan-app PATH | --self-test]\n"
+        << "Gives disk space back: cleans up by category and uninstalls applications with their files.\n"
+        << "Without a switch the window opens. Each switch below prints plain lines and exits:\n"
+        << "  --scan-cleanup     list every cleanup category with its items and sizes\n"
+        << "  --scan-app PATH    report one application (NAME.app) and the items that belong to it\n"
+        << "  --self-test        move a test file to the Trash and delete it from there\n"
+        << "  -h, --help         show this help\n"
+        << "  -V, --version      show the version\n"
+        << "Settings: " << Preferences::settingsFilePath().toStdString() << '\n'
+        << "Trash:    " << pathBytes(FileSystem::homeTrash()) << '\n';
+}
+
+void version(std::ostream& out) {
+    out << "Brindlewick " << Version::number << '\n';
+}
+
+} // namespace Reports

@@ -1,0 +1,149 @@
+#include "Process.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Installs the build into a temporary prefix, as `cmake --install` would for a user, and checks the
+// result with the desktop's own validators.
+
+namespace {
+
+const QString kAppId = QStringLiteral(BRINDLEWICK_APP_ID);
+
+// The shell is needed only to pipe the manual page from its compressed file into groff.
+ProcessRun renderManualPage(const QString& page) {
+    return runProcess(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("gzip -dc \"$0\" | groff -man -Tascii -P-cbou -ww"), page});
+}
+
+// The keys of a desktop entry's main group. Not read with QSettings: its INI reader takes ";" for the
+// start of a comment, and lists in desktop entries end in ";".
+QHash<QString, QString> desktopEntryKeys(const QString& path) {
+    QHash<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inMainGroup = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inMainGroup && line.contains(QLatin1Char('=')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    }
+    return keys;
+}
+
+} // namespace
+
+class TestInstall final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void installsExactlyTheseFiles();
+    void installedProgramAnswers();
+    void desktopEntry();
+    void icons();
+    void metainfo();
+    void manualPage();
+
+private:
+    QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
+    QTemporaryDir m_prefix;
+};
+
+void TestInstall::initTestCase() {
+    QVERIFY(m_prefix.isValid());
+    const ProcessRun run =
+        runProcess(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(BRINDLEWICK_BUILD_DIR),
+                                                   QStringLiteral("--prefix"), m_prefix.path()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+}
+
+void TestInstall::installsExactlyTheseFiles() {
+    QStringList found;
+    QDirIterator it(m_prefix.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(m_prefix.path()).relativeFilePath(it.next());
+    found.sort();
+    // Nothing more: the layers are static libraries inside the program and must not be installed.
+    QStringList expected{QStringLiteral("bin/brindlewick"),
+                         QStringLiteral("share/applications/%1.desktop").arg(kAppId),
+                         QStringLiteral("share/doc/brindlewick/changelog.gz"),
+                         QStringLiteral("share/doc/brindlewick/copyright"),
+                         QStringLiteral("share/icons/hicolor/128x128/apps/%1.png").arg(kAppId),
+                         QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId),
+                         QStringLiteral("share/man/man1/brindlewick.1.gz"),
+                         QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId)};
+    expected.sort();
+    QCOMPARE(found, expected);
+    QVERIFY(QFileInfo(installed(QStringLiteral("bin/brindlewick"))).isExecutable());
+}
+
+void TestInstall::installedProgramAnswers() {
+    const ProcessRun run = runProcess(installed(QStringLiteral("bin/brindlewick")), {QStringLiteral("--version")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("Brindlewick " BRINDLEWICK_PROJECT_VERSION "\n"));
+}
+
+void TestInstall::desktopEntry() {
+    const QString entry = installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId));
+    const ProcessRun run = runProcess(QStringLiteral("desktop-file-validate"), {entry});
+    QVERIFY2(run.exitCode == 0, run.out + run.err);
+    // Hints are allowed (two main categories is what we want); errors and warnings are not.
+    QVERIFY2(!run.out.contains("error:") && !run.out.contains("warning:"), run.out.constData());
+
+    const QHash<QString, QString> keys = desktopEntryKeys(entry);
+    QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("System;Utility;"));
+    // The launcher starts the installed program and shows the installed icon.
+    QVERIFY(QFileInfo(installed(QStringLiteral("bin/") + keys.value(QStringLiteral("Exec")))).isExecutable());
+    QCOMPARE(keys.value(QStringLiteral("Icon")), kAppId);
+    // The window class the program's application name gives on X11.
+    QCOMPARE(keys.value(QStringLiteral("StartupWMClass")), QStringLiteral("Brindlewick"));
+}
+
+void TestInstall::icons() {
+    const QImage bitmap(installed(QStringLiteral("share/icons/hicolor/128x128/apps/%1.png").arg(kAppId)));
+    QCOMPARE(bitmap.size(), QSize(128, 128));
+    // Drawn, not blank: transparent around the picture, opaque inside it.
+    QCOMPARE(qAlpha(bitmap.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(bitmap.pixel(64, 90)), 255);
+
+    QFile vector(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId)));
+    QVERIFY(vector.open(QIODevice::ReadOnly));
+    QVERIFY(vector.readAll().contains("<svg"));
+}
+
+void TestInstall::metainfo() {
+    const QString file = installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId));
+    const ProcessRun run =
+        runProcess(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), file});
+    QVERIFY2(run.exitCode == 0, run.out + run.err);
+
+    QFile xml(file);
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    const QByteArray text = xml.readAll();
+    QVERIFY(text.contains("<release version=\"" BRINDLEWICK_PROJECT_VERSION "\""));
+    QVERIFY(text.contains("<launchable type=\"desktop-id\">" + kAppId.toUtf8() + ".desktop</launchable>"));
+    QVERIFY(text.contains("/docs/screenshots/overview.png</image>"));
+}
+
+void TestInstall::manualPage() {
+    const ProcessRun run = renderManualPage(installed(QStringLiteral("share/man/man1/brindlewick.1.gz")));
+    QCOMPARE(run.exitCode, 0);
+    // groff names every problem it finds on its error output.
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QVERIFY(run.out.contains("Brindlewick " BRINDLEWICK_PROJECT_VERSION));
+    // Every switch and every environment variable the program reads is described.
+    for (const char* word : {"--scan-cleanup", "--scan-app", "--self-test", "-h, --help", "-V, --version", "HOME",
+                             "XDG_CONFIG_HOME", "XDG_DATA_HOME", "BRINDLEWICK_SYSTEM_ROOT", "Brindlewick.conf"})
+        QVERIFY2(run.out.contains(word), word);
+}
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "test_install.moc"
