@@ -1,16 +1,23 @@
 #include "FileSystem.h"
+#include "WalkerPool.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace FileSystem {
@@ -243,108 +250,371 @@ bool writeFile(const Path& path, std::string_view bytes) {
 
 // ---- Deep walk ----
 //
-// The walker reads each folder's entries whole into one stack-shaped arena (names only, no
-// per-file objects), so it can let go of a folder's descriptor while it is deep below it. It keeps
-// open the innermost kWindow levels plus one anchor every kWindow levels: 10,000 levels cost about
-// 340 descriptors instead of 10,000. A folder given up is reopened by name from the nearest open
+// A walker reads each folder's entries whole into one stack-shaped arena (names only, no per-file
+// objects), so it can let go of a folder's descriptor while it is deep below it. It keeps open the
+// innermost kWindow levels plus one anchor every kWindow levels: 10,000 levels cost about 340
+// descriptors instead of 10,000. A folder given up is reopened by name from the nearest open
 // ancestor and must still be the same folder (device and inode). Memory grows with the entries of
 // the folders on the current branch, never with the number of files in the tree.
+//
+// Running out of descriptors (EMFILE, ENFILE) is never taken for an unreadable folder: the walker
+// gives back every descriptor it can open again later, then, holding none, waits for one.
 
-class Walker final {
-public:
-    Walker(const Path& root, const WalkOptions& options, const std::function<WalkControl(const WalkEntry&)>& visit)
-        : m_root(root)
-        , m_options(options)
-        , m_visit(visit) {}
-    ~Walker() {
-        for (Frame& frame : m_frames)
-            closeFrame(frame);
+namespace {
+
+// Folders are opened here only, so the flags live in one place. Reading a folder should not touch
+// its access time; the kernel lets only the owner ask for that, so others open it plainly.
+int openFolderAt(int at, const char* name) {
+    int fd = ::openat(at, name, kDirOpenFlags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::openat(at, name, kDirOpenFlags);
+    return fd;
+}
+
+// Opens a folder by a path of any length: in pieces below PATH_MAX when it is longer.
+int openFolderPath(const std::string& path) {
+    if (path.size() < PATH_MAX)
+        return openFolderAt(AT_FDCWD, path.c_str());
+    int at = AT_FDCWD;
+    std::size_t begin = 0;
+    while (begin < path.size()) {
+        std::size_t end = path.size();
+        if (end - begin >= PATH_MAX) {
+            end = path.rfind('/', begin + PATH_MAX - 1);
+            if (end == std::string::npos || end <= begin) {
+                if (at != AT_FDCWD)
+                    ::close(at);
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+        }
+        const std::string piece = path.substr(begin, end - begin);
+        const int next = openFolderAt(at, piece.empty() ? "/" : piece.c_str());
+        const int error = errno;
+        if (at != AT_FDCWD)
+            ::close(at);
+        if (next < 0) {
+            errno = error;
+            return -1;
+        }
+        at = next;
+        begin = end + 1;
     }
-    Walker(const Walker&) = delete;
-    Walker& operator=(const Walker&) = delete;
+    return at;
+}
 
-    bool run();
-    Path pathOf(const WalkEntry& entry) const;
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
 
-private:
-    static constexpr std::size_t kWindow = 32;
-    static constexpr std::size_t kReadBufferSize = 64 * 1024;
+// Gives other threads a moment to close descriptors: 1 ms, doubling up to 50 ms.
+void waitForDescriptor(int attempt) {
+    const int shift = std::min(attempt, 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, 1 << shift)));
+}
 
+struct LinuxDirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+// Calls visit(type, name) for every entry of the open folder but "." and "..". False when the
+// listing broke off (the entries seen so far were still visited: they are real).
+template<typename Visit>
+bool forEachEntry(int fd, std::vector<char>& buffer, Visit visit) {
+    constexpr std::size_t kReadBufferSize = 64 * 1024;
+    if (buffer.size() < kReadBufferSize)
+        buffer.resize(kReadBufferSize);
+    for (;;) {
+        const long count = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
+        if (count == 0)
+            return true;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (long offset = 0; offset < count;) {
+            const auto* dirent = reinterpret_cast<const LinuxDirent64*>(buffer.data() + offset);
+            offset += dirent->d_reclen;
+            const char* name = dirent->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            visit(dirent->d_type, name);
+        }
+    }
+}
+
+// The branch a walker is on: one frame per folder from its starting folder down, their entries in
+// one arena. Frame 0 can be opened again by its path; every other frame by its name from its parent.
+class FolderStack final {
+public:
     struct Frame {
         int fd = -1;
         dev_t device = 0;
         ino_t inode = 0;
         bool identified = false;    // device and inode are known
-        std::size_t nameOffset = 0; // the folder's own name, in the parent's arena range
-        std::size_t begin = 0;      // entries: [type byte][name][NUL]...
+        std::size_t nameOffset = 0; // the folder's own name (NUL-terminated), in the parent's arena range
+        std::size_t begin = 0;      // the folder's entries, laid out by the user of the stack
         std::size_t end = 0;
         std::size_t cursor = 0;
     };
+
+    // `onShortage` runs whenever descriptors ran out (may be empty).
+    FolderStack(std::string basePath, std::function<void()> onShortage)
+        : m_basePath(std::move(basePath))
+        , m_onShortage(std::move(onShortage)) {}
+    ~FolderStack() {
+        for (Frame& frame : m_frames)
+            closeFrame(frame);
+    }
+    FolderStack(const FolderStack&) = delete;
+    FolderStack& operator=(const FolderStack&) = delete;
+
+    // Opens the starting folder, waiting while descriptors are short. False when it cannot be read.
+    bool openBase() {
+        for (int attempt = 0;; ++attempt) {
+            const int fd = openFolderPath(m_basePath);
+            if (fd >= 0) {
+                adoptBase(fd);
+                return true;
+            }
+            if (!outOfDescriptors(errno))
+                return false;
+            shortage();
+            waitForDescriptor(attempt);
+        }
+    }
+    // Starts from a folder already open (the stack owns the descriptor from now on).
+    void adoptBase(int fd) {
+        Frame base;
+        base.fd = fd;
+        m_frames.push_back(base);
+    }
+
+    std::vector<Frame>& frames() { return m_frames; }
+    const std::vector<Frame>& frames() const { return m_frames; }
+    std::vector<char>& arena() { return m_arena; }
+    const std::vector<char>& arena() const { return m_arena; }
+    bool empty() const { return m_frames.empty(); }
+    Frame& top() { return m_frames.back(); }
+
+    // Opens the folder named at `nameOffset` (an entry of the top frame) as the new top frame.
+    // False when it cannot be read (unreadable, vanished, not a folder), never for want of
+    // descriptors. When the top frame itself is lost meanwhile, its remaining entries are dropped.
+    bool enter(std::size_t nameOffset) {
+        const char* name = m_arena.data() + nameOffset;
+        const std::size_t top = m_frames.size() - 1;
+        for (int attempt = 0;; ++attempt) {
+            int fd = -1;
+            if (m_frames[top].fd >= 0) {
+                fd = openFolderAt(m_frames[top].fd, name);
+            } else {
+                // Holding nothing, one descriptor is enough: the child by its whole path, which
+                // must still lie in the folder we were in.
+                fd = openFolderPath(childPath(top, name));
+                if (fd >= 0 && !isInside(fd, m_frames[top])) {
+                    ::close(fd);
+                    m_frames[top].cursor = m_frames[top].end;
+                    return false;
+                }
+            }
+            if (fd >= 0) {
+                Frame child;
+                child.fd = fd;
+                child.nameOffset = nameOffset;
+                m_frames.push_back(child);
+                // Past the window, give up the descriptor of the level that left it unless it is an anchor.
+                const std::size_t depth = m_frames.size() - 1;
+                if (depth >= kWindow && (depth - kWindow) % kWindow != 0)
+                    release(m_frames[depth - kWindow]);
+                return true;
+            }
+            if (!outOfDescriptors(errno))
+                return false;
+            shortage();
+            // First give back everything but the folder we are in; then that too; then wait.
+            for (std::size_t level = 0; level < m_frames.size(); ++level)
+                if (level != top || attempt > 0)
+                    release(m_frames[level]);
+            if (attempt >= 2)
+                waitForDescriptor(attempt - 2);
+        }
+    }
+
+    // Drops the top frame. When the new top had been given up, it is opened again; when that
+    // fails (gone, replaced) its remaining entries are dropped and false comes back.
+    bool leave() {
+        Frame& frame = m_frames.back();
+        closeFrame(frame);
+        m_arena.resize(frame.begin);
+        m_frames.pop_back();
+        if (m_frames.empty() || m_frames.back().fd >= 0)
+            return true;
+        if (reopen(m_frames.size() - 1))
+            return true;
+        m_frames.back().cursor = m_frames.back().end;
+        return false;
+    }
+
+    // The path of the folder of frame `depth`.
+    std::string pathOf(std::size_t depth) const {
+        std::string text = m_basePath;
+        for (std::size_t level = 1; level <= depth; ++level) {
+            if (text.empty() || text.back() != '/')
+                text += '/';
+            text += m_arena.data() + m_frames[level].nameOffset;
+        }
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kWindow = 32;
 
     static void closeFrame(Frame& frame) {
         if (frame.fd >= 0)
             ::close(frame.fd);
         frame.fd = -1;
     }
-    bool isAnchor(std::size_t depth) const { return depth % kWindow == 0; }
-    bool readEntries(Frame& frame);
-    bool enter(std::size_t nameOffset);
-    void release(Frame& frame);
-    bool reopen(std::size_t depth);
-    void fillEntry(const Frame& frame, unsigned char type, const char* name);
+
+    void shortage() {
+        if (m_onShortage)
+            m_onShortage();
+    }
+
+    // Closes the frame's descriptor, remembering which folder it was to recognise it when coming
+    // back by name. Only folders given up pay for this, so shallow trees never do.
+    static void release(Frame& frame) {
+        if (frame.fd < 0)
+            return;
+        struct stat st {};
+        if (!frame.identified && ::fstat(frame.fd, &st) == 0) {
+            frame.device = st.st_dev;
+            frame.inode = st.st_ino;
+            frame.identified = true;
+        }
+        closeFrame(frame);
+    }
+
+    static bool isSameFolder(int fd, const Frame& frame) {
+        struct stat st {};
+        return frame.identified && ::fstat(fd, &st) == 0 && st.st_dev == frame.device && st.st_ino == frame.inode;
+    }
+
+    std::string childPath(std::size_t depth, const char* name) const {
+        std::string path = pathOf(depth);
+        if (path.empty() || path.back() != '/')
+            path += '/';
+        return path + name;
+    }
+
+    // Whether the open folder lies directly in the (given up, hence identified) folder of `parent`.
+    static bool isInside(int fd, const Frame& parent) {
+        struct statx st {};
+        return parent.identified && ::statx(fd, "..", AT_SYMLINK_NOFOLLOW, STATX_INO, &st) == 0 &&
+               makedev(st.stx_dev_major, st.stx_dev_minor) == parent.device && st.stx_ino == parent.inode;
+    }
+
+    // Opens the frames from the nearest open ancestor down to `depth` again, each of which must still
+    // be the folder it was; holding none, the folder of `depth` alone by its whole path. Waits while
+    // descriptors are short; false when a folder is gone or replaced.
+    bool reopen(std::size_t depth) {
+        for (int attempt = 0;; ++attempt) {
+            std::size_t from = depth;
+            while (from > 0 && m_frames[from].fd < 0)
+                --from;
+            int error = 0;
+            if (m_frames[from].fd < 0) {
+                const int fd = openFolderPath(pathOf(depth));
+                if (fd < 0) {
+                    error = errno;
+                } else if (!isSameFolder(fd, m_frames[depth])) {
+                    ::close(fd);
+                    return false;
+                } else {
+                    m_frames[depth].fd = fd;
+                    return true;
+                }
+            }
+            for (std::size_t level = from + 1; error == 0 && level <= depth; ++level) {
+                Frame& frame = m_frames[level];
+                const int fd = openFolderAt(m_frames[level - 1].fd, m_arena.data() + frame.nameOffset);
+                if (fd < 0) {
+                    error = errno;
+                    break;
+                }
+                // A folder renamed or replaced meanwhile is not the one we were in: leave it.
+                if (!isSameFolder(fd, frame)) {
+                    ::close(fd);
+                    return false;
+                }
+                frame.fd = fd;
+            }
+            if (error == 0)
+                return true;
+            if (!outOfDescriptors(error))
+                return false;
+            shortage();
+            for (Frame& frame : m_frames)
+                release(frame);
+            if (attempt >= 1)
+                waitForDescriptor(attempt - 1);
+        }
+    }
+
+    std::string m_basePath;
+    std::function<void()> m_onShortage;
+    std::vector<Frame> m_frames;
+    std::vector<char> m_arena;
+};
+
+} // namespace
+
+// The walk with a callback: one thread, depth first, entries in the file system's order.
+class Walker final {
+public:
+    Walker(const Path& root, const WalkOptions& options, const std::function<WalkControl(const WalkEntry&)>& visit)
+        : m_root(root)
+        , m_options(options)
+        , m_visit(visit)
+        , m_stack(root.native(), {}) {}
+
+    bool run();
+    Path pathOf(const WalkEntry& entry) const;
+
+private:
+    // Entries in the arena: [type byte][name][NUL]...
+    void readEntries(FolderStack::Frame& frame);
+    void fillEntry(int folderFd, unsigned char type, const char* name);
 
     const Path& m_root;
     const WalkOptions& m_options;
     const std::function<WalkControl(const WalkEntry&)>& m_visit;
-    std::vector<Frame> m_frames;
-    std::vector<char> m_arena;
+    FolderStack m_stack;
     std::vector<char> m_readBuffer;
     WalkEntry m_entry;
 };
 
-bool Walker::readEntries(Frame& frame) {
-    struct LinuxDirent64 {
-        ino64_t d_ino;
-        off64_t d_off;
-        unsigned short d_reclen;
-        unsigned char d_type;
-        char d_name[];
-    };
-    if (m_readBuffer.empty())
-        m_readBuffer.resize(kReadBufferSize);
-    frame.begin = m_arena.size();
-    bool ok = true;
-    for (;;) {
-        const long count = ::syscall(SYS_getdents64, frame.fd, m_readBuffer.data(), m_readBuffer.size());
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false; // keep what was read: the entries seen so far are real
-            break;
-        }
-        for (long offset = 0; offset < count;) {
-            const auto* dirent = reinterpret_cast<const LinuxDirent64*>(m_readBuffer.data() + offset);
-            offset += dirent->d_reclen;
-            const char* name = dirent->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            if (m_options.skipHidden && name[0] == '.')
-                continue;
-            const std::size_t length = std::strlen(name);
-            m_arena.push_back(static_cast<char>(dirent->d_type));
-            m_arena.insert(m_arena.end(), name, name + length + 1);
-        }
-    }
-    frame.end = m_arena.size();
+void Walker::readEntries(FolderStack::Frame& frame) {
+    std::vector<char>& arena = m_stack.arena();
+    frame.begin = arena.size();
+    forEachEntry(frame.fd, m_readBuffer, [this, &arena](unsigned char type, const char* name) {
+        if (m_options.skipHidden && name[0] == '.')
+            return;
+        const std::size_t length = std::strlen(name);
+        arena.push_back(static_cast<char>(type));
+        arena.insert(arena.end(), name, name + length + 1);
+    });
+    frame.end = arena.size();
     frame.cursor = frame.begin;
-    return ok;
 }
 
-void Walker::fillEntry(const Frame& frame, unsigned char type, const char* name) {
+void Walker::fillEntry(int folderFd, unsigned char type, const char* name) {
     m_entry.m_name = std::string_view(name);
-    m_entry.m_level = static_cast<int>(m_frames.size());
+    m_entry.m_level = static_cast<int>(m_stack.frames().size());
     m_entry.m_infoValid = true;
     m_entry.m_info = Info{};
     Kind kind = Kind::Other;
@@ -375,7 +645,7 @@ void Walker::fillEntry(const Frame& frame, unsigned char type, const char* name)
     const bool full = m_options.stat == WalkStat::All ||
                       (m_options.stat == WalkStat::RegularFiles && (type == DT_REG || type == DT_UNKNOWN));
     struct statx st {};
-    if (::statx(frame.fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, full ? kInfoMask : STATX_TYPE, &st) != 0) {
+    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, full ? kInfoMask : STATX_TYPE, &st) != 0) {
         m_entry.m_infoValid = false;
         return;
     }
@@ -386,106 +656,40 @@ void Walker::fillEntry(const Frame& frame, unsigned char type, const char* name)
     }
 }
 
-bool Walker::enter(std::size_t nameOffset) {
-    Frame& parent = m_frames.back();
-    const int fd = ::openat(parent.fd, m_arena.data() + nameOffset, kDirOpenFlags);
-    if (fd < 0)
-        return false;
-    Frame child;
-    child.fd = fd;
-    child.nameOffset = nameOffset;
-    m_frames.push_back(child);
-    // Past the window, give up the descriptor of the level that left it unless it is an anchor.
-    const std::size_t depth = m_frames.size() - 1;
-    if (depth >= kWindow && !isAnchor(depth - kWindow))
-        release(m_frames[depth - kWindow]);
-    readEntries(m_frames.back());
-    return true;
-}
-
-void Walker::release(Frame& frame) {
-    if (frame.fd < 0)
-        return;
-    // Remember which folder this was, to recognise it when coming back by name. Only folders
-    // given up on the way down pay for this, so shallow trees never do.
-    struct stat st {};
-    if (!frame.identified && ::fstat(frame.fd, &st) == 0) {
-        frame.device = st.st_dev;
-        frame.inode = st.st_ino;
-        frame.identified = true;
-    }
-    closeFrame(frame);
-}
-
-bool Walker::reopen(std::size_t depth) {
-    std::size_t from = depth;
-    while (m_frames[from].fd < 0)
-        --from; // the root is always open
-    for (std::size_t level = from + 1; level <= depth; ++level) {
-        Frame& frame = m_frames[level];
-        const int fd = ::openat(m_frames[level - 1].fd, m_arena.data() + frame.nameOffset, kDirOpenFlags);
-        if (fd < 0)
-            return false;
-        struct stat st {};
-        // A folder renamed or replaced meanwhile is not the one we were in: leave it.
-        if (!frame.identified || ::fstat(fd, &st) != 0 || st.st_dev != frame.device || st.st_ino != frame.inode) {
-            ::close(fd);
-            return false;
-        }
-        frame.fd = fd;
-    }
-    return true;
-}
-
 bool Walker::run() {
-    const int rootFd = ::open(m_root.c_str(), kDirOpenFlags);
-    if (rootFd < 0)
+    if (!m_stack.openBase())
         return false;
-    Frame root;
-    root.fd = rootFd;
-    m_frames.push_back(root);
-    readEntries(m_frames.back());
+    readEntries(m_stack.top());
     m_entry.m_walker = this;
+    const std::vector<char>& arena = m_stack.arena();
 
-    while (!m_frames.empty()) {
-        Frame& frame = m_frames.back();
+    while (!m_stack.empty()) {
+        FolderStack::Frame& frame = m_stack.top();
         if (frame.cursor >= frame.end) {
-            closeFrame(frame);
-            m_arena.resize(frame.begin);
-            m_frames.pop_back();
-            if (m_frames.empty())
-                break;
-            const std::size_t depth = m_frames.size() - 1;
-            if (m_frames.back().fd < 0 && !reopen(depth)) {
-                // Cannot get back into this folder: its remaining entries are lost, the walk goes on.
-                m_frames.back().cursor = m_frames.back().end;
-            }
+            // Cannot get back into the folder above: its remaining entries are lost, the walk goes on.
+            m_stack.leave();
             continue;
         }
         const std::size_t entryOffset = frame.cursor;
-        const auto type = static_cast<unsigned char>(m_arena[entryOffset]);
-        const char* name = m_arena.data() + entryOffset + 1;
+        const auto type = static_cast<unsigned char>(arena[entryOffset]);
+        const char* name = arena.data() + entryOffset + 1;
         frame.cursor = entryOffset + 1 + std::strlen(name) + 1;
 
-        fillEntry(frame, type, name);
+        fillEntry(frame.fd, type, name);
         const WalkControl control = m_visit(m_entry);
         if (m_entry.m_info.kind != Kind::Directory || control == WalkControl::SkipDescendants)
             continue;
         if (m_options.skipPackages && hasPackageExtension(m_entry.m_name))
             continue;
         // An unreadable or vanished folder contributes nothing; its siblings still come.
-        enter(entryOffset + 1);
+        if (m_stack.enter(entryOffset + 1))
+            readEntries(m_stack.top());
     }
     return true;
 }
 
 Path Walker::pathOf(const WalkEntry& entry) const {
-    std::string text = m_root.native();
-    for (std::size_t level = 1; level < m_frames.size(); ++level) {
-        if (text.empty() || text.back() != '/')
-            text += '/';
-        text += m_arena.data() + m_frames[level].nameOffset;
-    }
+    std::string text = m_stack.pathOf(m_stack.frames().size() - 1);
     if (text.empty() || text.back() != '/')
         text += '/';
     text += entry.name();
@@ -499,6 +703,134 @@ Path WalkEntry::path() const {
 bool walk(const Path& root, const WalkOptions& options, const std::function<WalkControl(const WalkEntry&)>& visit) {
     Walker walker(root, options, visit);
     return walker.run();
+}
+
+// ---- Size walk ----
+//
+// The same walk without a callback, spread over the walker pool: every folder's regular files are
+// measured as soon as its entries are read, and only subfolder names stay in the arena. When a
+// walker of the pool (or the waiting caller) is idle, the worker hands over the next unvisited
+// subfolder of its shallowest folder, already opened, so pieces are large and hand-overs rare.
+
+namespace {
+
+class SizeWorker final {
+public:
+    // `path` is where the task's folder is found again when its descriptor had to be given up.
+    SizeWorker(WalkerPool::SharedWalk& walk, std::string path)
+        : m_walk(walk)
+        , m_stack(std::move(path), [this] { noteShortage(); }) {}
+
+    // Measures the tree below the task's folder; the worker owns the folder's descriptor.
+    std::int64_t run(int folderFd);
+
+private:
+    // Fewer hands from now on: every walker and every queued piece holds descriptors.
+    void noteShortage() { m_walk.stopSharing(); }
+    void readFolder(FolderStack::Frame& frame);
+    void donate();
+
+    WalkerPool::SharedWalk& m_walk;
+    FolderStack m_stack;
+    std::vector<char> m_readBuffer;
+    std::int64_t m_total = 0;
+};
+
+// Measures the regular files of the folder now and keeps the names of its subfolders, NUL-terminated.
+void SizeWorker::readFolder(FolderStack::Frame& frame) {
+    std::vector<char>& arena = m_stack.arena();
+    frame.begin = arena.size();
+    const int fd = frame.fd;
+    forEachEntry(fd, m_readBuffer, [this, fd, &arena](unsigned char type, const char* name) {
+        bool folder = type == DT_DIR;
+        if (type == DT_REG || type == DT_UNKNOWN) {
+            struct statx st {};
+            if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_BLOCKS, &st) != 0)
+                return; // vanished or unreadable: adds nothing
+            if (S_ISREG(st.stx_mode))
+                m_total += static_cast<std::int64_t>(st.stx_blocks) * 512;
+            folder = S_ISDIR(st.stx_mode);
+        }
+        if (folder)
+            arena.insert(arena.end(), name, name + std::strlen(name) + 1);
+    });
+    frame.end = arena.size();
+    frame.cursor = frame.begin;
+}
+
+void SizeWorker::donate() {
+    std::vector<FolderStack::Frame>& frames = m_stack.frames();
+    for (std::size_t depth = 0; depth < frames.size(); ++depth) {
+        FolderStack::Frame& frame = frames[depth];
+        if (frame.cursor >= frame.end || frame.fd < 0)
+            continue;
+        const char* name = m_stack.arena().data() + frame.cursor;
+        const int fd = openFolderAt(frame.fd, name);
+        if (fd < 0 && outOfDescriptors(errno)) {
+            noteShortage();
+            return;
+        }
+        // An unreadable folder is skipped here just as its owner would have skipped it.
+        std::string path = m_stack.pathOf(depth);
+        if (path.empty() || path.back() != '/')
+            path += '/';
+        path += name;
+        frame.cursor += std::strlen(name) + 1;
+        if (fd >= 0)
+            m_walk.donate(WalkerPool::Task{fd, std::move(path)});
+        return;
+    }
+}
+
+std::int64_t SizeWorker::run(int folderFd) {
+    m_stack.adoptBase(folderFd);
+    readFolder(m_stack.top());
+    while (!m_stack.empty()) {
+        FolderStack::Frame& frame = m_stack.top();
+        if (frame.cursor >= frame.end) {
+            m_stack.leave();
+            continue;
+        }
+        if (m_walk.wanted()) {
+            donate();
+            if (frame.cursor >= frame.end)
+                continue;
+        }
+        const std::size_t nameOffset = frame.cursor;
+        frame.cursor += std::strlen(m_stack.arena().data() + nameOffset) + 1;
+        if (m_stack.enter(nameOffset))
+            readFolder(m_stack.top());
+    }
+    return m_total;
+}
+
+} // namespace
+
+std::int64_t allocatedBytesBelow(const Path& root) {
+    std::atomic<std::int64_t> total = 0;
+    // A thread that runs lowered (application sizes) walks alone: the pool's walkers run at the
+    // normal priority, and lending them would undo the lowering.
+    errno = 0;
+    const bool lowered = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())) > 0 && errno == 0;
+    WalkerPool::SharedWalk walk(
+        [&](WalkerPool::Task&& task) {
+            SizeWorker worker(walk, std::move(task.path));
+            total.fetch_add(worker.run(task.folder), std::memory_order_relaxed);
+        },
+        !lowered);
+    // Descriptors may be short right now; that is no reason to measure nothing.
+    const int rootFd = [&] {
+        for (int attempt = 0;; ++attempt) {
+            const int fd = openFolderPath(root.native());
+            if (fd >= 0 || !outOfDescriptors(errno))
+                return fd;
+            waitForDescriptor(attempt);
+        }
+    }();
+    if (rootFd < 0)
+        return 0;
+    walk.run(WalkerPool::Task{rootFd, root.native()});
+    return total.load(std::memory_order_relaxed);
 }
 
 } // namespace FileSystem
