@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash-cli
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps configure build run test bench format sanitize clean
+.PHONY: deps bench-deps configure build run test bench format sanitize tsan clean
 
 deps:
 	@missing=""; \
@@ -48,6 +48,13 @@ sanitize: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBRINDLEWICK_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer over the whole test suite, in a build tree of its own. Qt itself is not built with
+# it, so races inside Qt's own synchronisation could be reported falsely; none are suppressed.
+tsan: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEWICK_TSAN=ON
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
