@@ -2,8 +2,10 @@
 // over the same folders, and shows that the scan's peak memory does not grow with the tree.
 //
 // Usage: bench_cleanup BRINDLEWICK_BINARY CACHE_DIR [RUNS]
-// The fixture homes are built once into CACHE_DIR and reused by later runs: the base home, one with
-// twice the files in the same entries, and one with twice the entries.
+// The fixture homes are built once into CACHE_DIR and reused by later runs: the base home (the first
+// layout's Library and user folders beside a Linux home's ~/.cache, ~/.m2, flatpak data and localised user
+// folders), one with twice the files in the same entries, one with twice the entries, and one holding
+// only the Linux layout.
 #include "AppFixture.h"
 
 #include <QSettings>
@@ -33,6 +35,10 @@ constexpr int kDeveloperFiles = 200'000;
 constexpr int kDownloads = 5'000;
 constexpr int kLibraryEntries = 3'000;
 constexpr int kApps = 200;
+constexpr int kFlatpaks = 60;
+
+// Bumped whenever the fixture's layout changes, so that homes cached by an older build are made again.
+constexpr const char* kCompleteMarker = "complete-2";
 
 void writeFile(const fs::path& path, std::size_t bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -72,9 +78,54 @@ std::string identifier(int i) {
     }
 }
 
+// The Linux layout: a ~/.cache as large as the Library's caches (tool caches among the application
+// caches), a Maven repository as large as the npm cache, flatpak data (installed and gone), the X
+// session log, and the documents and videos folders under the names user-dirs.dirs gives them.
+void buildLinuxLayout(const fs::path& root, int entries, int files) {
+    const fs::path home = root / "home";
+    const int cacheEntries = kLibraryEntries * entries;
+    const int filesPerCache = kCacheFiles * files / kLibraryEntries;
+    for (int i = 0; i < cacheEntries; ++i) {
+        const fs::path entry = home / ".cache" / (i % 100 == 0 ? std::string(i % 200 == 0 ? "pip" : "go-build") +
+                                                                     std::to_string(i)
+                                                               : "app-" + std::to_string(i));
+        fs::create_directories(entry);
+        for (int f = 0; f < filesPerCache; ++f)
+            writeFile(entry / ("blob" + std::to_string(f)), f % 4 == 0 ? 600 : 0);
+    }
+    fillTree(home / ".cache/pip", 200 * files, 20'000 * files);
+    fillTree(home / ".m2/repository", 2'000 * files, kDeveloperFiles * files);
+    for (int i = 0; i < kFlatpaks * entries; ++i) {
+        const std::string id = (i % 3 == 0 ? "io.gone" : "org.flat") + std::to_string(i) + ".App";
+        fillTree(home / ".var/app" / id / "cache", 5, 200 * files);
+        fillTree(home / ".var/app" / id / "data", 2, 20 * files);
+        if (i % 3 != 0)
+            fs::create_directories(root / "system/var/lib/flatpak/app" / id / "current");
+    }
+    writeFile(home / ".xsession-errors", 200'000);
+    fillTree(home / "Dokumente", 50 * files, 1'000 * files);
+    fillTree(home / "Videos", 20 * files, 200 * files);
+    writeFile(home / "Videos/film.mkv", 3'000'000);
+    fs::create_directories(root / "config");
+    const std::string userDirs = "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
+                                 "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_VIDEOS_DIR=\"$HOME/Videos\"\n";
+    const int fd = ::open((root / "config/user-dirs.dirs").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        if (::write(fd, userDirs.data(), userDirs.size()) != static_cast<ssize_t>(userDirs.size()))
+            std::fprintf(stderr, "could not write user-dirs.dirs\n");
+        ::close(fd);
+    }
+}
+
 // `entries` multiplies the listed entries (Library folders, Downloads, apps); `files` multiplies the
 // files inside them (cache and developer trees, documents, backups, Trash).
-void buildFixture(const fs::path& root, int entries, int files) {
+void buildFixture(const fs::path& root, int entries, int files, bool firstLayout) {
+    buildLinuxLayout(root, entries, files);
+    if (!firstLayout) {
+        fs::create_directories(root / "data");
+        writeFile(root / kCompleteMarker, 0);
+        return;
+    }
     const fs::path home = root / "home";
     const fs::path library = home / "Library";
     // Caches: the 200,000 files spread over the 3,000 entries of the caches folder.
@@ -110,7 +161,7 @@ void buildFixture(const fs::path& root, int entries, int files) {
     for (int i = 0; i < kApps * entries; ++i)
         AppFixture::makeApp(applications, "App" + std::to_string(i) + ".app",
                             QStringLiteral("com.vendor%1.app%2").arg(i % 150).arg(i));
-    writeFile(root / "complete", 0);
+    writeFile(root / kCompleteMarker, 0);
 }
 
 struct Measure {
@@ -184,35 +235,36 @@ int main(int argc, char** argv) {
         const char* name;
         int entries;
         int files;
+        bool firstLayout;
     };
-    // The base home, the same entries holding twice the files, and twice the entries.
-    static constexpr Shape kShapes[] = {{"base", 1, 1}, {"files2", 1, 2}, {"entries2", 2, 1}};
-    long peaks[3] = {0, 0, 0};
+    // The base home, the same entries holding twice the files, twice the entries, and the Linux layout alone.
+    static constexpr Shape kShapes[] = {
+        {"base", 1, 1, true}, {"files2", 1, 2, true}, {"entries2", 2, 1, true}, {"linux", 1, 1, false}};
+    long peaks[std::size(kShapes)] = {};
     for (std::size_t shape = 0; shape < std::size(kShapes); ++shape) {
         const Shape& s = kShapes[shape];
         const fs::path root = cache / s.name;
-        if (!fs::exists(root / "complete")) {
+        if (!fs::exists(root / kCompleteMarker)) {
             std::printf("building fixture home '%s' in %s ...\n", s.name, root.c_str());
             std::fflush(stdout);
             fs::remove_all(root);
-            buildFixture(root, s.entries, s.files);
+            buildFixture(root, s.entries, s.files, s.firstLayout);
         }
         // A low large-file threshold, so that the large-files search keeps candidates while it walks.
         QSettings(QString::fromStdString((root / "config/Brindlewick/Brindlewick.conf").string()), QSettings::IniFormat)
             .setValue(QStringLiteral("largeFileMB"), 1);
         const std::string home = (root / "home").string();
-        const std::vector<std::string> du{"du",
-                                          "-s",
-                                          "-l",
-                                          "-B1",
-                                          home + "/Library",
-                                          home + "/.npm",
-                                          home + "/Downloads",
-                                          home + "/Documents",
-                                          home + "/Desktop",
-                                          home + "/Movies",
-                                          (root / "data/Trash").string(),
-                                          (root / "system/Applications").string()};
+        // Every folder the scan reads, each once; du skips those that a shape lacks with a message only.
+        std::vector<std::string> du{"du", "-s", "-l", "-B1"};
+        for (const char* folder : {"/Library", "/.npm", "/Downloads", "/Documents", "/Desktop", "/Movies", "/.cache",
+                                   "/.m2", "/.var", "/.xsession-errors", "/Dokumente", "/Videos"}) {
+            if (fs::exists(home + folder))
+                du.push_back(home + folder);
+        }
+        for (const char* folder : {"data/Trash", "system/Applications", "system/var/lib/flatpak"}) {
+            if (fs::exists(root / folder))
+                du.push_back((root / folder).string());
+        }
         runChild(du, root); // warm the caches for both
         const Measure reference = best(du, root, runs);
         const Measure scan = best({binary, "--scan-cleanup"}, root, runs);
@@ -221,10 +273,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         peaks[shape] = scan.peakKiB;
-        std::printf("%-8s (entries x%d, files x%d): scan %.2f s, du %.2f s, ratio %.2f; peak memory scan %ld KiB, "
-                    "du %ld KiB\n",
-                    s.name, s.entries, s.files, scan.seconds, reference.seconds, scan.seconds / reference.seconds,
-                    scan.peakKiB, reference.peakKiB);
+        std::printf("%-8s (entries x%d, files x%d%s): scan %.2f s, du %.2f s, ratio %.2f; peak memory scan %ld "
+                    "KiB, du %ld KiB\n",
+                    s.name, s.entries, s.files, s.firstLayout ? "" : ", Linux layout only", scan.seconds,
+                    reference.seconds, scan.seconds / reference.seconds, scan.peakKiB, reference.peakKiB);
         std::fflush(stdout);
     }
     std::printf("peak memory, twice the files / base: %.2f (flat: no per-file lists)\n",

@@ -85,6 +85,7 @@ void pointEnvironmentAt(const Path& dir) {
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     ::setenv("BRINDLEWICK_SYSTEM_ROOT", (dir / "system").c_str(), 1);
+    ::unsetenv("XDG_CACHE_HOME"); // the home's own .cache, never the caller's
 }
 
 int makeHome(const Path& dir, int scale) {

@@ -13,13 +13,13 @@ runs="${3:-5}"
 bench="$build/bench/bench_stores"
 cmake --build "$build" --target bench_stores >/dev/null
 if [ -z "$dir" ]; then
-    if [ -f "$build/bench-cache/cleanup/base/complete" ]; then
+    if [ -f "$build/bench-cache/cleanup/base/complete-2" ]; then
         dir="$build/bench-cache/cleanup/base"
     else
         dir=/tmp/brindlewick-bench-stores
     fi
 fi
-if [ ! -f "$dir.complete" ] && [ ! -f "$dir/complete" ]; then
+if [ ! -f "$dir.complete" ] && [ ! -f "$dir/complete" ] && [ ! -f "$dir/complete-2" ]; then
     # Only a folder this script made (or nothing at all) is ever replaced.
     if [ -e "$dir" ] && [ "$dir" != /tmp/brindlewick-bench-stores ]; then
         echo "$dir is not a finished fixture home; give a new folder or none" >&2

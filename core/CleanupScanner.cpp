@@ -1,5 +1,6 @@
 #include "CleanupScanner.h"
 
+#include "CleanupLocations.h"
 #include "Disk.h"
 #include "FileSystem.h"
 #include "Format.h"
@@ -22,6 +23,24 @@ const QString kTrashGroup = QStringLiteral("Trash");
 // Every child of a folder becomes one item measured as a whole.
 FoundFile measured(const Path& location, const QString& group, std::optional<QString> note = std::nullopt) {
     return FoundFile{location, Disk::size(location), group, std::move(note)};
+}
+
+// Each sandboxed application's own cache, noted with its id, unless the application is gone and its whole
+// data folder is listed under Leftovers.
+void appendAppCaches(std::vector<FoundFile>& items) {
+    std::optional<detail::Owners> owners; // only worked out when some application has a cache
+    for (const Path& folder : CleanupLocations::appDataFolders()) {
+        for (const Path& app : FileSystem::children(folder, true)) {
+            const Path cache = CleanupLocations::appCacheOf(app);
+            if (!FileSystem::exists(cache))
+                continue;
+            if (!owners)
+                owners = detail::installedOwners();
+            const QString id = QString::fromStdString(app.filename().native());
+            if (!detail::isLeftoverAppData(id, *owners))
+                items.push_back(measured(cache, kCachesGroup, id));
+        }
+    }
 }
 
 std::vector<FoundFile> searchFor(CleanCategory category, Date now) {
@@ -95,6 +114,13 @@ std::vector<DeveloperPath> developerPaths() {
     return paths;
 }
 
+std::vector<DeveloperPath> allDeveloperPaths() {
+    std::vector<DeveloperPath> paths = developerPaths();
+    for (DeveloperPath& entry : CleanupLocations::developerPaths())
+        paths.push_back(std::move(entry));
+    return paths;
+}
+
 bool canReadTrash() {
     const Path files = trashPath();
     if (FileSystem::canList(files))
@@ -114,21 +140,61 @@ bool canReadTrash() {
 
 namespace detail {
 
+std::vector<SearchRoot> searchRoots(const std::vector<std::pair<Path, QString>>& folders) {
+    std::vector<SearchRoot> roots;
+    std::vector<FileSystem::FileId> ids;
+    std::vector<Path> canonical;
+    for (const auto& [path, group] : folders) {
+        const std::optional<FileSystem::FileId> id = FileSystem::fileId(path);
+        if (!id || std::find(ids.begin(), ids.end(), *id) != ids.end())
+            continue;
+        std::error_code error;
+        Path real = std::filesystem::canonical(path, error);
+        if (error)
+            continue;
+        ids.push_back(*id);
+        canonical.push_back(std::move(real));
+        roots.push_back({path, group, {}});
+    }
+    for (std::size_t outer = 0; outer < roots.size(); ++outer) {
+        for (std::size_t inner = 0; inner < roots.size(); ++inner) {
+            const Path relative = canonical[inner].lexically_relative(canonical[outer]);
+            if (inner != outer && !relative.empty() && *relative.begin() != "..")
+                roots[outer].inner.push_back(roots[outer].path / relative);
+        }
+    }
+    return roots;
+}
+
+bool isInnerRoot(const SearchRoot& root, const Path& path) {
+    return std::find(root.inner.begin(), root.inner.end(), path) != root.inner.end();
+}
+
 std::vector<FoundFile> caches() {
     const Path base = home();
     std::unordered_set<std::string> developerFolders;
-    for (const DeveloperPath& entry : developerPaths())
+    for (const DeveloperPath& entry : allDeveloperPaths())
         developerFolders.insert(entry.path.native());
     const std::string ownIdentifier = Platform::ownBundleIdentifier().value_or(QString()).toStdString();
 
+    // The first layout's caches folder, then this platform's, each folder once.
+    std::vector<std::pair<Path, QString>> folders{{base / "Library/Caches", kCachesGroup}};
+    for (const Path& folder : CleanupLocations::cacheFolders())
+        folders.emplace_back(folder, kCachesGroup);
     std::vector<FoundFile> items;
-    for (const Path& child : FileSystem::children(base / "Library/Caches", true)) {
-        const std::string name = child.filename().native();
-        if (name.starts_with("com.apple.") || (!ownIdentifier.empty() && name == ownIdentifier) ||
-            developerFolders.contains(child.native()))
-            continue;
-        items.push_back(measured(child, kCachesGroup));
+    for (const SearchRoot& root : searchRoots(folders)) {
+        // Under its application name our own cache only sits in this platform's folders.
+        const bool platformFolder = root.path != folders.front().first;
+        for (const Path& child : FileSystem::children(root.path, true)) {
+            const std::string name = child.filename().native();
+            if (name.starts_with("com.apple.") || (!ownIdentifier.empty() && name == ownIdentifier) ||
+                developerFolders.contains(child.native()) || isInnerRoot(root, child) ||
+                (platformFolder && CleanupLocations::isOwnCacheName(name)))
+                continue;
+            items.push_back(measured(child, kCachesGroup));
+        }
     }
+    appendAppCaches(items);
     return items;
 }
 
@@ -136,12 +202,14 @@ std::vector<FoundFile> logs() {
     std::vector<FoundFile> items;
     for (const Path& child : FileSystem::children(home() / "Library/Logs", true))
         items.push_back(measured(child, kLogsGroup));
+    for (const Path& log : CleanupLocations::logs())
+        items.push_back(measured(log, kLogsGroup));
     return items;
 }
 
 std::vector<FoundFile> developer() {
     std::vector<FoundFile> items;
-    for (const DeveloperPath& entry : developerPaths()) {
+    for (const DeveloperPath& entry : allDeveloperPaths()) {
         if (FileSystem::exists(entry.path))
             items.push_back(measured(entry.path, kDeveloperGroup, entry.label));
     }

@@ -32,8 +32,11 @@ struct DeveloperPath {
 };
 // The 14 folders of developer tools whose contents can be rebuilt or downloaded again, in order.
 std::vector<DeveloperPath> developerPaths();
+// Every folder Developer Junk claims: the 14 above, then this platform's tool folders.
+std::vector<DeveloperPath> allDeveloperPaths();
 
-// Whether a lower-cased file-name extension marks an installer (dmg, pkg, mpkg, iso, xip).
+// Whether a lower-cased file-name extension marks an installer (dmg, pkg, mpkg, iso, xip, and this
+// platform's own).
 bool isInstallerExtension(std::string_view lowerCaseExtension);
 
 // The first two dot-separated components of an identifier joined by a dot; none when there are fewer.
@@ -45,6 +48,30 @@ bool isOrphan(const QString& identifier, const std::vector<QString>& installed, 
 
 // The raw lists of the nine searches, before empty items are dropped and the list is sorted.
 namespace detail {
+
+// A folder a search starts from, with the group its items get and the other search roots that lie
+// inside it (a search of this one leaves them out, so that nothing is found twice).
+struct SearchRoot {
+    Path path;
+    QString group;
+    std::vector<Path> inner;
+};
+// The folders that exist, each once: a later name of a folder met before (same device and inode) is
+// dropped, so a folder reached twice is searched once, under its first name.
+std::vector<SearchRoot> searchRoots(const std::vector<std::pair<Path, QString>>& folders);
+// Whether `path` is one of the root's inner roots.
+bool isInnerRoot(const SearchRoot& root, const Path& path);
+
+// What the leftover tests compare against: the installed identifiers (bundles and sandboxed apps, lower
+// case) and their vendor prefixes.
+struct Owners {
+    std::vector<QString> installed;
+    QSet<QString> vendors;
+};
+Owners installedOwners();
+// Whether the data folder of a sandboxed application with this id is a leftover.
+bool isLeftoverAppData(const QString& id, const Owners& owners);
+
 std::vector<FoundFile> caches();
 std::vector<FoundFile> logs();
 std::vector<FoundFile> developer();

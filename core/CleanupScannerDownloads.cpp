@@ -1,6 +1,7 @@
 // The searches over the user's own folders: installers, old downloads and large files.
 #include "CleanupScanner.h"
 
+#include "CleanupLocations.h"
 #include "Disk.h"
 #include "FileSystem.h"
 #include "Format.h"
@@ -29,8 +30,21 @@ bool hasInstallerExtension(std::string_view name) {
     return isInstallerExtension(asciiLower(FileSystem::extension(name)));
 }
 
-QString folderLabel(const char* name) {
-    return QString::fromLatin1(name);
+// The folders a search looks in: the first layout's, in their order, labelled with their names; then the
+// user's folders as the desktop names them, labelled with their own names (oldDownloads labels all its
+// items "Downloads"); each folder once.
+std::vector<detail::SearchRoot> userFolders(std::initializer_list<const char*> names,
+                                            std::initializer_list<CleanupLocations::UserFolder> roles,
+                                            const std::optional<QString>& group = std::nullopt) {
+    const Path base = home();
+    std::vector<std::pair<Path, QString>> folders;
+    for (const char* name : names)
+        folders.emplace_back(base / name, group.value_or(QString::fromLatin1(name)));
+    for (const CleanupLocations::UserFolder role : roles) {
+        if (const std::optional<Path> folder = CleanupLocations::userFolder(role))
+            folders.emplace_back(*folder, group.value_or(QString::fromStdString(folder->filename().native())));
+    }
+    return detail::searchRoots(folders);
 }
 
 // One large-file candidate; `order` is the walk order, which breaks ties between equal sizes.
@@ -38,7 +52,7 @@ struct Candidate {
     std::int64_t size = 0;
     std::uint64_t order = 0;
     Path path;
-    const char* folder = nullptr;
+    const QString* group = nullptr;
 };
 
 // Larger first; of equal sizes, the one met first.
@@ -50,19 +64,21 @@ bool ranksBefore(const Candidate& a, const Candidate& b) {
 
 bool isInstallerExtension(std::string_view lowerCaseExtension) {
     static constexpr std::array<std::string_view, 5> kExtensions{"dmg", "pkg", "mpkg", "iso", "xip"};
-    return std::find(kExtensions.begin(), kExtensions.end(), lowerCaseExtension) != kExtensions.end();
+    return std::find(kExtensions.begin(), kExtensions.end(), lowerCaseExtension) != kExtensions.end() ||
+           CleanupLocations::isInstallerExtension(lowerCaseExtension);
 }
 
 namespace detail {
 
 std::vector<FoundFile> installers() {
-    const Path base = home();
+    using CleanupLocations::UserFolder;
     const FileSystem::WalkOptions options{.skipHidden = true, .skipPackages = true, .stat = FileSystem::WalkStat::None};
     std::vector<FoundFile> items;
-    for (const char* folder : {"Downloads", "Desktop", "Documents"}) {
-        const QString group = folderLabel(folder);
-        FileSystem::walk(base / folder, options, [&](const FileSystem::WalkEntry& entry) {
-            if (entry.level() > 2)
+    for (const SearchRoot& root : userFolders({"Downloads", "Desktop", "Documents"},
+                                              {UserFolder::Downloads, UserFolder::Desktop, UserFolder::Documents})) {
+        const QString& group = root.group;
+        FileSystem::walk(root.path, options, [&](const FileSystem::WalkEntry& entry) {
+            if (entry.level() > 2 || (!root.inner.empty() && isInnerRoot(root, entry.path())))
                 return FileSystem::WalkControl::SkipDescendants;
             if (hasInstallerExtension(entry.name())) {
                 const Path location = entry.path();
@@ -81,43 +97,50 @@ std::vector<FoundFile> oldDownloads(Date now) {
     const QString group = QStringLiteral("Downloads");
 
     std::vector<FoundFile> items;
-    for (const Path& child : FileSystem::children(home() / "Downloads", true)) {
-        if (hasInstallerExtension(child.filename().native()))
-            continue;
-        const std::optional<FileSystem::Info> info = FileSystem::info(child);
-        if (!info)
-            continue;
-        std::optional<Date> newest;
-        for (const std::optional<Date>& date : {info->modified, info->added, info->created, info->lastUsed}) {
-            if (date && (!newest || *date > *newest))
-                newest = date;
+    for (const SearchRoot& root : userFolders({"Downloads"}, {CleanupLocations::UserFolder::Downloads}, group)) {
+        for (const Path& child : FileSystem::children(root.path, true)) {
+            if (hasInstallerExtension(child.filename().native()) || isInnerRoot(root, child))
+                continue;
+            const std::optional<FileSystem::Info> info = FileSystem::info(child);
+            if (!info)
+                continue;
+            std::optional<Date> newest;
+            for (const std::optional<Date>& date : {info->modified, info->added, info->created, info->lastUsed}) {
+                if (date && (!newest || *date > *newest))
+                    newest = date;
+            }
+            if (!newest || *newest >= cutoff)
+                continue;
+            items.push_back(FoundFile{child, Disk::size(child), group,
+                                      QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
         }
-        if (!newest || *newest >= cutoff)
-            continue;
-        items.push_back(FoundFile{child, Disk::size(child), group,
-                                  QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
     }
     return items;
 }
 
 std::vector<FoundFile> largeFiles() {
     const std::int64_t threshold = static_cast<std::int64_t>(Preferences::value(Preferences::largeFileMB)) * 1'000'000;
-    const Path base = home();
+    using CleanupLocations::UserFolder;
     const FileSystem::WalkOptions options{
         .skipHidden = true, .skipPackages = true, .stat = FileSystem::WalkStat::RegularFiles};
+    const std::vector<SearchRoot> roots =
+        userFolders({"Downloads", "Documents", "Desktop", "Movies"},
+                    {UserFolder::Downloads, UserFolder::Documents, UserFolder::Desktop, UserFolder::Videos});
 
     // Only the best 300 are ever held, so memory stays flat however many files qualify.
     // The heap's top is the weakest candidate kept.
     std::priority_queue<Candidate, std::vector<Candidate>, decltype(&ranksBefore)> kept(&ranksBefore);
     std::uint64_t order = 0;
-    for (const char* folder : {"Downloads", "Documents", "Desktop", "Movies"}) {
-        FileSystem::walk(base / folder, options, [&](const FileSystem::WalkEntry& entry) {
+    for (const SearchRoot& root : roots) {
+        FileSystem::walk(root.path, options, [&](const FileSystem::WalkEntry& entry) {
+            if (!root.inner.empty() && entry.kind() == FileSystem::Kind::Directory && isInnerRoot(root, entry.path()))
+                return FileSystem::WalkControl::SkipDescendants;
             if (entry.kind() != FileSystem::Kind::Regular || !entry.infoValid())
                 return FileSystem::WalkControl::Continue;
             const std::int64_t size = entry.info().allocatedBytes;
             if (size < threshold)
                 return FileSystem::WalkControl::Continue;
-            Candidate candidate{size, order++, {}, folder};
+            Candidate candidate{size, order++, {}, &root.group};
             if (kept.size() == kLargeFilesLimit && !ranksBefore(candidate, kept.top()))
                 return FileSystem::WalkControl::Continue;
             candidate.path = entry.path();
@@ -138,8 +161,7 @@ std::vector<FoundFile> largeFiles() {
     std::vector<FoundFile> items;
     items.reserve(best.size());
     for (Candidate& candidate : best)
-        items.push_back(
-            FoundFile{std::move(candidate.path), candidate.size, folderLabel(candidate.folder), std::nullopt});
+        items.push_back(FoundFile{std::move(candidate.path), candidate.size, *candidate.group, std::nullopt});
     return items;
 }
 

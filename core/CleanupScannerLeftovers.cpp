@@ -2,6 +2,7 @@
 #include "CleanupScanner.h"
 
 #include "AppScanner.h"
+#include "CleanupLocations.h"
 #include "Disk.h"
 #include "FileSystem.h"
 #include "Platform.h"
@@ -10,6 +11,22 @@
 #include <regex>
 
 namespace CleanupScanner {
+
+namespace {
+
+// The data folders of sandboxed applications installed nowhere any more, noted with the application's id.
+void appendAppDataLeftovers(std::vector<FoundFile>& items, const detail::Owners& owners) {
+    const QString group = QStringLiteral("Flatpak Data");
+    for (const Path& folder : CleanupLocations::appDataFolders()) {
+        for (const Path& app : FileSystem::children(folder, true)) {
+            const QString id = QString::fromStdString(app.filename().native());
+            if (detail::isLeftoverAppData(id, owners))
+                items.push_back(FoundFile{app, Disk::size(app), group, id});
+        }
+    }
+}
+
+} // namespace
 
 std::optional<QString> vendorPrefix(const QString& identifier) {
     const QStringList pieces = identifier.split(QLatin1Char('.'), Qt::SkipEmptyParts);
@@ -41,17 +58,34 @@ bool isOrphan(const QString& identifier, const std::vector<QString>& installed, 
 
 namespace detail {
 
-std::vector<FoundFile> leftovers() {
-    std::vector<QString> installed;
-    QSet<QString> vendors;
-    for (const AppInfo& app : AppScanner::installedApps()) {
-        const QString identifier = app.bundleID.toLower();
+Owners installedOwners() {
+    Owners owners;
+    const auto add = [&owners](const QString& identifier) {
         if (identifier.isEmpty())
-            continue;
-        installed.push_back(identifier);
+            return;
+        owners.installed.push_back(identifier);
         if (std::optional<QString> vendor = vendorPrefix(identifier))
-            vendors.insert(*vendor);
+            owners.vendors.insert(*vendor);
+    };
+    for (const AppInfo& app : AppScanner::installedApps())
+        add(app.bundleID.toLower());
+    // Sandboxed applications installed system-wide or for the user own their identifiers as well.
+    for (const Path& folder : CleanupLocations::installedAppFolders()) {
+        for (const Path& app : FileSystem::children(folder, true))
+            add(QString::fromStdString(app.filename().native()).toLower());
     }
+    return owners;
+}
+
+bool isLeftoverAppData(const QString& id, const Owners& owners) {
+    const QString identifier = id.toLower();
+    return matchesIdentifierPattern(identifier) && isOrphan(identifier, owners.installed, owners.vendors);
+}
+
+std::vector<FoundFile> leftovers() {
+    const Owners owners = installedOwners();
+    const std::vector<QString>& installed = owners.installed;
+    const QSet<QString>& vendors = owners.vendors;
 
     struct Folder {
         const char* name;
@@ -80,6 +114,7 @@ std::vector<FoundFile> leftovers() {
                 items.push_back(FoundFile{child, Disk::size(child), group, stem});
         }
     }
+    appendAppDataLeftovers(items, owners);
     return items;
 }
 

@@ -82,6 +82,16 @@ bool lowerEquals(std::string_view text, std::string_view lowerWord) {
     return true;
 }
 
+// Every open made to read leaves the access time alone, so that measuring never makes an old item look
+// used (relatime would refresh it on the first read). The kernel grants O_NOATIME only to the owner or
+// root and answers EPERM to anyone else; then the open is made again without it.
+int openNoAtime(int folder, const char* name, int flags) {
+    const int fd = ::openat(folder, name, flags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM)
+        return fd;
+    return ::openat(folder, name, flags);
+}
+
 Path withoutTrailingSlashes(std::string text) {
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
@@ -190,11 +200,56 @@ bool canList(const Path& folder) {
     return true;
 }
 
+std::optional<FileId> fileId(const Path& path) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO, &st) != 0)
+        return std::nullopt;
+    return FileId{(static_cast<std::uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
+}
+
+std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes) {
+    // Non-blocking so that a FIFO put where a file belongs cannot hang the scan.
+    const int fd = openNoAtime(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Read one byte past the size fstat gave: a file that grew since then is refused, not cut short.
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (filled > static_cast<std::size_t>(st.st_size))
+        return std::nullopt;
+    bytes.resize(filled);
+    return bytes;
+}
+
 std::vector<Path> children(const Path& folder, bool skipHidden) {
     std::vector<Path> result;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
+    const int fd = openNoAtime(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return result;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return result;
+    }
     std::error_code error;
     const Path base = folder.is_absolute() ? folder : std::filesystem::absolute(folder, error);
     errno = 0;
@@ -262,13 +317,9 @@ bool writeFile(const Path& path, std::string_view bytes) {
 
 namespace {
 
-// Folders are opened here only, so the flags live in one place. Reading a folder should not touch
-// its access time; the kernel lets only the owner ask for that, so others open it plainly.
+// The walks open folders here only, so their flags live in one place.
 int openFolderAt(int at, const char* name) {
-    int fd = ::openat(at, name, kDirOpenFlags | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::openat(at, name, kDirOpenFlags);
-    return fd;
+    return openNoAtime(at, name, kDirOpenFlags);
 }
 
 // Opens a folder by a path of any length: in pieces below PATH_MAX when it is longer.

@@ -50,7 +50,21 @@ bool isDeletable(const Path& path);
 // Whether the folder can be listed right now.
 bool canList(const Path& folder);
 
+// Which file or folder a path leads to (links followed), so that two names of one folder can be told.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+// Absent when nothing can be reached at the path.
+std::optional<FileId> fileId(const Path& path);
+
+// The whole content of a regular file of at most maxBytes bytes; absent when it cannot be read, is
+// something else (a FIFO never blocks the read) or is larger. Leaves the access time as it was.
+std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes);
+
 // Direct children as absolute paths, in the file system's order; a failure gives an empty list.
+// Reading a folder here or in a walk leaves its access time as it was wherever the kernel allows.
 std::vector<Path> children(const Path& folder, bool skipHidden);
 
 struct VolumeUsage {

@@ -3,16 +3,14 @@
 #include <QDateTime>
 #include <QVariantList>
 
+#include "FileSystem.h"
+
 #include <plist/plist.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace PropertyList {
@@ -259,36 +257,10 @@ std::optional<QVariantMap> parseDictionary(std::string_view bytes) {
 }
 
 std::optional<QVariantMap> readDictionary(const Path& path) {
-    // Non-blocking so that a FIFO put where a dictionary belongs cannot hang the scan.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    const std::optional<std::string> bytes = FileSystem::readFile(path, maxFileBytes);
+    if (!bytes)
         return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxFileBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    // Read one byte past the size fstat gave: a file that grew since then is refused, not cut short.
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (filled > static_cast<std::size_t>(st.st_size))
-        return std::nullopt;
-    bytes.resize(filled);
-    return parseDictionary(bytes);
+    return parseDictionary(*bytes);
 }
 
 std::optional<QString> text(const QVariantMap& dictionary, const QString& key) {

@@ -376,6 +376,14 @@ bool listNames(int folder, std::vector<std::string>& names) {
     return ok;
 }
 
+// Entries leave a folder only when it is writable. Some tools make their trees read-only on purpose (the Go
+// module cache); a folder being deleted is given back its owner's write permission (fails harmlessly when
+// it is not ours: then its entries stay and the deletion says so).
+void makeWritable(int folder, mode_t mode) {
+    if ((mode & S_IWUSR) == 0)
+        (void)::fchmod(folder, (mode & 07777) | S_IWUSR);
+}
+
 struct Level {
     dev_t dev;
     ino_t ino;
@@ -391,6 +399,7 @@ bool removeTree(int parent, const std::string& rootName, const struct stat& root
     Fd current = openDirectoryAt(parent, rootName.c_str(), false);
     if (!current.valid() || !sameFile(current.get(), root.st_dev, root.st_ino))
         return false;
+    makeWritable(current.get(), root.st_mode);
     bool clean = true;
     std::vector<Level> levels;
     levels.push_back({root.st_dev, root.st_ino, rootName, {}});
@@ -423,6 +432,7 @@ bool removeTree(int parent, const std::string& rootName, const struct stat& root
                     clean = false;
                 continue;
             }
+            makeWritable(child.get(), st.st_mode);
             Level next{st.st_dev, st.st_ino, name, {}};
             if (!listNames(child.get(), next.pending))
                 clean = false;

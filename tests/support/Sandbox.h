@@ -9,7 +9,8 @@
 #include <string_view>
 
 // A private world for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and BRINDLEWICK_SYSTEM_ROOT
-// point into a fresh temporary folder for the sandbox's lifetime and are restored afterwards.
+// point into a fresh temporary folder for the sandbox's lifetime and are restored afterwards;
+// XDG_CACHE_HOME is unset meanwhile, so the caches folder is home()/.cache.
 class Sandbox final {
 public:
     Sandbox();
@@ -46,4 +47,5 @@ private:
         std::string value;
     };
     Saved m_saved[4];
+    Saved m_savedCache;
 };

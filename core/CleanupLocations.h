@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CleanupScanner.h"
+#include "Types.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where this platform keeps what the cleanup categories look for, beside the folders of the first
+// layout (~/Library and the four user folders), which the searches always take first. One table per
+// category lives in the platform's source; these calls turn the tables into locations under the
+// current environment ($HOME, the XDG variables, the system root), read afresh on every call.
+namespace CleanupLocations {
+
+// App Caches: folders each of whose children is one application's cache ($XDG_CACHE_HOME).
+std::vector<Path> cacheFolders();
+// Whether a child of a caches folder is this program's own.
+bool isOwnCacheName(std::string_view name);
+
+// Folders each of whose children is the data of one sandboxed application, named by its id.
+std::vector<Path> appDataFolders();
+// The cache inside one such application's data folder.
+Path appCacheOf(const Path& appData);
+// Folders each of whose children names an installed sandboxed application by its id.
+std::vector<Path> installedAppFolders();
+
+// Logs: this platform's log files that exist right now, in table order.
+std::vector<Path> logs();
+
+// Developer Junk: this platform's tool folders, after the first layout's list, in table order.
+std::vector<CleanupScanner::DeveloperPath> developerPaths();
+
+// Installers: this platform's own installer extensions (lower case).
+bool isInstallerExtension(std::string_view lowerCaseExtension);
+
+// The user's folders as the desktop names them (often localised).
+enum class UserFolder { Downloads, Documents, Desktop, Videos };
+// The folder the desktop names for this role, or none when it names none that may be searched (the
+// home itself means "not set", and neither the home nor any folder above it is ever a user folder).
+std::optional<Path> userFolder(UserFolder role);
+
+// The assignments of a user-dirs.dirs text (XDG_DOWNLOAD_DIR="$HOME/Downloads"), later ones winning. Only
+// double-quoted values that are absolute or begin with $HOME are taken, with backslash escapes; a value
+// that asks for any other shell expansion is left out.
+std::map<std::string, Path> parseUserDirs(std::string_view text, const Path& home);
+
+} // namespace CleanupLocations

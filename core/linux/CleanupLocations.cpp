@@ -1,0 +1,301 @@
+// Where the cleanup categories look on Linux, beside the first layout's folders: one table per category.
+// Only what is disposable by the category's own definition is named here: a cache rebuilds itself, a
+// package cache downloads again, a log is diagnostic. Nothing that holds the user's own data.
+#include "CleanupLocations.h"
+
+#include "FileSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace CleanupLocations {
+namespace {
+
+// What a table row is relative to.
+enum class Base {
+    Home,      // $HOME
+    CacheHome, // $XDG_CACHE_HOME, by default ~/.cache
+    DataHome,  // $XDG_DATA_HOME, by default ~/.local/share
+    System,    // a system-wide folder (under the system root when one is set)
+};
+
+struct Place {
+    Base base;
+    const char* path;
+};
+
+// ---- App Caches ----
+// Every child of these folders is one application's cache. The XDG base directory rules define this
+// folder as the place for non-essential, re-creatable data.
+constexpr std::array<Place, 1> kCacheFolders = {{
+    {Base::CacheHome, ""},
+}};
+// Qt places this program's own cache under its application name.
+constexpr std::string_view kOwnCacheName = "Brindlewick";
+// Flatpak gives every application a private home, ~/.var/app/<id>; its cache/ subfolder is that
+// application's $XDG_CACHE_HOME, so it is as disposable as any cache. The rest (config/, data/) is not.
+constexpr std::array<Place, 1> kAppDataFolders = {{
+    {Base::Home, ".var/app"},
+}};
+constexpr const char* kAppCacheSubfolder = "cache";
+
+// ---- Leftovers ----
+// A flatpak is installed when its id has a folder in the system-wide or the per-user installation;
+// the data folders of ids found in neither are judged by the leftover rules.
+constexpr std::array<Place, 2> kInstalledAppFolders = {{
+    {Base::System, "/var/lib/flatpak/app"},
+    {Base::DataHome, "flatpak/app"},
+}};
+
+// ---- Logs ----
+// The X session's standard error, rewritten at every login, and the previous session's copy.
+constexpr std::array<Place, 2> kLogFiles = {{
+    {Base::Home, ".xsession-errors"},
+    {Base::Home, ".xsession-errors.old"},
+}};
+// A rootless X server writes Xorg.N.log here and keeps the previous run as Xorg.N.log.old: diagnostics only.
+constexpr std::array<Place, 1> kLogFolders = {{
+    {Base::DataHome, "xorg"},
+}};
+constexpr std::array<std::string_view, 2> kLogEndings = {".log", ".log.old"};
+
+// ---- Developer Junk ----
+struct Tool {
+    Base base;
+    const char* path;
+    const char* label;
+};
+// Each folder is a download cache or build output its tool fills again on demand. The label is that of
+// the first layout's entry for the same tool, else one of the same form. Cache-home rows are children of
+// $XDG_CACHE_HOME and therefore never listed under App Caches as well.
+constexpr std::array<Tool, 14> kDeveloperTools = {{
+    // Downloaded bottles and sources; brew fetches them again.
+    {Base::CacheHome, "Homebrew", "Homebrew downloads"},
+    // Downloaded wheels and HTTP responses; pip fetches them again.
+    {Base::CacheHome, "pip", "pip cache"},
+    // Yarn 1's package cache; projects keep their own node_modules.
+    {Base::CacheHome, "yarn", "Yarn cache"},
+    // Compiled package objects; go build recreates them.
+    {Base::CacheHome, "go-build", "Go build cache"},
+    // Browser builds that `playwright install` downloads again.
+    {Base::CacheHome, "ms-playwright", "Playwright browsers"},
+    // Node.js headers node-gyp downloads for native add-ons.
+    {Base::CacheHome, "node-gyp", "node-gyp cache"},
+    // Yarn 2+'s global package cache; projects keep their own copies or lock files.
+    {Base::Home, ".yarn/berry/cache", "Yarn cache"},
+    // Downloaded artifacts; Maven fetches them again. Only repository/, never settings.xml beside it.
+    {Base::Home, ".m2/repository", "Maven repository"},
+    // Extracted module sources, read-only by design; go fetches them again. Never ~/go/src or ~/go/bin.
+    {Base::Home, "go/pkg/mod", "Go module cache"},
+    // Unpacked crate sources and git checkouts of dependencies; cargo recreates them from the crate cache
+    // or the network. Never ~/.cargo/bin (installed tools) or config.toml.
+    {Base::Home, ".cargo/registry/src", "Cargo sources"},
+    {Base::Home, ".cargo/git", "Cargo sources"},
+    // Gradle versions the wrapper downloaded; each project's wrapper fetches its own again.
+    {Base::Home, ".gradle/wrapper/dists", "Gradle distributions"},
+    // The Android tools' download cache; never the SDK, AVDs or signing keys beside it in ~/.android.
+    {Base::Home, ".android/cache", "Android tools cache"},
+    // pnpm's content-addressed store; pnpm install fills it again (projects link into it, and relink).
+    {Base::DataHome, "pnpm/store", "pnpm store"},
+}};
+
+// ---- Installers ----
+// Packages and installers that have done their work once installed. Not .AppImage: those run in place.
+constexpr std::array<std::string_view, 6> kInstallerExtensions = {"deb", "rpm", "run", "flatpak", "flatpakref", "snap"};
+
+// ---- Old Downloads, Large Files, Installers ----
+// The desktop's names for the user's folders (user-dirs.dirs), with the name xdg-user-dirs gives when
+// the file names none. The first layout's "Downloads", "Documents", "Desktop" and "Movies" come first.
+struct UserFolderKey {
+    UserFolder role;
+    const char* key;
+    const char* defaultName;
+};
+constexpr std::array<UserFolderKey, 4> kUserFolders = {{
+    {UserFolder::Downloads, "XDG_DOWNLOAD_DIR", "Downloads"},
+    {UserFolder::Documents, "XDG_DOCUMENTS_DIR", "Documents"},
+    {UserFolder::Desktop, "XDG_DESKTOP_DIR", "Desktop"},
+    {UserFolder::Videos, "XDG_VIDEOS_DIR", "Videos"},
+}};
+// user-dirs.dirs holds a few lines; anything far larger is not one.
+constexpr std::int64_t kUserDirsMaxBytes = 64 * 1024;
+
+// An XDG base folder: the variable when it holds an absolute path (a relative one is invalid and
+// ignored, as the base directory rules ask), else its default below the home.
+Path xdgFolder(const char* variable, const char* defaultBelowHome) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/')
+        return Path(value);
+    return FileSystem::home() / defaultBelowHome;
+}
+
+Path resolve(const Place& place) {
+    switch (place.base) {
+    case Base::Home:
+        return FileSystem::home() / place.path;
+    case Base::CacheHome:
+        return *place.path == '\0' ? xdgFolder("XDG_CACHE_HOME", ".cache")
+                                   : xdgFolder("XDG_CACHE_HOME", ".cache") / place.path;
+    case Base::DataHome:
+        return xdgFolder("XDG_DATA_HOME", ".local/share") / place.path;
+    case Base::System:
+        return FileSystem::systemPath(place.path);
+    }
+    return {};
+}
+
+template<std::size_t N>
+std::vector<Path> resolveAll(const std::array<Place, N>& places) {
+    std::vector<Path> paths;
+    paths.reserve(N);
+    for (const Place& place : places)
+        paths.push_back(resolve(place));
+    return paths;
+}
+
+// Whether `path` is `ancestor` itself or lies below it (both lexically normal and absolute).
+bool isWithin(const Path& path, const Path& ancestor) {
+    const auto [end, at] = std::mismatch(ancestor.begin(), ancestor.end(), path.begin(), path.end());
+    return end == ancestor.end() || (std::next(end) == ancestor.end() && end->empty());
+}
+
+// One double-quoted value of user-dirs.dirs: $HOME only at the start, backslash escapes, no other
+// expansion. Absent when the value is anything else.
+std::optional<Path> parseValue(std::string_view value, const Path& home) {
+    if (value.size() < 2 || value.front() != '"')
+        return std::nullopt;
+    std::string text;
+    bool fromHome = false;
+    std::size_t i = 1;
+    if (value.substr(1).starts_with("$HOME") && (value.size() <= 6 || value[6] == '/' || value[6] == '"')) {
+        fromHome = true;
+        i = 6;
+    }
+    bool closed = false;
+    for (; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\\') {
+            if (++i == value.size())
+                return std::nullopt;
+            text += value[i];
+        } else if (c == '"') {
+            closed = true;
+            ++i;
+            break;
+        } else if (c == '$' || c == '`') {
+            return std::nullopt; // would expand in a shell; we do not guess what to
+        } else {
+            text += c;
+        }
+    }
+    if (!closed || value.substr(i).find_first_not_of(" \t\r") != std::string_view::npos)
+        return std::nullopt;
+    if (fromHome)
+        return Path(home.native() + text);
+    if (text.empty() || text.front() != '/')
+        return std::nullopt;
+    return Path(text);
+}
+
+} // namespace
+
+std::vector<Path> cacheFolders() {
+    return resolveAll(kCacheFolders);
+}
+
+bool isOwnCacheName(std::string_view name) {
+    return name == kOwnCacheName;
+}
+
+std::vector<Path> appDataFolders() {
+    return resolveAll(kAppDataFolders);
+}
+
+Path appCacheOf(const Path& appData) {
+    return appData / kAppCacheSubfolder;
+}
+
+std::vector<Path> installedAppFolders() {
+    return resolveAll(kInstalledAppFolders);
+}
+
+std::vector<Path> logs() {
+    std::vector<Path> found;
+    for (const Path& file : resolveAll(kLogFiles)) {
+        if (FileSystem::exists(file))
+            found.push_back(file);
+    }
+    for (const Path& folder : resolveAll(kLogFolders)) {
+        for (const Path& child : FileSystem::children(folder, true)) {
+            const std::string& name = child.filename().native();
+            if (std::any_of(kLogEndings.begin(), kLogEndings.end(),
+                            [&](std::string_view ending) { return name.ends_with(ending); }))
+                found.push_back(child);
+        }
+    }
+    return found;
+}
+
+std::vector<CleanupScanner::DeveloperPath> developerPaths() {
+    std::vector<CleanupScanner::DeveloperPath> paths;
+    paths.reserve(kDeveloperTools.size());
+    for (const Tool& tool : kDeveloperTools)
+        paths.push_back({resolve({tool.base, tool.path}), QString::fromLatin1(tool.label)});
+    return paths;
+}
+
+bool isInstallerExtension(std::string_view lowerCaseExtension) {
+    return std::find(kInstallerExtensions.begin(), kInstallerExtensions.end(), lowerCaseExtension) !=
+           kInstallerExtensions.end();
+}
+
+std::map<std::string, Path> parseUserDirs(std::string_view text, const Path& home) {
+    std::map<std::string, Path> folders;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos || line[start] == '#')
+            continue;
+        line.remove_prefix(start);
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string_view key = line.substr(0, equals);
+        if (!key.starts_with("XDG_") || !key.ends_with("_DIR") ||
+            key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_") != std::string_view::npos)
+            continue;
+        if (std::optional<Path> folder = parseValue(line.substr(equals + 1), home))
+            folders[std::string(key)] = std::move(*folder);
+    }
+    return folders;
+}
+
+std::optional<Path> userFolder(UserFolder role) {
+    const auto row = std::find_if(kUserFolders.begin(), kUserFolders.end(),
+                                  [role](const UserFolderKey& entry) { return entry.role == role; });
+    if (row == kUserFolders.end())
+        return std::nullopt;
+    const Path home = FileSystem::home();
+    Path folder = home / row->defaultName;
+    const Path file = xdgFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs";
+    if (const std::optional<std::string> text = FileSystem::readFile(file, kUserDirsMaxBytes)) {
+        const std::map<std::string, Path> named = parseUserDirs(*text, home);
+        if (const auto found = named.find(row->key); found != named.end())
+            folder = found->second;
+    }
+    // ".." could lead anywhere; the home (xdg-user-dirs' way of saying "none") or a folder above it
+    // would hand the whole home to a search meant for one folder.
+    if (std::any_of(folder.begin(), folder.end(), [](const Path& piece) { return piece == ".."; }))
+        return std::nullopt;
+    folder = folder.lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path();
+    if (isWithin(home.lexically_normal(), folder))
+        return std::nullopt;
+    return folder;
+}
+
+} // namespace CleanupLocations

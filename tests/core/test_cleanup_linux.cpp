@@ -1,0 +1,595 @@
+// The cleanup searches on a home laid out the Linux way: XDG caches, flatpak data, X logs, tool caches,
+// Linux installers, the desktop's (localised) user folders; access times left alone; read-only module
+// caches removable.
+#include "AppFixture.h"
+#include "CleanupLocations.h"
+#include "CleanupScanner.h"
+#include "Disk.h"
+#include "FileSystem.h"
+#include "HomeFixture.h"
+#include "Remover.h"
+#include "Sandbox.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t kBlock = 4096;
+constexpr uid_t kNobody = 65534;
+
+enum class Base { Home, Data, Config, System };
+enum class Kind { Folder, File };
+
+// One entry of the fixture home: where, what, how big. A folder holds one file of `bytes` bytes.
+struct Entry {
+    Base base;
+    const char* path;
+    Kind kind;
+    std::int64_t bytes;
+};
+
+// A well-used Linux home. Sizes differ enough that no two items of one category tie.
+constexpr Entry kLinuxHome[] = {
+    // Caches: application caches, our own, a hidden one, an empty one, and tool caches that are developer junk.
+    {Base::Home, ".cache/mozilla", Kind::Folder, 9 * kBlock},
+    {Base::Home, ".cache/thumbnails", Kind::Folder, 8 * kBlock},
+    {Base::Home, ".cache/fontconfig", Kind::Folder, 2 * kBlock},
+    {Base::Home, ".cache/Brindlewick", Kind::Folder, kBlock},
+    {Base::Home, ".cache/.hidden-cache", Kind::Folder, kBlock},
+    {Base::Home, ".cache/empty", Kind::Folder, 0},
+    {Base::Home, ".cache/pip", Kind::Folder, 3 * kBlock},
+    {Base::Home, ".cache/yarn", Kind::Folder, 4 * kBlock},
+    {Base::Home, ".cache/go-build", Kind::Folder, 5 * kBlock},
+    {Base::Home, ".cache/ms-playwright", Kind::Folder, 6 * kBlock},
+    {Base::Home, ".cache/node-gyp", Kind::Folder, 7 * kBlock},
+    {Base::Home, ".cache/Homebrew", Kind::Folder, 10 * kBlock},
+    // Flatpak: installed system-wide, installed for the user, gone, gone but of an installed vendor.
+    {Base::Home, ".var/app/org.gnome.Calculator/cache", Kind::Folder, 3 * kBlock},
+    {Base::Home, ".var/app/org.gnome.Calculator/config", Kind::Folder, kBlock},
+    {Base::Home, ".var/app/com.spotify.Client/cache", Kind::Folder, 11 * kBlock},
+    {Base::Home, ".var/app/com.spotify.Client/data", Kind::Folder, kBlock},
+    {Base::Home, ".var/app/io.gone.Viewer/cache", Kind::Folder, 4 * kBlock},
+    {Base::Home, ".var/app/io.gone.Viewer/data", Kind::Folder, 2 * kBlock},
+    {Base::Home, ".var/app/org.gnome.Maps/cache", Kind::Folder, 5 * kBlock},
+    {Base::Home, ".var/app/Toolbox", Kind::Folder, kBlock},
+    {Base::Home, ".var/app/.hidden.gone.app", Kind::Folder, kBlock},
+    {Base::System, "/var/lib/flatpak/app/org.gnome.Calculator/current", Kind::Folder, kBlock},
+    {Base::Data, "flatpak/app/com.spotify.Client/current", Kind::Folder, kBlock},
+    // Library entries judged against the flatpaks too.
+    {Base::Home, "Library/Preferences/com.spotify.client.plist", Kind::File, kBlock},
+    {Base::Home, "Library/Preferences/org.gnome.weather.plist", Kind::File, kBlock},
+    {Base::Home, "Library/Preferences/net.gone.tool.plist", Kind::File, kBlock},
+    // Logs.
+    {Base::Home, ".xsession-errors", Kind::File, 3 * kBlock},
+    {Base::Home, ".xsession-errors.old", Kind::File, 2 * kBlock},
+    {Base::Data, "xorg/Xorg.0.log", Kind::File, 4 * kBlock},
+    {Base::Data, "xorg/Xorg.0.log.old", Kind::File, kBlock},
+    {Base::Data, "xorg/notes.txt", Kind::File, kBlock},
+    // Developer folders, each beside something that must stay.
+    {Base::Home, ".m2/repository", Kind::Folder, 12 * kBlock},
+    {Base::Home, ".m2/settings.xml", Kind::File, kBlock},
+    {Base::Home, "go/pkg/mod/example.com/lib@v1.0.0", Kind::Folder, 13 * kBlock},
+    {Base::Home, "go/src/myproject", Kind::Folder, 20 * kBlock},
+    {Base::Home, ".cargo/registry/src", Kind::Folder, 14 * kBlock},
+    {Base::Home, ".cargo/registry/cache", Kind::Folder, 15 * kBlock},
+    {Base::Home, ".cargo/git", Kind::Folder, 16 * kBlock},
+    {Base::Home, ".cargo/bin", Kind::Folder, 20 * kBlock},
+    {Base::Home, ".gradle/wrapper/dists", Kind::Folder, 17 * kBlock},
+    {Base::Home, ".android/cache", Kind::Folder, 18 * kBlock},
+    {Base::Home, ".android/avd", Kind::Folder, 20 * kBlock},
+    {Base::Home, ".yarn/berry/cache", Kind::Folder, 19 * kBlock},
+    {Base::Data, "pnpm/store", Kind::Folder, 21 * kBlock},
+    // The user's folders under localised names, and the first layout's Downloads beside them.
+    {Base::Home, "Downloads/setup.flatpakref", Kind::File, kBlock},
+    {Base::Home, "Downloads/notes.pdf", Kind::File, 2 * kBlock},
+    {Base::Home, "Téléchargements/tool_1.0_amd64.deb", Kind::File, 3 * kBlock},
+    {Base::Home, "Téléchargements/App.AppImage", Kind::File, 4 * kBlock},
+    {Base::Home, "Téléchargements/report.odt", Kind::File, 5 * kBlock},
+    {Base::Home, "Dokumente/sub/tool.RPM", Kind::File, 6 * kBlock},
+    {Base::Home, "Dokumente/sub/deeper/too-deep.snap", Kind::File, kBlock},
+    {Base::Home, "Desktop/driver.run", Kind::File, 7 * kBlock},
+    {Base::Home, "Videos/holiday.mkv", Kind::File, 300 * kBlock},
+    {Base::Home, "Dokumente/thesis.pdf", Kind::File, 260 * kBlock},
+};
+
+constexpr const char* kUserDirs = "# written by xdg-user-dirs-update\n"
+                                  "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                  "XDG_DOWNLOAD_DIR=\"$HOME/T\xC3\xA9l\xC3\xA9\x63hargements\"\n"
+                                  "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                  "XDG_MUSIC_DIR=\"$HOME/Musik\"\n"
+                                  "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n";
+
+Path placeOf(const Sandbox& sandbox, Base base, const char* path) {
+    switch (base) {
+    case Base::Home:
+        return sandbox.home() / path;
+    case Base::Data:
+        return sandbox.dataHome() / path;
+    case Base::Config:
+        return sandbox.configHome() / path;
+    case Base::System:
+        return sandbox.systemRoot() / (path + 1);
+    }
+    return {};
+}
+
+// Builds the Linux home; the Go module is made read-only as the go command leaves it.
+void buildLinuxHome(const Sandbox& sandbox) {
+    for (const Entry& entry : kLinuxHome) {
+        const Path path = placeOf(sandbox, entry.base, entry.path);
+        if (entry.kind == Kind::Folder)
+            HomeFixture::folderWithFile(path, entry.bytes);
+        else
+            Sandbox::makeFile(path, entry.bytes);
+    }
+    Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", kUserDirs);
+    const Path module = sandbox.home() / "go/pkg/mod/example.com/lib@v1.0.0";
+    Sandbox::makeFile(module / "sub/inner.go", kBlock);
+    for (const Path& path : {module / "sub/inner.go", module / "data.bin"})
+        ::chmod(path.c_str(), 0444);
+    for (const Path& path : {module / "sub", module})
+        ::chmod(path.c_str(), 0555);
+}
+
+struct Expected {
+    QString group;
+    std::optional<QString> note;
+};
+using ExpectedItems = std::map<Path, Expected>;
+
+std::optional<QString> noteOf(const char* note) {
+    return note == nullptr ? std::nullopt : std::optional<QString>(QString::fromUtf8(note));
+}
+
+// What each category must find in the Linux home, keyed by location.
+ExpectedItems expectedFor(CleanCategory category, const Sandbox& sandbox) {
+    struct Row {
+        Base base;
+        const char* path;
+        const char* group;
+        const char* note;
+    };
+    std::vector<Row> rows;
+    switch (category) {
+    case CleanCategory::caches:
+        rows = {{Base::Home, ".cache/mozilla", "App Caches", nullptr},
+                {Base::Home, ".cache/thumbnails", "App Caches", nullptr},
+                {Base::Home, ".cache/fontconfig", "App Caches", nullptr},
+                {Base::Home, ".var/app/org.gnome.Calculator/cache", "App Caches", "org.gnome.Calculator"},
+                {Base::Home, ".var/app/com.spotify.Client/cache", "App Caches", "com.spotify.Client"},
+                {Base::Home, ".var/app/org.gnome.Maps/cache", "App Caches", "org.gnome.Maps"}};
+        break;
+    case CleanCategory::logs:
+        rows = {{Base::Home, ".xsession-errors", "Logs", nullptr},
+                {Base::Home, ".xsession-errors.old", "Logs", nullptr},
+                {Base::Data, "xorg/Xorg.0.log", "Logs", nullptr},
+                {Base::Data, "xorg/Xorg.0.log.old", "Logs", nullptr}};
+        break;
+    case CleanCategory::developer:
+        rows = {{Base::Home, ".cargo/registry/cache", "Developer Junk", "Cargo crate cache"},
+                {Base::Home, ".cache/Homebrew", "Developer Junk", "Homebrew downloads"},
+                {Base::Home, ".cache/pip", "Developer Junk", "pip cache"},
+                {Base::Home, ".cache/yarn", "Developer Junk", "Yarn cache"},
+                {Base::Home, ".cache/go-build", "Developer Junk", "Go build cache"},
+                {Base::Home, ".cache/ms-playwright", "Developer Junk", "Playwright browsers"},
+                {Base::Home, ".cache/node-gyp", "Developer Junk", "node-gyp cache"},
+                {Base::Home, ".yarn/berry/cache", "Developer Junk", "Yarn cache"},
+                {Base::Home, ".m2/repository", "Developer Junk", "Maven repository"},
+                {Base::Home, "go/pkg/mod", "Developer Junk", "Go module cache"},
+                {Base::Home, ".cargo/registry/src", "Developer Junk", "Cargo sources"},
+                {Base::Home, ".cargo/git", "Developer Junk", "Cargo sources"},
+                {Base::Home, ".gradle/wrapper/dists", "Developer Junk", "Gradle distributions"},
+                {Base::Home, ".android/cache", "Developer Junk", "Android tools cache"},
+                {Base::Data, "pnpm/store", "Developer Junk", "pnpm store"}};
+        break;
+    case CleanCategory::leftovers:
+        rows = {{Base::Home, "Library/Preferences/net.gone.tool.plist", "Preferences", "net.gone.tool"},
+                {Base::Home, ".var/app/io.gone.Viewer", "Flatpak Data", "io.gone.Viewer"}};
+        break;
+    case CleanCategory::installers:
+        rows = {{Base::Home, "Downloads/setup.flatpakref", "Downloads", nullptr},
+                {Base::Home, "Desktop/driver.run", "Desktop", nullptr},
+                {Base::Home, "Téléchargements/tool_1.0_amd64.deb", "Téléchargements", nullptr},
+                {Base::Home, "Dokumente/sub/tool.RPM", "Dokumente", nullptr}};
+        break;
+    case CleanCategory::oldDownloads:
+        rows = {{Base::Home, "Downloads/notes.pdf", "Downloads", nullptr},
+                {Base::Home, "Téléchargements/App.AppImage", "Downloads", nullptr},
+                {Base::Home, "Téléchargements/report.odt", "Downloads", nullptr}};
+        break;
+    case CleanCategory::largeFiles:
+        rows = {{Base::Home, "Videos/holiday.mkv", "Videos", nullptr},
+                {Base::Home, "Dokumente/thesis.pdf", "Dokumente", nullptr}};
+        break;
+    default:
+        break;
+    }
+    ExpectedItems items;
+    for (const Row& row : rows)
+        items[placeOf(sandbox, row.base, row.path)] = {QString::fromUtf8(row.group), noteOf(row.note)};
+    return items;
+}
+
+// Scans far in the future, so that every download counts as old (its change time cannot be set back).
+Date farFuture() {
+    return std::chrono::system_clock::now() + std::chrono::days(400);
+}
+
+// Every entry below root, root included. Listing reads the folders, so it comes before the times are set.
+std::vector<Path> everything(const Path& root) {
+    std::vector<Path> paths{root};
+    if (std::filesystem::is_directory(root)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            paths.push_back(entry.path());
+    }
+    return paths;
+}
+
+// Sets the access times to a month ago, past relatime's one-day grace and later than the modification
+// time, so that any plain read would move them.
+void ageAccessTimes(const std::vector<Path>& paths) {
+    const timespec monthAgo{::time(nullptr) - 30 * 24 * 3600, 0};
+    const timespec twoMonthsAgo{::time(nullptr) - 60 * 24 * 3600, 0};
+    const timespec times[2] = {monthAgo, twoMonthsAgo};
+    for (const Path& path : paths)
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// The access times of the entries (links not followed), read without reading any folder.
+std::vector<std::pair<std::int64_t, std::int64_t>> accessTimes(const std::vector<Path>& paths) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> times;
+    for (const Path& path : paths) {
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        times.emplace_back(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+    }
+    return times;
+}
+
+std::int64_t accessSeconds(const Path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_atim.tv_sec : 0;
+}
+
+bool within(const Path& path, const Path& ancestor) {
+    const auto [a, b] = std::mismatch(ancestor.begin(), ancestor.end(), path.begin(), path.end());
+    return a == ancestor.end();
+}
+
+} // namespace
+
+class TestCleanupLinux final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void linuxHomeGivesEachCategoryItsItems_data();
+    void linuxHomeGivesEachCategoryItsItems();
+    void noFolderInTwoCategories();
+    void cacheHomeFollowsTheVariable();
+    void parseUserDirs_data();
+    void parseUserDirs();
+    void userFolderRefusesWhatIsNoFolderOfItsOwn_data();
+    void userFolderRefusesWhatIsNoFolderOfItsOwn();
+    void userFolderReachedTwiceIsSearchedOnce_data();
+    void userFolderReachedTwiceIsSearchedOnce();
+    void scanLeavesAccessTimesAlone();
+    void foreignFoldersAreStillRead();
+    void readOnlyModuleCacheIsTrashedAndDeleted();
+};
+
+void TestCleanupLinux::linuxHomeGivesEachCategoryItsItems_data() {
+    QTest::addColumn<int>("index");
+    const auto& categories = CleanCategory::allCases();
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        if (categories[i] != CleanCategory::iosBackups && categories[i] != CleanCategory::trash)
+            QTest::addRow("%s", qPrintable(categories[i].title())) << static_cast<int>(i);
+    }
+}
+
+void TestCleanupLinux::linuxHomeGivesEachCategoryItsItems() {
+    QFETCH(int, index);
+    Sandbox sandbox;
+    buildLinuxHome(sandbox);
+    sandbox.setSetting("largeFileMB", QStringLiteral("1"));
+    const CleanCategory which = CleanCategory::allCases()[static_cast<std::size_t>(index)];
+    const ExpectedItems expected = expectedFor(which, sandbox);
+
+    const std::vector<FoundFile> items = CleanupScanner::scan(which, farFuture());
+    std::vector<Path> found;
+    for (const FoundFile& item : items) {
+        found.push_back(item.url);
+        const auto row = expected.find(item.url);
+        QVERIFY2(row != expected.end(), item.url.c_str());
+        QCOMPARE(item.group, row->second.group);
+        if (which == CleanCategory::oldDownloads)
+            QVERIFY(item.note && item.note->startsWith(QStringLiteral("Last touched ")));
+        else
+            QCOMPARE(item.note, row->second.note);
+        QCOMPARE(item.size, Disk::size(item.url));
+    }
+    QCOMPARE(found.size(), expected.size());
+    QCOMPARE(std::set<Path>(found.begin(), found.end()).size(), found.size());
+}
+
+void TestCleanupLinux::noFolderInTwoCategories() {
+    Sandbox sandbox;
+    buildLinuxHome(sandbox);
+    // The folder categories never share a folder, nor hold one another's items.
+    std::vector<std::pair<CleanCategory, Path>> all;
+    for (const CleanCategory category :
+         {CleanCategory::caches, CleanCategory::logs, CleanCategory::developer, CleanCategory::leftovers}) {
+        for (const FoundFile& item : CleanupScanner::scan(category))
+            all.emplace_back(category, item.url);
+    }
+    QVERIFY(all.size() > 20);
+    for (const auto& [category, path] : all) {
+        for (const auto& [other, otherPath] : all) {
+            if (category != other)
+                QVERIFY2(!within(path, otherPath), (path.native() + " within " + otherPath.native()).c_str());
+        }
+    }
+}
+
+void TestCleanupLinux::cacheHomeFollowsTheVariable() {
+    Sandbox sandbox;
+    const Path moved = sandbox.root() / "elsewhere-cache";
+    const Path app = HomeFixture::folderWithFile(moved / "someapp", kBlock);
+    const Path pip = HomeFixture::folderWithFile(moved / "pip", 2 * kBlock);
+    const Path ignored = HomeFixture::folderWithFile(sandbox.home() / ".cache/default-place", kBlock);
+    ::setenv("XDG_CACHE_HOME", moved.c_str(), 1);
+    const std::vector<FoundFile> caches = CleanupScanner::scan(CleanCategory::caches);
+    const std::vector<FoundFile> developer = CleanupScanner::scan(CleanCategory::developer);
+    // A relative value is invalid and means the default.
+    ::setenv("XDG_CACHE_HOME", "relative/cache", 1);
+    const std::vector<FoundFile> fallback = CleanupScanner::scan(CleanCategory::caches);
+
+    QCOMPARE(caches.size(), std::size_t(1));
+    QCOMPARE(caches[0].url, app);
+    QCOMPARE(developer.size(), std::size_t(1));
+    QCOMPARE(developer[0].url, pip);
+    QCOMPARE(fallback.size(), std::size_t(1));
+    QCOMPARE(fallback[0].url, ignored);
+}
+
+void TestCleanupLinux::parseUserDirs_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected"); // "-" for none; "~" stands for the home
+    QTest::addRow("home-relative") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n") << "XDG_DOWNLOAD_DIR"
+                                   << "~/Downloads";
+    QTest::addRow("localised, no final line feed")
+        << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"") << "XDG_DOCUMENTS_DIR"
+        << "~/Dokumente";
+    QTest::addRow("absolute") << QByteArray("XDG_VIDEOS_DIR=\"/srv/media/Videos\"\n") << "XDG_VIDEOS_DIR"
+                              << "/srv/media/Videos";
+    QTest::addRow("escaped quote, backslash and dollar")
+        << QByteArray("XDG_DESKTOP_DIR=\"$HOME/My \\\"Desk\\\" \\\\ \\$5\"\n") << "XDG_DESKTOP_DIR"
+        << "~/My \"Desk\" \\ $5";
+    QTest::addRow("blanks before, CR after")
+        << QByteArray("  \tXDG_DESKTOP_DIR=\"$HOME/Bureau\"\r\n") << "XDG_DESKTOP_DIR"
+        << "~/Bureau";
+    QTest::addRow("later line wins") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/A\"\nXDG_DOWNLOAD_DIR=\"$HOME/B\"\n")
+                                     << "XDG_DOWNLOAD_DIR"
+                                     << "~/B";
+    QTest::addRow("bad line does not undo a good one")
+        << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/A\"\nXDG_DOWNLOAD_DIR=\"$(true)\"\n") << "XDG_DOWNLOAD_DIR"
+        << "~/A";
+    QTest::addRow("comment") << QByteArray("# XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n") << "XDG_DOWNLOAD_DIR"
+                             << "-";
+    QTest::addRow("relative") << QByteArray("XDG_VIDEOS_DIR=\"Videos\"\n") << "XDG_VIDEOS_DIR"
+                              << "-";
+    QTest::addRow("unquoted") << QByteArray("XDG_VIDEOS_DIR=$HOME/Videos\n") << "XDG_VIDEOS_DIR"
+                              << "-";
+    QTest::addRow("unterminated") << QByteArray("XDG_VIDEOS_DIR=\"$HOME/Videos\n") << "XDG_VIDEOS_DIR"
+                                  << "-";
+    QTest::addRow("other variable") << QByteArray("XDG_VIDEOS_DIR=\"$HOMEDIR/Videos\"\n") << "XDG_VIDEOS_DIR"
+                                    << "-";
+    QTest::addRow("braces") << QByteArray("XDG_VIDEOS_DIR=\"${HOME}/Videos\"\n") << "XDG_VIDEOS_DIR"
+                            << "-";
+    QTest::addRow("command substitution") << QByteArray("XDG_VIDEOS_DIR=\"$HOME/`id`\"\n") << "XDG_VIDEOS_DIR"
+                                          << "-";
+    QTest::addRow("text after the quotes") << QByteArray("XDG_VIDEOS_DIR=\"$HOME/Videos\"; rm x\n") << "XDG_VIDEOS_DIR"
+                                           << "-";
+    QTest::addRow("blank around =") << QByteArray("XDG_VIDEOS_DIR = \"$HOME/Videos\"\n") << "XDG_VIDEOS_DIR"
+                                    << "-";
+    QTest::addRow("home alone parses") << QByteArray("XDG_MUSIC_DIR=\"$HOME\"\n") << "XDG_MUSIC_DIR"
+                                       << "~";
+}
+
+void TestCleanupLinux::parseUserDirs() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    const Path home("/home/user");
+    const std::map<std::string, Path> folders =
+        CleanupLocations::parseUserDirs(std::string_view(text.constData(), text.size()), home);
+    const auto found = folders.find(key.toStdString());
+    if (expected == "-") {
+        QVERIFY(found == folders.end());
+        return;
+    }
+    QVERIFY(found != folders.end());
+    const std::string want =
+        expected.startsWith('~') ? home.native() + expected.mid(1).toStdString() : expected.toStdString();
+    QCOMPARE(found->second.native(), want);
+}
+
+void TestCleanupLinux::userFolderRefusesWhatIsNoFolderOfItsOwn_data() {
+    QTest::addColumn<QByteArray>("line");  // empty: no user-dirs.dirs at all
+    QTest::addColumn<QString>("expected"); // relative to the home; "-" for none
+    QTest::addRow("named") << QByteArray("XDG_VIDEOS_DIR=\"$HOME/Filme\"") << "Filme";
+    QTest::addRow("no file: the default name") << QByteArray() << "Videos";
+    QTest::addRow("home means unset") << QByteArray("XDG_VIDEOS_DIR=\"$HOME\"") << "-";
+    QTest::addRow("home with a slash") << QByteArray("XDG_VIDEOS_DIR=\"$HOME/\"") << "-";
+    QTest::addRow("the root") << QByteArray("XDG_VIDEOS_DIR=\"/\"") << "-";
+    QTest::addRow("above the home") << QByteArray("XDG_VIDEOS_DIR=\"$HOME/..\"") << "-";
+    QTest::addRow("out through ..") << QByteArray("XDG_VIDEOS_DIR=\"$HOME/../other/Videos\"") << "-";
+    QTest::addRow("trailing slash dropped") << QByteArray("XDG_VIDEOS_DIR=\"$HOME/Filme/\"") << "Filme";
+}
+
+void TestCleanupLinux::userFolderRefusesWhatIsNoFolderOfItsOwn() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    Sandbox sandbox;
+    if (!line.isEmpty())
+        Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", line.toStdString() + "\n");
+    const std::optional<Path> folder = CleanupLocations::userFolder(CleanupLocations::UserFolder::Videos);
+    if (expected == "-") {
+        QVERIFY2(!folder, folder ? folder->c_str() : "");
+        return;
+    }
+    QVERIFY(folder);
+    QCOMPARE(folder->native(), (sandbox.home() / expected.toStdString()).native());
+}
+
+void TestCleanupLinux::userFolderReachedTwiceIsSearchedOnce_data() {
+    QTest::addColumn<QByteArray>("documents"); // the value of XDG_DOCUMENTS_DIR
+    QTest::addColumn<QString>("makeLink");     // a link to ~/Documents made under this name, or ""
+    QTest::addColumn<QString>("group");        // of the installer in ~/Documents/nested/
+    QTest::addRow("the first layout's name") << QByteArray("$HOME/Documents") << ""
+                                             << "Documents";
+    QTest::addRow("through a link") << QByteArray("$HOME/Docs") << "Docs"
+                                    << "Documents";
+    QTest::addRow("a folder inside Documents") << QByteArray("$HOME/Documents/nested") << ""
+                                               << "nested";
+    QTest::addRow("Documents inside it") << QByteArray("$HOME") << ""
+                                         << "Documents";
+}
+
+void TestCleanupLinux::userFolderReachedTwiceIsSearchedOnce() {
+    QFETCH(QByteArray, documents);
+    QFETCH(QString, makeLink);
+    QFETCH(QString, group);
+    Sandbox sandbox;
+    sandbox.setSetting("largeFileMB", QStringLiteral("1"));
+    const Path installer = Sandbox::makeFile(sandbox.home() / "Documents/nested/setup.deb", kBlock);
+    const Path large = HomeFixture::reservedFile(sandbox.home() / "Documents/nested/deep/er/big.iso.part", 2'000'000);
+    const Path download = Sandbox::makeFile(sandbox.home() / "Downloads/old.txt", kBlock);
+    if (!makeLink.isEmpty())
+        Sandbox::makeSymlink(sandbox.home() / "Documents", sandbox.home() / makeLink.toStdString());
+    // The download folder named twice, the second time through its full path.
+    Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents.toStdString() +
+                                                                   "\"\nXDG_DOWNLOAD_DIR=\"" + sandbox.home().native() +
+                                                                   "/Downloads\"\n");
+
+    const std::vector<FoundFile> installers = CleanupScanner::scan(CleanCategory::installers);
+    QCOMPARE(installers.size(), std::size_t(1));
+    QCOMPARE(installers[0].url, installer);
+    QCOMPARE(installers[0].group, group);
+    const std::vector<FoundFile> largeFiles = CleanupScanner::scan(CleanCategory::largeFiles);
+    QCOMPARE(largeFiles.size(), std::size_t(1));
+    QCOMPARE(largeFiles[0].url, large);
+    QCOMPARE(largeFiles[0].group, group);
+    const std::vector<FoundFile> old = CleanupScanner::scan(CleanCategory::oldDownloads, farFuture());
+    QCOMPARE(old.size(), std::size_t(1));
+    QCOMPARE(old[0].url, download);
+}
+
+void TestCleanupLinux::scanLeavesAccessTimesAlone() {
+    Sandbox sandbox;
+    buildLinuxHome(sandbox);
+    sandbox.setSetting("largeFileMB", QStringLiteral("1"));
+    HomeFixture home(sandbox);
+    home.installApp("Editor", "com.example.Editor"); // its Info.plist is read by the leftovers search
+    home.container("0B1E5C1A-8D4E-4F6A-9C3B-2A7E1F0D9E11", "com.gone.Sandboxed", kBlock);
+    home.cache("com.example.editor", kBlock);
+    home.userFile("Downloads", "folder/inside.txt", kBlock);
+    home.trashFile("trashed.txt", kBlock);
+    // Only meaningful where a plain read moves the access time: check on a witness outside the home.
+    const Path witness = Sandbox::makeFile(sandbox.root() / "witness", kBlock);
+    ageAccessTimes({witness});
+    const std::int64_t witnessBefore = accessSeconds(witness);
+    {
+        char byte = 0;
+        const int fd = ::open(witness.c_str(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0 && ::read(fd, &byte, 1) == 1);
+        ::close(fd);
+    }
+    if (accessSeconds(witness) == witnessBefore)
+        QSKIP("this file system does not record access times on reading");
+
+    // Our own settings file is read through Qt's settings class; no search ever looks at it.
+    std::vector<Path> paths = everything(sandbox.root());
+    std::erase(paths, sandbox.configHome() / "Brindlewick/Brindlewick.conf");
+    ageAccessTimes(paths);
+    const auto before = accessTimes(paths);
+    // Every search runs and finds something (the home holds no device backups).
+    for (const CleanCategory category : CleanCategory::allCases())
+        QCOMPARE(CleanupScanner::scan(category, farFuture()).empty(), category == CleanCategory::iosBackups);
+    const auto after = accessTimes(paths);
+    QCOMPARE(everything(sandbox.root()).size(), paths.size() + 1);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        QVERIFY2(after[i] == before[i], paths[i].c_str());
+}
+
+void TestCleanupLinux::foreignFoldersAreStillRead() {
+    // O_NOATIME is refused on what belongs to someone else; reading must go on without it.
+    Sandbox sandbox;
+    const Path folder = HomeFixture::folderWithFile(sandbox.home() / "shared", 2 * kBlock);
+    Sandbox::makeFile(folder / "sub/more.bin", kBlock);
+    const Path plist = AppFixture::writePropertyList(folder / "Info.plist", {{"CFBundleIdentifier", "com.x.y"}},
+                                                     AppFixture::Format::Xml);
+    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    const std::int64_t expected = Sandbox::allocated(folder / "data.bin") +
+                                  Sandbox::allocated(folder / "sub/more.bin") + Sandbox::allocated(plist);
+    if (::geteuid() != 0)
+        QSKIP("needs root to make files that belong to someone else");
+    const AppFixture::Unprivileged unprivileged;
+    QVERIFY(unprivileged.isActive());
+    QCOMPARE(FileSystem::children(folder, true).size(), std::size_t(3));
+    QCOMPARE(Disk::size(folder), expected);
+    QVERIFY(FileSystem::readFile(plist, 1 << 20).has_value());
+}
+
+void TestCleanupLinux::readOnlyModuleCacheIsTrashedAndDeleted() {
+    Sandbox sandbox;
+    buildLinuxHome(sandbox);
+    const Path modules = sandbox.home() / "go/pkg/mod";
+    // As the owner without root's rights, which no permission stops.
+    if (::geteuid() == 0) {
+        ::chown(sandbox.root().c_str(), kNobody, kNobody);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.root()))
+            ::lchown(entry.path().c_str(), kNobody, kNobody);
+    }
+    std::vector<FoundFile> items;
+    for (const FoundFile& item : CleanupScanner::scan(CleanCategory::developer)) {
+        if (item.url == modules)
+            items.push_back(item);
+    }
+    QCOMPARE(items.size(), std::size_t(1));
+    QVERIFY(items[0].size >= 14 * kBlock);
+
+    const HomeFixture home(sandbox);
+    const Path trashed = home.trashFiles() / "mod";
+    RemovalResult moved;
+    RemovalResult deleted;
+    {
+        const bool root = ::geteuid() == 0;
+        if (root && ::seteuid(kNobody) != 0)
+            QSKIP("cannot give up root's rights");
+        moved = Remover::moveToTrash(items);
+        const bool movedAway = !FileSystem::exists(modules) && FileSystem::isDirectory(trashed);
+        deleted =
+            Remover::deletePermanently({FoundFile{trashed, items[0].size, QStringLiteral("Trash"), std::nullopt}});
+        if (root)
+            (void)::seteuid(0);
+        QVERIFY(movedAway);
+    }
+    QCOMPARE(moved.removed, std::vector<Path>{modules});
+    QVERIFY(moved.failed.empty());
+    QCOMPARE(deleted.removed, std::vector<Path>{trashed});
+    QVERIFY(deleted.failed.empty());
+    QVERIFY(!FileSystem::exists(trashed));
+    QVERIFY(!FileSystem::exists(home.trashFiles().parent_path() / "info/mod.trashinfo"));
+    QVERIFY(FileSystem::exists(sandbox.home() / "go/src/myproject/data.bin"));
+}
+
+QTEST_GUILESS_MAIN(TestCleanupLinux)
+#include "test_cleanup_linux.moc"
