@@ -1,24 +1,15 @@
 #include "FileSystem.h"
+#include "NativeFolders.h"
+#include "Platform.h"
 #include "WalkerPool.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/resource.h>
-#include <sys/statvfs.h>
-#include <sys/sysmacros.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 namespace FileSystem {
 
@@ -27,47 +18,6 @@ namespace {
 // Directory extensions shown as one item. The one list every check reads.
 constexpr std::array<std::string_view, 11> kPackageExtensions = {
     "app", "appex", "bundle", "framework", "plugin", "kext", "xpc", "pkg", "mpkg", "xcarchive", "photoslibrary"};
-
-// Attributes every full read asks for; the file system may leave some out (birth time mostly).
-constexpr unsigned kInfoMask =
-    STATX_TYPE | STATX_MODE | STATX_BLOCKS | STATX_MTIME | STATX_CTIME | STATX_ATIME | STATX_BTIME;
-
-constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-
-Kind kindOfMode(unsigned mode) {
-    if (S_ISREG(mode))
-        return Kind::Regular;
-    if (S_ISDIR(mode))
-        return Kind::Directory;
-    if (S_ISLNK(mode))
-        return Kind::Symlink;
-    return Kind::Other;
-}
-
-Date toDate(const struct statx_timestamp& stamp) {
-    const auto sinceEpoch = std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec);
-    return Date(std::chrono::duration_cast<Date::duration>(sinceEpoch));
-}
-
-Info infoOf(const struct statx& st) {
-    Info result;
-    result.kind = kindOfMode(st.stx_mode);
-    result.allocatedBytes = static_cast<std::int64_t>(st.stx_blocks) * 512;
-    if (st.stx_mask & STATX_MTIME)
-        result.modified = toDate(st.stx_mtime);
-    if (st.stx_mask & STATX_CTIME)
-        result.added = toDate(st.stx_ctime);
-    // A birth time of 0 means the file system did not really record one.
-    if ((st.stx_mask & STATX_BTIME) && (st.stx_btime.tv_sec != 0 || st.stx_btime.tv_nsec != 0))
-        result.created = toDate(st.stx_btime);
-    if (st.stx_mask & STATX_ATIME)
-        result.lastUsed = toDate(st.stx_atime);
-    return result;
-}
-
-bool lstatx(const Path& path, unsigned mask, struct statx& st) {
-    return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, mask, &st) == 0;
-}
 
 bool lowerEquals(std::string_view text, std::string_view lowerWord) {
     if (text.size() != lowerWord.size())
@@ -82,36 +32,7 @@ bool lowerEquals(std::string_view text, std::string_view lowerWord) {
     return true;
 }
 
-// Every open made to read leaves the access time alone, so that measuring never makes an old item look
-// used (relatime would refresh it on the first read). The kernel grants O_NOATIME only to the owner or
-// root and answers EPERM to anyone else; then the open is made again without it.
-int openNoAtime(int folder, const char* name, int flags) {
-    const int fd = ::openat(folder, name, flags | O_NOATIME);
-    if (fd >= 0 || errno != EPERM)
-        return fd;
-    return ::openat(folder, name, flags);
-}
-
-Path withoutTrailingSlashes(std::string text) {
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return Path(std::move(text));
-}
-
 } // namespace
-
-Path home() {
-    const char* env = std::getenv("HOME");
-    if (env != nullptr && *env != '\0')
-        return withoutTrailingSlashes(env);
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr)
-        return withoutTrailingSlashes(found->pw_dir);
-    return Path("/");
-}
 
 Path systemPath(std::string_view absolutePath) {
     const char* root = std::getenv("BRINDLEWICK_SYSTEM_ROOT");
@@ -146,163 +67,6 @@ bool hasPackageExtension(std::string_view name) {
                        [ext](std::string_view known) { return lowerEquals(ext, known); });
 }
 
-std::optional<Info> info(const Path& path) {
-    struct statx st {};
-    if (!lstatx(path, kInfoMask, st))
-        return std::nullopt;
-    return infoOf(st);
-}
-
-bool exists(const Path& path) {
-    struct statx st {};
-    return lstatx(path, STATX_TYPE, st);
-}
-
-bool isDirectory(const Path& path) {
-    struct statx st {};
-    return lstatx(path, STATX_TYPE, st) && S_ISDIR(st.stx_mode);
-}
-
-bool isDeletable(const Path& path) {
-    // Judge the entry by its own name: "a/b/" means the entry "b" of "a".
-    Path entry = path;
-    while (!entry.has_filename() && entry.has_relative_path())
-        entry = entry.parent_path();
-    if (!entry.has_relative_path())
-        return false; // the root folder has no parent to be removed from
-    const std::string name = entry.filename().native();
-    if (name == "." || name == "..")
-        return false;
-    struct statx entrySt {};
-    if (!lstatx(entry, STATX_TYPE | STATX_UID, entrySt))
-        return false;
-    Path parent = entry.parent_path();
-    if (parent.empty())
-        parent = ".";
-    struct statx parentSt {};
-    if (::statx(AT_FDCWD, parent.c_str(), 0, STATX_TYPE | STATX_MODE | STATX_UID, &parentSt) != 0 ||
-        !S_ISDIR(parentSt.stx_mode))
-        return false;
-    if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
-    if (parentSt.stx_mode & S_ISVTX) {
-        const uid_t me = ::geteuid();
-        return me == 0 || entrySt.stx_uid == me || parentSt.stx_uid == me;
-    }
-    return true;
-}
-
-bool canList(const Path& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return false;
-    ::closedir(dir);
-    return true;
-}
-
-std::optional<FileId> fileId(const Path& path) {
-    struct statx st {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_INO, &st) != 0)
-        return std::nullopt;
-    return FileId{(static_cast<std::uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
-}
-
-std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes) {
-    // Non-blocking so that a FIFO put where a file belongs cannot hang the scan.
-    const int fd = openNoAtime(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    // Read one byte past the size fstat gave: a file that grew since then is refused, not cut short.
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (filled > static_cast<std::size_t>(st.st_size))
-        return std::nullopt;
-    bytes.resize(filled);
-    return bytes;
-}
-
-std::vector<Path> children(const Path& folder, bool skipHidden) {
-    std::vector<Path> result;
-    const int fd = openNoAtime(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return result;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return result;
-    }
-    std::error_code error;
-    const Path base = folder.is_absolute() ? folder : std::filesystem::absolute(folder, error);
-    errno = 0;
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string_view name(item->d_name);
-        if (name == "." || name == "..")
-            continue;
-        if (skipHidden && isHiddenName(name))
-            continue;
-        result.push_back(base / name);
-    }
-    // A listing that broke off half way is a failed listing.
-    if (errno != 0)
-        result.clear();
-    ::closedir(dir);
-    return result;
-}
-
-std::optional<VolumeUsage> volumeUsage(const Path& path) {
-    struct statvfs st {};
-    if (::statvfs(path.c_str(), &st) != 0)
-        return std::nullopt;
-    VolumeUsage usage;
-    usage.total = static_cast<std::int64_t>(st.f_blocks) * static_cast<std::int64_t>(st.f_frsize);
-    usage.free = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
-    if (usage.total <= 0)
-        return std::nullopt;
-    return usage;
-}
-
-bool writeFile(const Path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    return ok;
-}
-
 // ---- Deep walk ----
 //
 // A walker reads each folder's entries whole into one stack-shaped arena (names only, no per-file
@@ -317,46 +81,8 @@ bool writeFile(const Path& path, std::string_view bytes) {
 
 namespace {
 
-// The walks open folders here only, so their flags live in one place.
-int openFolderAt(int at, const char* name) {
-    return openNoAtime(at, name, kDirOpenFlags);
-}
-
-// Opens a folder by a path of any length: in pieces below PATH_MAX when it is longer.
-int openFolderPath(const std::string& path) {
-    if (path.size() < PATH_MAX)
-        return openFolderAt(AT_FDCWD, path.c_str());
-    int at = AT_FDCWD;
-    std::size_t begin = 0;
-    while (begin < path.size()) {
-        std::size_t end = path.size();
-        if (end - begin >= PATH_MAX) {
-            end = path.rfind('/', begin + PATH_MAX - 1);
-            if (end == std::string::npos || end <= begin) {
-                if (at != AT_FDCWD)
-                    ::close(at);
-                errno = ENAMETOOLONG;
-                return -1;
-            }
-        }
-        const std::string piece = path.substr(begin, end - begin);
-        const int next = openFolderAt(at, piece.empty() ? "/" : piece.c_str());
-        const int error = errno;
-        if (at != AT_FDCWD)
-            ::close(at);
-        if (next < 0) {
-            errno = error;
-            return -1;
-        }
-        at = next;
-        begin = end + 1;
-    }
-    return at;
-}
-
-bool outOfDescriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
+using Native::Folder;
+using Native::kNoFolder;
 
 // Gives other threads a moment to close descriptors: 1 ms, doubling up to 50 ms.
 void waitForDescriptor(int attempt) {
@@ -364,52 +90,15 @@ void waitForDescriptor(int attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, 1 << shift)));
 }
 
-struct LinuxDirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
-
-// Calls visit(type, name) for every entry of the open folder but "." and "..". False when the
-// listing broke off (the entries seen so far were still visited: they are real).
-template<typename Visit>
-bool forEachEntry(int fd, std::vector<char>& buffer, Visit visit) {
-    constexpr std::size_t kReadBufferSize = 64 * 1024;
-    if (buffer.size() < kReadBufferSize)
-        buffer.resize(kReadBufferSize);
-    for (;;) {
-        const long count = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
-        if (count == 0)
-            return true;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        for (long offset = 0; offset < count;) {
-            const auto* dirent = reinterpret_cast<const LinuxDirent64*>(buffer.data() + offset);
-            offset += dirent->d_reclen;
-            const char* name = dirent->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            visit(dirent->d_type, name);
-        }
-    }
-}
-
 // The branch a walker is on: one frame per folder from its starting folder down, their entries in
 // one arena. Frame 0 can be opened again by its path; every other frame by its name from its parent.
 class FolderStack final {
 public:
     struct Frame {
-        int fd = -1;
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool identified = false;    // device and inode are known
-        std::size_t nameOffset = 0; // the folder's own name (NUL-terminated), in the parent's arena range
-        std::size_t begin = 0;      // the folder's entries, laid out by the user of the stack
+        Folder fd = kNoFolder;
+        std::optional<Native::Identity> identity; // known once the folder was given up
+        std::size_t nameOffset = 0;               // the folder's own name (NUL-terminated), in the parent's arena range
+        std::size_t begin = 0;                    // the folder's entries, laid out by the user of the stack
         std::size_t end = 0;
         std::size_t cursor = 0;
     };
@@ -428,19 +117,19 @@ public:
     // Opens the starting folder, waiting while descriptors are short. False when it cannot be read.
     bool openBase() {
         for (int attempt = 0;; ++attempt) {
-            const int fd = openFolderPath(m_basePath);
-            if (fd >= 0) {
-                adoptBase(fd);
+            const Native::Opened opened = Native::openFolderPath(m_basePath);
+            if (opened.folder != kNoFolder) {
+                adoptBase(opened.folder);
                 return true;
             }
-            if (!outOfDescriptors(errno))
+            if (!opened.outOfDescriptors)
                 return false;
             shortage();
             waitForDescriptor(attempt);
         }
     }
-    // Starts from a folder already open (the stack owns the descriptor from now on).
-    void adoptBase(int fd) {
+    // Starts from a folder already open (the stack owns it from now on).
+    void adoptBase(Folder fd) {
         Frame base;
         base.fd = fd;
         m_frames.push_back(base);
@@ -460,22 +149,22 @@ public:
         const char* name = m_arena.data() + nameOffset;
         const std::size_t top = m_frames.size() - 1;
         for (int attempt = 0;; ++attempt) {
-            int fd = -1;
-            if (m_frames[top].fd >= 0) {
-                fd = openFolderAt(m_frames[top].fd, name);
+            Native::Opened opened;
+            if (m_frames[top].fd != kNoFolder) {
+                opened = Native::openFolderAt(m_frames[top].fd, name);
             } else {
                 // Holding nothing, one descriptor is enough: the child by its whole path, which
                 // must still lie in the folder we were in.
-                fd = openFolderPath(childPath(top, name));
-                if (fd >= 0 && !isInside(fd, m_frames[top])) {
-                    ::close(fd);
+                opened = Native::openFolderPath(childPath(top, name));
+                if (opened.folder != kNoFolder && !isInside(opened.folder, m_frames[top])) {
+                    Native::close(opened.folder);
                     m_frames[top].cursor = m_frames[top].end;
                     return false;
                 }
             }
-            if (fd >= 0) {
+            if (opened.folder != kNoFolder) {
                 Frame child;
-                child.fd = fd;
+                child.fd = opened.folder;
                 child.nameOffset = nameOffset;
                 m_frames.push_back(child);
                 // Past the window, give up the descriptor of the level that left it unless it is an anchor.
@@ -484,7 +173,7 @@ public:
                     release(m_frames[depth - kWindow]);
                 return true;
             }
-            if (!outOfDescriptors(errno))
+            if (!opened.outOfDescriptors)
                 return false;
             shortage();
             // First give back everything but the folder we are in; then that too; then wait.
@@ -503,7 +192,7 @@ public:
         closeFrame(frame);
         m_arena.resize(frame.begin);
         m_frames.pop_back();
-        if (m_frames.empty() || m_frames.back().fd >= 0)
+        if (m_frames.empty() || m_frames.back().fd != kNoFolder)
             return true;
         if (reopen(m_frames.size() - 1))
             return true;
@@ -522,39 +211,6 @@ public:
         return text;
     }
 
-private:
-    static constexpr std::size_t kWindow = 32;
-
-    static void closeFrame(Frame& frame) {
-        if (frame.fd >= 0)
-            ::close(frame.fd);
-        frame.fd = -1;
-    }
-
-    void shortage() {
-        if (m_onShortage)
-            m_onShortage();
-    }
-
-    // Closes the frame's descriptor, remembering which folder it was to recognise it when coming
-    // back by name. Only folders given up pay for this, so shallow trees never do.
-    static void release(Frame& frame) {
-        if (frame.fd < 0)
-            return;
-        struct stat st {};
-        if (!frame.identified && ::fstat(frame.fd, &st) == 0) {
-            frame.device = st.st_dev;
-            frame.inode = st.st_ino;
-            frame.identified = true;
-        }
-        closeFrame(frame);
-    }
-
-    static bool isSameFolder(int fd, const Frame& frame) {
-        struct stat st {};
-        return frame.identified && ::fstat(fd, &st) == 0 && st.st_dev == frame.device && st.st_ino == frame.inode;
-    }
-
     std::string childPath(std::size_t depth, const char* name) const {
         std::string path = pathOf(depth);
         if (path.empty() || path.back() != '/')
@@ -562,11 +218,36 @@ private:
         return path + name;
     }
 
+private:
+    static constexpr std::size_t kWindow = 32;
+
+    static void closeFrame(Frame& frame) {
+        Native::close(frame.fd);
+        frame.fd = kNoFolder;
+    }
+
+    void shortage() {
+        if (m_onShortage)
+            m_onShortage();
+    }
+
+    // Closes the frame's folder, remembering which folder it was to recognise it when coming back
+    // by name. Only folders given up pay for this, so shallow trees never do.
+    static void release(Frame& frame) {
+        if (frame.fd == kNoFolder)
+            return;
+        if (!frame.identity)
+            frame.identity = Native::identify(frame.fd);
+        closeFrame(frame);
+    }
+
+    static bool isSameFolder(Folder fd, const Frame& frame) {
+        return frame.identity && Native::identify(fd) == frame.identity;
+    }
+
     // Whether the open folder lies directly in the (given up, hence identified) folder of `parent`.
-    static bool isInside(int fd, const Frame& parent) {
-        struct statx st {};
-        return parent.identified && ::statx(fd, "..", AT_SYMLINK_NOFOLLOW, STATX_INO, &st) == 0 &&
-               makedev(st.stx_dev_major, st.stx_dev_minor) == parent.device && st.stx_ino == parent.inode;
+    static bool isInside(Folder fd, const Frame& parent) {
+        return parent.identity && Native::identifyParent(fd) == parent.identity;
     }
 
     // Opens the frames from the nearest open ancestor down to `depth` again, each of which must still
@@ -575,39 +256,42 @@ private:
     bool reopen(std::size_t depth) {
         for (int attempt = 0;; ++attempt) {
             std::size_t from = depth;
-            while (from > 0 && m_frames[from].fd < 0)
+            while (from > 0 && m_frames[from].fd == kNoFolder)
                 --from;
-            int error = 0;
-            if (m_frames[from].fd < 0) {
-                const int fd = openFolderPath(pathOf(depth));
-                if (fd < 0) {
-                    error = errno;
-                } else if (!isSameFolder(fd, m_frames[depth])) {
-                    ::close(fd);
+            bool shortOfDescriptors = false;
+            if (m_frames[from].fd == kNoFolder) {
+                const Native::Opened opened = Native::openFolderPath(pathOf(depth));
+                if (opened.folder == kNoFolder) {
+                    if (!opened.outOfDescriptors)
+                        return false;
+                    shortOfDescriptors = true;
+                } else if (!isSameFolder(opened.folder, m_frames[depth])) {
+                    Native::close(opened.folder);
                     return false;
                 } else {
-                    m_frames[depth].fd = fd;
+                    m_frames[depth].fd = opened.folder;
                     return true;
                 }
             }
-            for (std::size_t level = from + 1; error == 0 && level <= depth; ++level) {
+            for (std::size_t level = from + 1; !shortOfDescriptors && level <= depth; ++level) {
                 Frame& frame = m_frames[level];
-                const int fd = openFolderAt(m_frames[level - 1].fd, m_arena.data() + frame.nameOffset);
-                if (fd < 0) {
-                    error = errno;
+                const Native::Opened opened =
+                    Native::openFolderAt(m_frames[level - 1].fd, m_arena.data() + frame.nameOffset);
+                if (opened.folder == kNoFolder) {
+                    if (!opened.outOfDescriptors)
+                        return false;
+                    shortOfDescriptors = true;
                     break;
                 }
                 // A folder renamed or replaced meanwhile is not the one we were in: leave it.
-                if (!isSameFolder(fd, frame)) {
-                    ::close(fd);
+                if (!isSameFolder(opened.folder, frame)) {
+                    Native::close(opened.folder);
                     return false;
                 }
-                frame.fd = fd;
+                frame.fd = opened.folder;
             }
-            if (error == 0)
+            if (!shortOfDescriptors)
                 return true;
-            if (!outOfDescriptors(error))
-                return false;
             shortage();
             for (Frame& frame : m_frames)
                 release(frame);
@@ -628,8 +312,7 @@ private:
 class Walker final {
 public:
     Walker(const Path& root, const WalkOptions& options, const std::function<WalkControl(const WalkEntry&)>& visit)
-        : m_root(root)
-        , m_options(options)
+        : m_options(options)
         , m_visit(visit)
         , m_stack(root.native(), {}) {}
 
@@ -639,20 +322,19 @@ public:
 private:
     // Entries in the arena: [type byte][name][NUL]...
     void readEntries(FolderStack::Frame& frame);
-    void fillEntry(int folderFd, unsigned char type, const char* name);
+    void fillEntry(Folder folder, Native::EntryType type, const char* name);
 
-    const Path& m_root;
     const WalkOptions& m_options;
     const std::function<WalkControl(const WalkEntry&)>& m_visit;
     FolderStack m_stack;
-    std::vector<char> m_readBuffer;
+    Native::EntryReader m_reader;
     WalkEntry m_entry;
 };
 
 void Walker::readEntries(FolderStack::Frame& frame) {
     std::vector<char>& arena = m_stack.arena();
     frame.begin = arena.size();
-    forEachEntry(frame.fd, m_readBuffer, [this, &arena](unsigned char type, const char* name) {
+    m_reader.read(frame.fd, [this, &arena](Native::EntryType type, const char* name) {
         if (m_options.skipHidden && name[0] == '.')
             return;
         const std::size_t length = std::strlen(name);
@@ -663,7 +345,8 @@ void Walker::readEntries(FolderStack::Frame& frame) {
     frame.cursor = frame.begin;
 }
 
-void Walker::fillEntry(int folderFd, unsigned char type, const char* name) {
+void Walker::fillEntry(Folder folder, Native::EntryType type, const char* name) {
+    using Native::EntryType;
     m_entry.m_name = std::string_view(name);
     m_entry.m_level = static_cast<int>(m_stack.frames().size());
     m_entry.m_infoValid = true;
@@ -671,39 +354,39 @@ void Walker::fillEntry(int folderFd, unsigned char type, const char* name) {
     Kind kind = Kind::Other;
     bool needStat = false;
     switch (type) {
-    case DT_REG:
+    case EntryType::Regular:
         kind = Kind::Regular;
         needStat = m_options.stat != WalkStat::None;
         break;
-    case DT_DIR:
+    case EntryType::Directory:
         kind = Kind::Directory;
         needStat = m_options.stat == WalkStat::All;
         break;
-    case DT_LNK:
+    case EntryType::Symlink:
         kind = Kind::Symlink;
         needStat = m_options.stat == WalkStat::All;
         break;
-    case DT_UNKNOWN:
+    case EntryType::Unknown:
         needStat = true;
         break;
-    default:
+    case EntryType::Other:
         needStat = m_options.stat == WalkStat::All;
         break;
     }
     m_entry.m_info.kind = kind;
     if (!needStat)
         return;
-    const bool full = m_options.stat == WalkStat::All ||
-                      (m_options.stat == WalkStat::RegularFiles && (type == DT_REG || type == DT_UNKNOWN));
-    struct statx st {};
-    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, full ? kInfoMask : STATX_TYPE, &st) != 0) {
+    const bool full = m_options.stat == WalkStat::All || (m_options.stat == WalkStat::RegularFiles &&
+                                                          (type == EntryType::Regular || type == EntryType::Unknown));
+    const std::optional<Info> read = Native::entryInfo(folder, name, full);
+    if (!read) {
         m_entry.m_infoValid = false;
         return;
     }
-    if (full && (m_options.stat == WalkStat::All || S_ISREG(st.stx_mode))) {
-        m_entry.m_info = infoOf(st);
+    if (full && (m_options.stat == WalkStat::All || read->kind == Kind::Regular)) {
+        m_entry.m_info = *read;
     } else {
-        m_entry.m_info.kind = kindOfMode(st.stx_mode);
+        m_entry.m_info.kind = read->kind;
     }
 }
 
@@ -722,7 +405,7 @@ bool Walker::run() {
             continue;
         }
         const std::size_t entryOffset = frame.cursor;
-        const auto type = static_cast<unsigned char>(arena[entryOffset]);
+        const auto type = static_cast<Native::EntryType>(arena[entryOffset]);
         const char* name = arena.data() + entryOffset + 1;
         frame.cursor = entryOffset + 1 + std::strlen(name) + 1;
 
@@ -740,11 +423,7 @@ bool Walker::run() {
 }
 
 Path Walker::pathOf(const WalkEntry& entry) const {
-    std::string text = m_stack.pathOf(m_stack.frames().size() - 1);
-    if (text.empty() || text.back() != '/')
-        text += '/';
-    text += entry.name();
-    return Path(std::move(text));
+    return Path(m_stack.childPath(m_stack.frames().size() - 1, std::string(entry.name()).c_str()));
 }
 
 Path WalkEntry::path() const {
@@ -772,8 +451,8 @@ public:
         : m_walk(walk)
         , m_stack(std::move(path), [this] { noteShortage(); }) {}
 
-    // Measures the tree below the task's folder; the worker owns the folder's descriptor.
-    std::int64_t run(int folderFd);
+    // Measures the tree below the task's folder; the worker owns the folder from now on.
+    std::int64_t run(Folder folder);
 
 private:
     // Fewer hands from now on: every walker and every queued piece holds descriptors.
@@ -783,26 +462,27 @@ private:
 
     WalkerPool::SharedWalk& m_walk;
     FolderStack m_stack;
-    std::vector<char> m_readBuffer;
+    Native::EntryReader m_reader;
     std::int64_t m_total = 0;
 };
 
 // Measures the regular files of the folder now and keeps the names of its subfolders, NUL-terminated.
 void SizeWorker::readFolder(FolderStack::Frame& frame) {
+    using Native::EntryType;
     std::vector<char>& arena = m_stack.arena();
     frame.begin = arena.size();
-    const int fd = frame.fd;
-    forEachEntry(fd, m_readBuffer, [this, fd, &arena](unsigned char type, const char* name) {
-        bool folder = type == DT_DIR;
-        if (type == DT_REG || type == DT_UNKNOWN) {
-            struct statx st {};
-            if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_BLOCKS, &st) != 0)
+    const Folder folder = frame.fd;
+    m_reader.read(folder, [this, folder, &arena](EntryType type, const char* name) {
+        bool isFolder = type == EntryType::Directory;
+        if (type == EntryType::Regular || type == EntryType::Unknown) {
+            const std::optional<Native::KindAndSize> read = Native::entrySize(folder, name);
+            if (!read)
                 return; // vanished or unreadable: adds nothing
-            if (S_ISREG(st.stx_mode))
-                m_total += static_cast<std::int64_t>(st.stx_blocks) * 512;
-            folder = S_ISDIR(st.stx_mode);
+            if (read->kind == Kind::Regular)
+                m_total += read->allocatedBytes;
+            isFolder = read->kind == Kind::Directory;
         }
-        if (folder)
+        if (isFolder)
             arena.insert(arena.end(), name, name + std::strlen(name) + 1);
     });
     frame.end = arena.size();
@@ -813,28 +493,25 @@ void SizeWorker::donate() {
     std::vector<FolderStack::Frame>& frames = m_stack.frames();
     for (std::size_t depth = 0; depth < frames.size(); ++depth) {
         FolderStack::Frame& frame = frames[depth];
-        if (frame.cursor >= frame.end || frame.fd < 0)
+        if (frame.cursor >= frame.end || frame.fd == kNoFolder)
             continue;
         const char* name = m_stack.arena().data() + frame.cursor;
-        const int fd = openFolderAt(frame.fd, name);
-        if (fd < 0 && outOfDescriptors(errno)) {
+        const Native::Opened opened = Native::openFolderAt(frame.fd, name);
+        if (opened.outOfDescriptors) {
             noteShortage();
             return;
         }
         // An unreadable folder is skipped here just as its owner would have skipped it.
-        std::string path = m_stack.pathOf(depth);
-        if (path.empty() || path.back() != '/')
-            path += '/';
-        path += name;
+        std::string path = m_stack.childPath(depth, name);
         frame.cursor += std::strlen(name) + 1;
-        if (fd >= 0)
-            m_walk.donate(WalkerPool::Task{fd, std::move(path)});
+        if (opened.folder != kNoFolder)
+            m_walk.donate(WalkerPool::Task{opened.folder, std::move(path)});
         return;
     }
 }
 
-std::int64_t SizeWorker::run(int folderFd) {
-    m_stack.adoptBase(folderFd);
+std::int64_t SizeWorker::run(Folder folder) {
+    m_stack.adoptBase(folder);
     readFolder(m_stack.top());
     while (!m_stack.empty()) {
         FolderStack::Frame& frame = m_stack.top();
@@ -861,26 +538,24 @@ std::int64_t allocatedBytesBelow(const Path& root) {
     std::atomic<std::int64_t> total = 0;
     // A thread that runs lowered (application sizes) walks alone: the pool's walkers run at the
     // normal priority, and lending them would undo the lowering.
-    errno = 0;
-    const bool lowered = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())) > 0 && errno == 0;
     WalkerPool::SharedWalk walk(
         [&](WalkerPool::Task&& task) {
             SizeWorker worker(walk, std::move(task.path));
             total.fetch_add(worker.run(task.folder), std::memory_order_relaxed);
         },
-        !lowered);
+        !Platform::currentThreadIsLowered());
     // Descriptors may be short right now; that is no reason to measure nothing.
-    const int rootFd = [&] {
+    const Folder rootFolder = [&] {
         for (int attempt = 0;; ++attempt) {
-            const int fd = openFolderPath(root.native());
-            if (fd >= 0 || !outOfDescriptors(errno))
-                return fd;
+            const Native::Opened opened = Native::openFolderPath(root.native());
+            if (!opened.outOfDescriptors)
+                return opened.folder;
             waitForDescriptor(attempt);
         }
     }();
-    if (rootFd < 0)
+    if (rootFolder == kNoFolder)
         return 0;
-    walk.run(WalkerPool::Task{rootFd, root.native()});
+    walk.run(WalkerPool::Task{rootFolder, root.native()});
     return total.load(std::memory_order_relaxed);
 }
 

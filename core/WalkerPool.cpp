@@ -47,8 +47,8 @@ struct Pool final {
     void serve() {
         std::unique_lock lock(mutex);
         for (;;) {
-            const auto found = std::find_if(walks.begin(), walks.end(),
-                                            [](const SharedWalk* walk) { return !walk->m_queue.empty(); });
+            const auto found =
+                std::find_if(walks.begin(), walks.end(), [](const SharedWalk* walk) { return !walk->m_queue.empty(); });
             if (found == walks.end()) {
                 idle.fetch_add(1, std::memory_order_relaxed);
                 workQueued.wait(lock);

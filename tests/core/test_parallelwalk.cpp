@@ -363,9 +363,8 @@ void TestParallelWalk::nineWalksAtOnceFromPoolThreads() {
     for (const std::int64_t result : results)
         QCOMPARE(result, expected);
     // Nine callers and the pool's walkers, nothing more: no walk starts threads of its own.
-    QVERIFY2(mostThreads <= threadsBefore + 9, qPrintable(QStringLiteral("%1 threads, %2 before the nine callers")
-                                                              .arg(mostThreads)
-                                                              .arg(threadsBefore)));
+    QVERIFY2(mostThreads <= threadsBefore + 9,
+             qPrintable(QStringLiteral("%1 threads, %2 before the nine callers").arg(mostThreads).arg(threadsBefore)));
     QVERIFY(WalkerPool::walkerCount() >= 1);
 }
 
@@ -411,7 +410,8 @@ void TestParallelWalk::descriptorsStayBoundedUnderLoad() {
     // Each walker holds its window of folders plus an anchor per window below it (about 45 for
     // this tree), and a queued piece holds one.
     const int bound = (WalkerPool::walkerCount() + 9) * 48;
-    QVERIFY2(most - before <= bound, qPrintable(QStringLiteral("%1 more open, bound %2").arg(most - before).arg(bound)));
+    QVERIFY2(most - before <= bound,
+             qPrintable(QStringLiteral("%1 more open, bound %2").arg(most - before).arg(bound)));
     QCOMPARE(openDescriptors(), before);
 }
 
