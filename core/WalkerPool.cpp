@@ -18,12 +18,13 @@ int configuredWalkers() {
         if (end != text && *end == '\0' && wanted >= 0 && wanted <= 64)
             return static_cast<int>(wanted);
     }
-    // Warm trees are bound by the processor: one walker per core does the work, the caller's
-    // thread being one of them. Cold trees are bound by the disk's latency: more requests in
-    // flight pay, and a walker that waits for the disk costs no processor time. Measured on two
-    // cores (bench/disk.sh): warm, 2 walkers took the same time as 4 and 8 within the noise
-    // (more only cost a little processor time on hand-offs); cold, 8 in flight beat 2 clearly and
-    // 16 added nothing. Hence three per core besides the caller, at least four.
+    // Warm trees are bound by the processor: about one walker per core does the work, the
+    // caller's thread being one of them. Cold trees are bound by the disk's latency: more requests
+    // in flight pay, and a walker waiting for the disk costs no processor time, while an idle one
+    // costs nothing at all. Measured with bench/disk.sh (WALKERS=...) on two busy shared cores:
+    // warm, 1 to 16 walkers used the same processor time (within 3 %), the wall times following
+    // the machine's load more than the pool's size; cold, 8 and 16 beat 2 by a fifth, 16 adding
+    // nothing over 8. Hence three per core, at least four, at most sixteen.
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return std::clamp(3 * cores, 4, 16);
 }
