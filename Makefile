@@ -12,7 +12,7 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev trash
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format sanitize fuzz clean
+.PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format sanitize tsan fuzz clean
 
 deps:
 	@missing=""; \
@@ -73,6 +73,13 @@ fuzz: fuzz-deps
 	mkdir -p build-fuzz/corpus
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_plist -max_total_time=$(FUZZ_SECONDS) \
 	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus ../tests/fuzz/corpus
+
+# ThreadSanitizer over the whole test suite, in a build tree of its own. Qt itself is not built with
+# it, so races inside Qt's own synchronisation could be reported falsely; none are suppressed.
+tsan: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEWICK_TSAN=ON
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

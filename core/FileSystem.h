@@ -141,6 +141,15 @@ enum class WalkControl : std::uint8_t { Continue, SkipDescendants };
 // number of open descriptors, and keeps memory flat however many files there are. Several walks
 // may run at once on different threads.
 // Returns false when the walk could not start (root missing, not a folder, unreadable).
+// Running out of descriptors is never taken for an unreadable folder: the walk waits for one.
 bool walk(const Path& root, const WalkOptions& options, const std::function<WalkControl(const WalkEntry&)>& visit);
+
+// The allocated bytes of every regular file below the folder root, each hard link each time it is
+// met: what walk() with WalkStat::RegularFiles would sum, to the byte, under the same rules (links
+// never followed, special files never opened, unreadable or vanishing entries add nothing, a folder
+// replaced while the walk had let go of it is not read). Spread over the process's walker pool;
+// the calling thread works on it too, so it may be called from any thread, pool threads included.
+// A thread running at a lowered priority walks alone. 0 when root cannot be read as a folder.
+std::int64_t allocatedBytesBelow(const Path& root);
 
 } // namespace FileSystem

@@ -25,4 +25,9 @@ int requestQuit(const QString& bundleID);
 // machine; none when it knows of none. This platform has no such registry, so the answer is none.
 std::optional<Path> applicationLocation(const QString& bundleID);
 
+// Lowers the scheduling priority of the calling thread (nice 10), for work nobody waits for.
+void lowerCurrentThreadPriority();
+// Whether the calling thread runs at a lowered priority.
+bool currentThreadIsLowered();
+
 } // namespace Platform

@@ -1,10 +1,9 @@
 #include "Pools.h"
+#include "Platform.h"
 
 #include <QThread>
 
 #include <algorithm>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,8 +48,7 @@ bool isIdle() {
 }
 
 void lowerCurrentThreadPriority() {
-    // On Linux the "process" priority of a thread id is that thread's own nice value.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    Platform::lowerCurrentThreadPriority();
 }
 
 } // namespace Pools

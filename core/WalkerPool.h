@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+
+// The walker threads every deep walk of the process shares. A walk stays synchronous: its caller
+// works on it itself and hands pieces (whole subfolders) to idle walkers only when one is asking,
+// so nine walks at once never start more threads than the pool holds, and a walk started from any
+// thread (a pool thread of the stores included) always finishes, helped or not.
+namespace FileSystem::WalkerPool {
+
+// One piece of a walk: a folder already opened by whoever found it, and its full path (to open it
+// again when its descriptor has to be given up).
+struct Task {
+    int folder = -1;
+    std::string path;
+};
+
+class SharedWalk final {
+public:
+    // `process` runs once per task, on the caller's thread or on a walker; it may donate().
+    // A walk that is not `helped` runs on its caller's thread alone.
+    SharedWalk(std::function<void(Task&&)> process, bool helped);
+    ~SharedWalk();
+    SharedWalk(const SharedWalk&) = delete;
+    SharedWalk& operator=(const SharedWalk&) = delete;
+
+    // Processes `first` and every task donated meanwhile; returns once all are done.
+    void run(Task&& first);
+
+    // True when a donated task would be taken up right now (a walker or the caller is idle and
+    // nothing is queued yet). Cheap: meant to be asked once per folder.
+    bool wanted() const;
+    // Queues a task for whoever is idle. Called from inside `process`.
+    void donate(Task&& task);
+    // From now on wanted() says no (used when descriptors run short: fewer hands, fewer open folders).
+    void stopSharing() { m_sharing.store(false, std::memory_order_relaxed); }
+
+private:
+    friend struct Pool;
+    std::function<void(Task&&)> m_process;
+    std::atomic<bool> m_sharing;
+    std::atomic<bool> m_ownerWaiting = false;
+    std::atomic<int> m_queued = 0;
+    // Guarded by the pool's lock.
+    std::deque<Task> m_queue;
+    int m_active = 0; // tasks being processed
+    std::condition_variable m_changed;
+};
+
+// How many walker threads the pool holds.
+int walkerCount();
+
+} // namespace FileSystem::WalkerPool

@@ -1,0 +1,399 @@
+#include "FileSystem.h"
+#include "NativeFolders.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+// The file-system layer's calls into Linux: attributes through statx, folder listings through
+// getdents64, folders opened relative to open folders.
+namespace FileSystem {
+
+namespace {
+
+// Attributes every full read asks for; the file system may leave some out (birth time mostly).
+constexpr unsigned kInfoMask =
+    STATX_TYPE | STATX_MODE | STATX_BLOCKS | STATX_MTIME | STATX_CTIME | STATX_ATIME | STATX_BTIME;
+
+constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+Kind kindOfMode(unsigned mode) {
+    if (S_ISREG(mode))
+        return Kind::Regular;
+    if (S_ISDIR(mode))
+        return Kind::Directory;
+    if (S_ISLNK(mode))
+        return Kind::Symlink;
+    return Kind::Other;
+}
+
+// A time stamp as a Date; one beyond what a Date holds (before 1678 or after 2262) is clamped to
+// the nearest end instead of wrapping round to the other side.
+Date toDate(const struct statx_timestamp& stamp) {
+    using std::chrono::duration_cast;
+    constexpr std::int64_t kEarliest = duration_cast<std::chrono::seconds>(Date::duration::min()).count() + 1;
+    constexpr std::int64_t kLatest = duration_cast<std::chrono::seconds>(Date::duration::max()).count() - 1;
+    if (stamp.tv_sec < kEarliest)
+        return Date::min();
+    if (stamp.tv_sec > kLatest)
+        return Date::max();
+    const auto sinceEpoch = std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec);
+    return Date(duration_cast<Date::duration>(sinceEpoch));
+}
+
+Info infoOf(const struct statx& st) {
+    Info result;
+    result.kind = kindOfMode(st.stx_mode);
+    result.allocatedBytes = static_cast<std::int64_t>(st.stx_blocks) * 512;
+    if (st.stx_mask & STATX_MTIME)
+        result.modified = toDate(st.stx_mtime);
+    if (st.stx_mask & STATX_CTIME)
+        result.added = toDate(st.stx_ctime);
+    // A birth time of 0 means the file system did not really record one.
+    if ((st.stx_mask & STATX_BTIME) && (st.stx_btime.tv_sec != 0 || st.stx_btime.tv_nsec != 0))
+        result.created = toDate(st.stx_btime);
+    if (st.stx_mask & STATX_ATIME)
+        result.lastUsed = toDate(st.stx_atime);
+    return result;
+}
+
+bool lstatx(const Path& path, unsigned mask, struct statx& st) {
+    return ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, mask, &st) == 0;
+}
+
+// Every open made to read leaves the access time alone, so that measuring never makes an old item look
+// used (relatime would refresh it on the first read). The kernel grants O_NOATIME only to the owner or
+// root and answers EPERM to anyone else; then the open is made again without it.
+int openNoAtime(int folder, const char* name, int flags) {
+    const int fd = ::openat(folder, name, flags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM)
+        return fd;
+    return ::openat(folder, name, flags);
+}
+
+Path withoutTrailingSlashes(std::string text) {
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return Path(std::move(text));
+}
+
+} // namespace
+
+Path home() {
+    const char* env = std::getenv("HOME");
+    if (env != nullptr && *env != '\0')
+        return withoutTrailingSlashes(env);
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
+        return withoutTrailingSlashes(found->pw_dir);
+    return Path("/");
+}
+
+std::optional<Info> info(const Path& path) {
+    struct statx st {};
+    if (!lstatx(path, kInfoMask, st))
+        return std::nullopt;
+    return infoOf(st);
+}
+
+bool exists(const Path& path) {
+    struct statx st {};
+    return lstatx(path, STATX_TYPE, st);
+}
+
+bool isDirectory(const Path& path) {
+    struct statx st {};
+    return lstatx(path, STATX_TYPE, st) && S_ISDIR(st.stx_mode);
+}
+
+bool isDeletable(const Path& path) {
+    // Judge the entry by its own name: "a/b/" means the entry "b" of "a".
+    Path entry = path;
+    while (!entry.has_filename() && entry.has_relative_path())
+        entry = entry.parent_path();
+    if (!entry.has_relative_path())
+        return false; // the root folder has no parent to be removed from
+    const std::string name = entry.filename().native();
+    if (name == "." || name == "..")
+        return false;
+    struct statx entrySt {};
+    if (!lstatx(entry, STATX_TYPE | STATX_UID, entrySt))
+        return false;
+    Path parent = entry.parent_path();
+    if (parent.empty())
+        parent = ".";
+    struct statx parentSt {};
+    if (::statx(AT_FDCWD, parent.c_str(), 0, STATX_TYPE | STATX_MODE | STATX_UID, &parentSt) != 0 ||
+        !S_ISDIR(parentSt.stx_mode))
+        return false;
+    if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    if (parentSt.stx_mode & S_ISVTX) {
+        const uid_t me = ::geteuid();
+        return me == 0 || entrySt.stx_uid == me || parentSt.stx_uid == me;
+    }
+    return true;
+}
+
+bool canList(const Path& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return false;
+    ::closedir(dir);
+    return true;
+}
+
+std::optional<FileId> fileId(const Path& path, bool followLinks) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW, STATX_INO, &st) != 0)
+        return std::nullopt;
+    return FileId{(static_cast<std::uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
+}
+
+std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes) {
+    // Non-blocking so that a FIFO put where a file belongs cannot hang the scan.
+    const int fd = openNoAtime(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Read one byte past the size fstat gave: a file that grew since then is refused, not cut short.
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (filled > static_cast<std::size_t>(st.st_size))
+        return std::nullopt;
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::vector<Path> children(const Path& folder, bool skipHidden) {
+    std::vector<Path> result;
+    const int fd = openNoAtime(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return result;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return result;
+    }
+    std::error_code error;
+    const Path base = folder.is_absolute() ? folder : std::filesystem::absolute(folder, error);
+    errno = 0;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view name(item->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (skipHidden && isHiddenName(name))
+            continue;
+        result.push_back(base / name);
+    }
+    // A listing that broke off half way is a failed listing.
+    if (errno != 0)
+        result.clear();
+    ::closedir(dir);
+    return result;
+}
+
+std::optional<VolumeUsage> volumeUsage(const Path& path) {
+    struct statvfs st {};
+    if (::statvfs(path.c_str(), &st) != 0)
+        return std::nullopt;
+    VolumeUsage usage;
+    usage.total = static_cast<std::int64_t>(st.f_blocks) * static_cast<std::int64_t>(st.f_frsize);
+    usage.free = static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+    if (usage.total <= 0)
+        return std::nullopt;
+    return usage;
+}
+
+bool writeFile(const Path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    return ok;
+}
+
+namespace Native {
+
+namespace {
+
+bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// The walks open folders here only, so their flags live in one place.
+int openFolderFd(int at, const char* name) {
+    return openNoAtime(at, name, kDirOpenFlags);
+}
+
+Opened failed() {
+    return Opened{kNoFolder, outOfDescriptors(errno)};
+}
+
+struct LinuxDirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+EntryType typeOf(unsigned char type) {
+    switch (type) {
+    case DT_REG:
+        return EntryType::Regular;
+    case DT_DIR:
+        return EntryType::Directory;
+    case DT_LNK:
+        return EntryType::Symlink;
+    case DT_UNKNOWN:
+        return EntryType::Unknown;
+    default:
+        return EntryType::Other;
+    }
+}
+
+} // namespace
+
+Opened openFolderAt(Folder at, const char* name) {
+    const int fd = openFolderFd(at, name);
+    return fd >= 0 ? Opened{fd, false} : failed();
+}
+
+Opened openFolderPath(const std::string& path) {
+    if (path.size() < PATH_MAX)
+        return openFolderAt(AT_FDCWD, path.c_str());
+    int at = AT_FDCWD;
+    std::size_t begin = 0;
+    while (begin < path.size()) {
+        std::size_t end = path.size();
+        if (end - begin >= PATH_MAX) {
+            end = path.rfind('/', begin + PATH_MAX - 1);
+            if (end == std::string::npos || end <= begin) {
+                if (at != AT_FDCWD)
+                    ::close(at);
+                return Opened{};
+            }
+        }
+        const std::string piece = path.substr(begin, end - begin);
+        const int next = openFolderFd(at, piece.empty() ? "/" : piece.c_str());
+        const int error = errno;
+        if (at != AT_FDCWD)
+            ::close(at);
+        if (next < 0)
+            return Opened{kNoFolder, outOfDescriptors(error)};
+        at = next;
+        begin = end + 1;
+    }
+    return Opened{at, false};
+}
+
+void close(Folder folder) {
+    if (folder >= 0)
+        ::close(folder);
+}
+
+std::optional<Identity> identify(Folder folder) {
+    struct stat st {};
+    if (::fstat(folder, &st) != 0)
+        return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<Identity> identifyParent(Folder folder) {
+    struct statx st {};
+    if (::statx(folder, "..", AT_SYMLINK_NOFOLLOW, STATX_INO, &st) != 0)
+        return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)), st.stx_ino};
+}
+
+bool EntryReader::read(Folder folder, const std::function<void(EntryType, const char*)>& visit) {
+    constexpr std::size_t kReadBufferSize = 64 * 1024;
+    if (m_buffer.size() < kReadBufferSize)
+        m_buffer.resize(kReadBufferSize);
+    for (;;) {
+        const long count = ::syscall(SYS_getdents64, folder, m_buffer.data(), m_buffer.size());
+        if (count == 0)
+            return true;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (long offset = 0; offset < count;) {
+            const auto* dirent = reinterpret_cast<const LinuxDirent64*>(m_buffer.data() + offset);
+            offset += dirent->d_reclen;
+            const char* name = dirent->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            visit(typeOf(dirent->d_type), name);
+        }
+    }
+}
+
+std::optional<Info> entryInfo(Folder folder, const char* name, bool full) {
+    struct statx st {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, full ? kInfoMask : STATX_TYPE, &st) != 0)
+        return std::nullopt;
+    if (full)
+        return infoOf(st);
+    Info result;
+    result.kind = kindOfMode(st.stx_mode);
+    return result;
+}
+
+std::optional<KindAndSize> entrySize(Folder folder, const char* name) {
+    struct statx st {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_BLOCKS, &st) != 0)
+        return std::nullopt;
+    return KindAndSize{kindOfMode(st.stx_mode), static_cast<std::int64_t>(st.stx_blocks) * 512};
+}
+
+} // namespace Native
+
+} // namespace FileSystem
