@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -64,30 +65,6 @@ std::string percentDecoded(std::string_view text) {
     }
     return bytes;
 }
-
-// A file system of its own, mounted for one test and always unmounted again.
-class Mount final {
-public:
-    Mount(const Path& where, const char* source, const char* type, unsigned long flags)
-        : m_where(where) {
-        fs::create_directories(where);
-        m_mounted = ::mount(source, where.c_str(), type, flags, nullptr) == 0;
-        m_error = errno;
-    }
-    ~Mount() {
-        if (m_mounted)
-            ::umount2(m_where.c_str(), MNT_DETACH);
-    }
-    Mount(const Mount&) = delete;
-    Mount& operator=(const Mount&) = delete;
-    bool mounted() const { return m_mounted; }
-    QByteArray why() const { return QByteArray("cannot mount here: ") + std::strerror(m_error); }
-
-private:
-    Path m_where;
-    bool m_mounted = false;
-    int m_error = 0;
-};
 
 enum class Kind { File, Folder, Symlink };
 
@@ -366,6 +343,7 @@ void TestTrash::otherFileSystemUsesItsTopTrash() {
     QFETCH(QString, expectedTrash);
     Sandbox sandbox;
     const Path top = fs::canonical(sandbox.root()) / "volume";
+    fs::create_directories(top);
     const Mount mount(top, "tmpfs", "tmpfs", 0);
     if (!mount.mounted())
         QSKIP(mount.why().constData());
@@ -421,6 +399,7 @@ void TestTrash::crossMountMoveFailsWithoutCopy() {
     Sandbox sandbox;
     const Path source = Sandbox::makeDir(fs::canonical(sandbox.root()) / "source");
     const Path bound = fs::canonical(sandbox.root()) / "bound";
+    fs::create_directories(bound);
     const Mount mount(bound, source.c_str(), nullptr, MS_BIND);
     if (!mount.mounted())
         QSKIP(mount.why().constData());
@@ -439,6 +418,7 @@ void TestTrash::deletionStopsAtMountPoints() {
     Sandbox::makeDir(FileSystem::homeTrash() / "info");
     const Path tree = Sandbox::makeDir(FileSystem::homeTrashFiles() / "tree");
     Sandbox::makeText(tree / "mine.txt", "mine");
+    fs::create_directories(tree / "mounted");
     const Mount mount(tree / "mounted", "tmpfs", "tmpfs", 0);
     if (!mount.mounted())
         QSKIP(mount.why().constData());

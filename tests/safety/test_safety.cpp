@@ -53,29 +53,6 @@ FoundFile found(const Path& path) {
     return FoundFile{path, 1, QStringLiteral("Trash"), std::nullopt};
 }
 
-// A mount made for one test and always taken away again, even when the test fails half way.
-class Mount final {
-public:
-    Mount(const Path& where, const char* source, const char* type, unsigned long flags)
-        : m_where(where) {
-        m_mounted = ::mount(source, where.c_str(), type, flags, nullptr) == 0;
-        m_error = errno;
-    }
-    ~Mount() {
-        if (m_mounted)
-            ::umount2(m_where.c_str(), MNT_DETACH);
-    }
-    Mount(const Mount&) = delete;
-    Mount& operator=(const Mount&) = delete;
-    bool mounted() const { return m_mounted; }
-    QByteArray why() const { return QByteArray("cannot mount here: ") + std::strerror(m_error); }
-
-private:
-    Path m_where;
-    bool m_mounted = false;
-    int m_error = 0;
-};
-
 // ---- Binary property lists made by hand ----
 
 // A binary property list of the given objects (each one already encoded, references one byte),

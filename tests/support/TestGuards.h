@@ -2,8 +2,13 @@
 
 #include "Sandbox.h"
 
+#include <QByteArray>
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -85,3 +90,27 @@ inline void removeDeepTree(const Path& root) {
             return;
     }
 }
+
+// A mount made for one test (the mount point must exist) and always taken away again, even when the
+// test fails half way. Mounting needs root; callers skip with why() where it is refused.
+class Mount final {
+public:
+    Mount(const Path& where, const char* source, const char* type, unsigned long flags)
+        : m_where(where) {
+        m_mounted = ::mount(source, where.c_str(), type, flags, nullptr) == 0;
+        m_error = errno;
+    }
+    ~Mount() {
+        if (m_mounted)
+            ::umount2(m_where.c_str(), MNT_DETACH);
+    }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    bool mounted() const { return m_mounted; }
+    QByteArray why() const { return QByteArray("cannot mount here: ") + std::strerror(m_error); }
+
+private:
+    Path m_where;
+    bool m_mounted = false;
+    int m_error = 0;
+};
