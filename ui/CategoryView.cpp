@@ -159,6 +159,9 @@ void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
             column->addWidget(m_banner);
             column->addWidget(Look::divider(m_bannerBlock));
             m_column->insertWidget(2, m_bannerBlock);
+            // A layout shows a new child only on the next turn of the event loop; show it now so the
+            // banner and the content it sits above change in one step.
+            m_bannerBlock->show();
         }
     }
 
