@@ -1,7 +1,7 @@
 // Times `brindlewick --scan-cleanup` over a fixture home of realistic volume against `du -s -l -B1`
 // over the same folders, and shows that the scan's peak memory does not grow with the tree.
 //
-// Usage: bench_cleanup BRINDLEWICK_BINARY CACHE_DIR [RUNS]
+// Usage: bench_cleanup BRINDLEWICK_BINARY CACHE_DIR [RUNS]   (medians of RUNS rounds, du and the scan in turn)
 // The fixture homes are built once into CACHE_DIR and reused by later runs: the base home (the first
 // layout's Library and user folders beside a Linux home's ~/.cache, ~/.m2, flatpak data and localised user
 // folders), one with twice the files in the same entries, one with twice the entries, and one holding
@@ -171,6 +171,7 @@ void buildFixture(const fs::path& root, int entries, int files, bool firstLayout
 
 struct Measure {
     double seconds = 0;
+    double cpuSeconds = 0; // user + system
     long peakKiB = 0;
     bool ok = false;
 };
@@ -209,20 +210,41 @@ Measure runChild(const std::vector<std::string>& argv, const fs::path& root) {
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {seconds, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    const auto toSeconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return {seconds, toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime), usage.ru_maxrss,
+            WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
-// The best of several runs: the least disturbed by the other work on the machine.
-Measure best(const std::vector<std::string>& argv, const fs::path& root, int runs) {
-    Measure result;
+// Medians of both commands run in turn, round after round, so that a burst of load elsewhere on the
+// machine falls on both alike. The peak memory is the largest seen.
+std::pair<Measure, Measure> medians(const std::vector<std::string>& reference, const std::vector<std::string>& scan,
+                                    const fs::path& root, int runs) {
+    std::vector<Measure> measured[2];
     for (int i = 0; i < runs; ++i) {
-        const Measure m = runChild(argv, root);
-        if (!m.ok)
-            return m;
-        if (!result.ok || m.seconds < result.seconds)
-            result = m;
+        for (int which = 0; which < 2; ++which) {
+            const Measure m = runChild(which == 0 ? reference : scan, root);
+            if (!m.ok)
+                return which == 0 ? std::pair{m, Measure{}} : std::pair{Measure{.ok = true}, m};
+            measured[which].push_back(m);
+        }
     }
-    return result;
+    Measure result[2];
+    for (int which = 0; which < 2; ++which) {
+        std::vector<Measure>& all = measured[which];
+        const auto middle = [&all](auto field) {
+            std::vector<double> values;
+            for (const Measure& m : all)
+                values.push_back(m.*field);
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        result[which].seconds = middle(&Measure::seconds);
+        result[which].cpuSeconds = middle(&Measure::cpuSeconds);
+        for (const Measure& m : all)
+            result[which].peakKiB = std::max(result[which].peakKiB, m.peakKiB);
+        result[which].ok = true;
+    }
+    return {result[0], result[1]};
 }
 
 } // namespace
@@ -271,17 +293,17 @@ int main(int argc, char** argv) {
                 du.push_back((root / folder).string());
         }
         runChild(du, root); // warm the caches for both
-        const Measure reference = best(du, root, runs);
-        const Measure scan = best({binary, "--scan-cleanup"}, root, runs);
+        const auto [reference, scan] = medians(du, {binary, "--scan-cleanup"}, root, runs);
         if (!reference.ok || !scan.ok) {
             std::fprintf(stderr, "a run failed (du: %d, scan: %d)\n", reference.ok, scan.ok);
             return 1;
         }
         peaks[shape] = scan.peakKiB;
-        std::printf("%-8s (entries x%d, files x%d%s): scan %.2f s, du %.2f s, ratio %.2f; peak memory scan %ld "
-                    "KiB, du %ld KiB\n",
+        std::printf("%-8s (entries x%d, files x%d%s): scan %.2f s, du %.2f s, ratio %.2f; processor time scan %.2f "
+                    "s, du %.2f s, ratio %.2f; peak memory scan %ld KiB, du %ld KiB\n",
                     s.name, s.entries, s.files, s.firstLayout ? "" : ", Linux layout only", scan.seconds,
-                    reference.seconds, scan.seconds / reference.seconds, scan.peakKiB, reference.peakKiB);
+                    reference.seconds, scan.seconds / reference.seconds, scan.cpuSeconds, reference.cpuSeconds,
+                    scan.cpuSeconds / reference.cpuSeconds, scan.peakKiB, reference.peakKiB);
         std::fflush(stdout);
     }
     std::printf("peak memory, twice the files / base: %.2f (flat: no per-file lists)\n",

@@ -20,9 +20,9 @@ const QString kDeveloperGroup = QStringLiteral("Developer Junk");
 const QString kBackupsGroup = QStringLiteral("iPhone Backups");
 const QString kTrashGroup = QStringLiteral("Trash");
 
-// Every child of a folder becomes one item measured as a whole.
-FoundFile measured(const Path& location, const QString& group, std::optional<QString> note = std::nullopt) {
-    return FoundFile{location, Disk::size(location), group, std::move(note)};
+// Every child of a folder becomes one item measured as a whole, once the list is complete.
+FoundFile unmeasured(const Path& location, const QString& group, std::optional<QString> note = std::nullopt) {
+    return FoundFile{location, 0, group, std::move(note)};
 }
 
 // Each sandboxed application's own cache, noted with its id, unless the application is gone and its whole
@@ -38,7 +38,7 @@ void appendAppCaches(std::vector<FoundFile>& items) {
                 owners = detail::installedOwners();
             const QString id = QString::fromStdString(app.filename().native());
             if (!detail::isLeftoverAppData(id, *owners))
-                items.push_back(measured(cache, kCachesGroup, id));
+                items.push_back(unmeasured(cache, kCachesGroup, id));
         }
     }
 }
@@ -140,6 +140,17 @@ bool canReadTrash() {
 
 namespace detail {
 
+std::vector<FoundFile> measureAll(std::vector<FoundFile> items) {
+    std::vector<Path> locations;
+    locations.reserve(items.size());
+    for (const FoundFile& item : items)
+        locations.push_back(item.url);
+    const std::vector<std::int64_t> sizes = Disk::sizes(locations);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i].size = sizes[i];
+    return items;
+}
+
 std::vector<SearchRoot> searchRoots(const std::vector<std::pair<Path, QString>>& folders) {
     std::vector<SearchRoot> roots;
     std::vector<FileSystem::FileId> ids;
@@ -191,20 +202,20 @@ std::vector<FoundFile> caches() {
                 developerFolders.contains(child.native()) || isInnerRoot(root, child) ||
                 (platformFolder && CleanupLocations::isOwnCacheName(name)))
                 continue;
-            items.push_back(measured(child, kCachesGroup));
+            items.push_back(unmeasured(child, kCachesGroup));
         }
     }
     appendAppCaches(items);
-    return items;
+    return measureAll(std::move(items));
 }
 
 std::vector<FoundFile> logs() {
     std::vector<FoundFile> items;
     for (const Path& child : FileSystem::children(home() / "Library/Logs", true))
-        items.push_back(measured(child, kLogsGroup));
+        items.push_back(unmeasured(child, kLogsGroup));
     for (const Path& log : CleanupLocations::logs())
-        items.push_back(measured(log, kLogsGroup));
-    return items;
+        items.push_back(unmeasured(log, kLogsGroup));
+    return measureAll(std::move(items));
 }
 
 std::vector<FoundFile> developer() {
@@ -216,9 +227,9 @@ std::vector<FoundFile> developer() {
         if (!id || std::find(seen.begin(), seen.end(), *id) != seen.end())
             continue;
         seen.push_back(*id);
-        items.push_back(measured(entry.path, kDeveloperGroup, entry.label));
+        items.push_back(unmeasured(entry.path, kDeveloperGroup, entry.label));
     }
-    return items;
+    return measureAll(std::move(items));
 }
 
 std::vector<FoundFile> iosBackups() {
@@ -227,9 +238,9 @@ std::vector<FoundFile> iosBackups() {
         std::optional<QString> note;
         if (const auto info = FileSystem::info(child); info && info->modified)
             note = QStringLiteral("Backed up ") + Format::mediumDate(*info->modified);
-        items.push_back(measured(child, kBackupsGroup, std::move(note)));
+        items.push_back(unmeasured(child, kBackupsGroup, std::move(note)));
     }
-    return items;
+    return measureAll(std::move(items));
 }
 
 std::vector<FoundFile> trash() {
@@ -237,9 +248,9 @@ std::vector<FoundFile> trash() {
     for (const Path& child : FileSystem::trashItems()) {
         if (child.filename() == ".DS_Store")
             continue;
-        items.push_back(measured(child, kTrashGroup));
+        items.push_back(unmeasured(child, kTrashGroup));
     }
-    return items;
+    return measureAll(std::move(items));
 }
 
 } // namespace detail

@@ -62,6 +62,9 @@ std::vector<SearchRoot> searchRoots(const std::vector<std::pair<Path, QString>>&
 // Whether `path` is one of the root's inner roots.
 bool isInnerRoot(const SearchRoot& root, const Path& path);
 
+// Sets the size of every item, all of them measured together (see Disk::sizes); returns them.
+std::vector<FoundFile> measureAll(std::vector<FoundFile> items);
+
 // What the leftover tests compare against: the installed identifiers (bundles and sandboxed apps, lower
 // case) and their vendor prefixes.
 struct Owners {

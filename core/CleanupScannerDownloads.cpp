@@ -94,15 +94,13 @@ std::vector<FoundFile> installers() {
         FileSystem::walk(root.path, options, [&](const FileSystem::WalkEntry& entry) {
             if (entry.level() > 2 || (!root.inner.empty() && isInnerRoot(root, entry.path())))
                 return FileSystem::WalkControl::SkipDescendants;
-            if (hasInstallerExtension(entry.name())) {
-                const Path location = entry.path();
-                items.push_back(FoundFile{location, Disk::size(location), group, std::nullopt});
-            }
+            if (hasInstallerExtension(entry.name()))
+                items.push_back(FoundFile{entry.path(), 0, group, std::nullopt});
             // Entries at depth 3 are never looked at, so the walk need not go below depth 2.
             return entry.level() == 2 ? FileSystem::WalkControl::SkipDescendants : FileSystem::WalkControl::Continue;
         });
     }
-    return items;
+    return measureAll(std::move(items));
 }
 
 std::vector<FoundFile> oldDownloads(Date now) {
@@ -123,10 +121,10 @@ std::vector<FoundFile> oldDownloads(Date now) {
         }
         if (!newest || *newest >= cutoff)
             continue;
-        items.push_back(FoundFile{child, Disk::size(child), group,
-                                  QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
+        items.push_back(
+            FoundFile{child, 0, group, QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
     }
-    return items;
+    return measureAll(std::move(items));
 }
 
 std::vector<FoundFile> largeFiles() {

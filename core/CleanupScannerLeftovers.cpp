@@ -3,7 +3,6 @@
 
 #include "AppScanner.h"
 #include "CleanupLocations.h"
-#include "Disk.h"
 #include "FileSystem.h"
 #include "Platform.h"
 #include "RelatedFilesFinder.h"
@@ -19,7 +18,7 @@ void appendAppDataLeftovers(std::vector<FoundFile>& items, const detail::Owners&
         for (const Path& app : FileSystem::children(folder, true)) {
             const QString id = QString::fromStdString(app.filename().native());
             if (detail::isLeftoverAppData(id, owners))
-                items.push_back(FoundFile{app, Disk::size(app), group, id});
+                items.push_back(FoundFile{app, 0, group, id});
         }
     }
 }
@@ -65,9 +64,13 @@ bool isOrphan(const QString& identifier, const std::vector<QString>& installed, 
         return false;
     if (const std::optional<QString> vendor = vendorPrefix(identifier); vendor && vendors.contains(*vendor))
         return false;
+    // Without building "owner." texts: this runs for every Library entry against every installed app.
+    const auto extends = [](const QString& longer, const QString& shorter) {
+        return longer.size() > shorter.size() && longer.at(shorter.size()) == QLatin1Char('.') &&
+               longer.startsWith(shorter);
+    };
     for (const QString& owner : installed) {
-        if (identifier == owner || identifier.startsWith(owner + QLatin1Char('.')) ||
-            owner.startsWith(identifier + QLatin1Char('.')))
+        if (identifier == owner || extends(identifier, owner) || extends(owner, identifier))
             return false;
     }
     return !Platform::applicationLocation(identifier).has_value();
@@ -128,11 +131,11 @@ std::vector<FoundFile> leftovers() {
                 QString::fromStdString(child.filename().native()));
             const QString stem = RelatedFilesFinder::stem(name);
             if (matchesIdentifierPattern(stem) && isOrphan(stem, installed, vendors))
-                items.push_back(FoundFile{child, Disk::size(child), group, stem});
+                items.push_back(FoundFile{child, 0, group, stem});
         }
     }
     appendAppDataLeftovers(items, owners);
-    return items;
+    return measureAll(std::move(items));
 }
 
 } // namespace detail

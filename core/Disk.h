@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // How much disk space things take. All sizes are allocated sizes (bytes on disk), never lengths.
 namespace Disk {
@@ -13,6 +14,9 @@ namespace Disk {
 // summed over every regular file below it (hidden ones and package contents included, hard links
 // each time they are met). Never fails: what cannot be read counts 0.
 std::int64_t size(const Path& location);
+// size() of each location, in their order, measured together so that many small folders share the
+// walker threads as one large one does.
+std::vector<std::int64_t> sizes(const std::vector<Path>& locations);
 
 // The allocated size of one regular file; 0 for anything else or when it cannot be read.
 std::int64_t fileSize(const Path& location);

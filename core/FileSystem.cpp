@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <thread>
 
 namespace FileSystem {
@@ -447,8 +448,9 @@ namespace {
 class SizeWorker final {
 public:
     // `path` is where the task's folder is found again when its descriptor had to be given up.
-    SizeWorker(WalkerPool::SharedWalk& walk, std::string path)
+    SizeWorker(WalkerPool::SharedWalk& walk, std::size_t slot, std::string path)
         : m_walk(walk)
+        , m_slot(slot)
         , m_stack(std::move(path), [this] { noteShortage(); }) {}
 
     // Measures the tree below the task's folder; the worker owns the folder from now on.
@@ -461,6 +463,7 @@ private:
     void donate();
 
     WalkerPool::SharedWalk& m_walk;
+    std::size_t m_slot; // the root this worker measures for
     FolderStack m_stack;
     Native::EntryReader m_reader;
     std::int64_t m_total = 0;
@@ -505,7 +508,7 @@ void SizeWorker::donate() {
         std::string path = m_stack.childPath(depth, name);
         frame.cursor += std::strlen(name) + 1;
         if (opened.folder != kNoFolder)
-            m_walk.donate(WalkerPool::Task{opened.folder, std::move(path)});
+            m_walk.donate(WalkerPool::Task{opened.folder, std::move(path), m_slot});
         return;
     }
 }
@@ -534,29 +537,47 @@ std::int64_t SizeWorker::run(Folder folder) {
 
 } // namespace
 
-std::int64_t allocatedBytesBelow(const Path& root) {
-    std::atomic<std::int64_t> total = 0;
+namespace {
+
+// Opens a folder by its path, waiting while descriptors are short: that is no reason to measure nothing.
+Folder openWaiting(const std::string& path) {
+    for (int attempt = 0;; ++attempt) {
+        const Native::Opened opened = Native::openFolderPath(path);
+        if (!opened.outOfDescriptors)
+            return opened.folder;
+        waitForDescriptor(attempt);
+    }
+}
+
+} // namespace
+
+std::vector<std::int64_t> allocatedBytesBelow(const std::vector<Path>& roots) {
+    std::vector<std::atomic<std::int64_t>> totals(roots.size());
     // A thread that runs lowered (application sizes) walks alone: the pool's walkers run at the
     // normal priority, and lending them would undo the lowering.
     WalkerPool::SharedWalk walk(
         [&](WalkerPool::Task&& task) {
-            SizeWorker worker(walk, std::move(task.path));
-            total.fetch_add(worker.run(task.folder), std::memory_order_relaxed);
+            // Roots are opened only when taken up, so that waiting roots hold no descriptor.
+            const Folder folder = task.folder != kNoFolder ? task.folder : openWaiting(task.path);
+            if (folder == kNoFolder)
+                return;
+            SizeWorker worker(walk, task.slot, std::move(task.path));
+            totals[task.slot].fetch_add(worker.run(folder), std::memory_order_relaxed);
         },
         !Platform::currentThreadIsLowered());
-    // Descriptors may be short right now; that is no reason to measure nothing.
-    const Folder rootFolder = [&] {
-        for (int attempt = 0;; ++attempt) {
-            const Native::Opened opened = Native::openFolderPath(root.native());
-            if (!opened.outOfDescriptors)
-                return opened.folder;
-            waitForDescriptor(attempt);
-        }
-    }();
-    if (rootFolder == kNoFolder)
-        return 0;
-    walk.run(WalkerPool::Task{rootFolder, root.native()});
-    return total.load(std::memory_order_relaxed);
+    std::deque<WalkerPool::Task> tasks;
+    for (std::size_t slot = 0; slot < roots.size(); ++slot)
+        tasks.push_back(WalkerPool::Task{kNoFolder, roots[slot].native(), slot});
+    walk.run(std::move(tasks));
+    std::vector<std::int64_t> result;
+    result.reserve(totals.size());
+    for (const std::atomic<std::int64_t>& total : totals)
+        result.push_back(total.load(std::memory_order_relaxed));
+    return result;
+}
+
+std::int64_t allocatedBytesBelow(const Path& root) {
+    return allocatedBytesBelow(std::vector<Path>{root}).front();
 }
 
 } // namespace FileSystem

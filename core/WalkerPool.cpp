@@ -48,8 +48,9 @@ struct Pool final {
     void serve() {
         std::unique_lock lock(mutex);
         for (;;) {
-            const auto found =
-                std::find_if(walks.begin(), walks.end(), [](const SharedWalk* walk) { return !walk->m_queue.empty(); });
+            const auto found = std::find_if(walks.begin(), walks.end(), [](const SharedWalk* walk) {
+                return !walk->m_queue.empty() && walk->m_sharing.load(std::memory_order_relaxed);
+            });
             if (found == walks.end()) {
                 idle.fetch_add(1, std::memory_order_relaxed);
                 workQueued.wait(lock);
@@ -89,15 +90,34 @@ SharedWalk::SharedWalk(std::function<void(Task&&)> process, bool helped)
 SharedWalk::~SharedWalk() = default;
 
 void SharedWalk::run(Task&& first) {
+    std::deque<Task> tasks;
+    tasks.push_back(std::move(first));
+    run(std::move(tasks));
+}
+
+void SharedWalk::run(std::deque<Task>&& tasks) {
+    if (tasks.empty())
+        return;
     if (!m_sharing.load(std::memory_order_relaxed)) {
-        m_process(std::move(first));
+        for (Task& task : tasks)
+            m_process(std::move(task));
         return;
     }
     Pool& pool = Pool::instance();
     std::unique_lock lock(pool.mutex);
     pool.walks.push_back(this);
+    // The first task is the caller's own; the others wait for whoever is idle first.
+    Task first = std::move(tasks.front());
+    tasks.pop_front();
+    const int queued = static_cast<int>(tasks.size());
+    m_queue = std::move(tasks);
+    m_queued.store(queued, std::memory_order_relaxed);
     ++m_active;
     lock.unlock();
+    if (queued == 1)
+        pool.workQueued.notify_one();
+    else if (queued > 1)
+        pool.workQueued.notify_all();
     m_process(std::move(first));
     lock.lock();
     --m_active;

@@ -13,11 +13,13 @@
 // thread (a pool thread of the stores included) always finishes, helped or not.
 namespace FileSystem::WalkerPool {
 
-// One piece of a walk: a folder already opened by whoever found it, and its full path (to open it
-// again when its descriptor has to be given up).
+// One piece of a walk: a folder already opened by whoever found it (or -1: to be opened by its
+// path when the piece is taken up), its full path (to open it again when its descriptor has to be
+// given up), and which of the walk's results it adds to.
 struct Task {
     int folder = -1;
     std::string path;
+    std::size_t slot = 0;
 };
 
 class SharedWalk final {
@@ -31,13 +33,17 @@ public:
 
     // Processes `first` and every task donated meanwhile; returns once all are done.
     void run(Task&& first);
+    // The same for many first tasks at once (queued in their order, so idle walkers take them up
+    // before any task is split further).
+    void run(std::deque<Task>&& tasks);
 
     // True when a donated task would be taken up right now (a walker or the caller is idle and
     // nothing is queued yet). Cheap: meant to be asked once per folder.
     bool wanted() const;
     // Queues a task for whoever is idle. Called from inside `process`.
     void donate(Task&& task);
-    // From now on wanted() says no (used when descriptors run short: fewer hands, fewer open folders).
+    // From now on wanted() says no and the pool's walkers take nothing more of this walk (used when
+    // descriptors run short: fewer hands, fewer open folders).
     void stopSharing() { m_sharing.store(false, std::memory_order_relaxed); }
 
 private:

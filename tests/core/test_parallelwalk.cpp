@@ -122,6 +122,23 @@ std::int64_t mixed(const Path& root) {
     return longChain(root / "chain") + manyTinyFolders(root / "tiny") + hardLinks(root / "links");
 }
 
+// The mixed tree cut into many pieces that hold all its bytes between them: its chain and its links,
+// and each of the 900 folders two levels below its tiny folders.
+std::vector<Path> piecesOfMixed(const Path& mixed) {
+    std::vector<Path> pieces{mixed / "chain", mixed / "links"};
+    for (int a = 0; a < 30; ++a)
+        for (int b = 0; b < 30; ++b)
+            pieces.push_back(mixed / "tiny" / std::to_string(a) / std::to_string(b));
+    return pieces;
+}
+
+std::int64_t sumOf(const std::vector<std::int64_t>& sizes) {
+    std::int64_t total = 0;
+    for (const std::int64_t size : sizes)
+        total += size;
+    return total;
+}
+
 // The one-thread reference: the callback walk's sum over regular files.
 std::int64_t oneThreadSum(const Path& root) {
     std::int64_t total = 0;
@@ -191,9 +208,10 @@ private:
     bool m_lowered = false;
 };
 
-// Runs `count` measurements of root at once on a pool of the stores' kind, all starting together
-// (with only `headroom` descriptors free, when given); returns each result.
-std::vector<std::int64_t> measureAtOnce(const Path& root, int count, const std::function<void()>& meanwhile = {},
+// Runs `count` measurements at once on a pool of the stores' kind, all starting together (with only
+// `headroom` descriptors free, when given); returns each result.
+std::vector<std::int64_t> measureAtOnce(const std::function<std::int64_t()>& measure, int count,
+                                        const std::function<void()>& meanwhile = {},
                                         std::optional<int> headroom = {}) {
     QThreadPool pool;
     pool.setMaxThreadCount(count);
@@ -201,11 +219,11 @@ std::vector<std::int64_t> measureAtOnce(const Path& root, int count, const std::
     std::atomic<int> started = 0;
     std::atomic<bool> go = false;
     for (int i = 0; i < count; ++i)
-        pool.start([&results, &started, &go, &root, i] {
+        pool.start([&results, &started, &go, &measure, i] {
             ++started;
             while (!go.load())
                 std::this_thread::yield();
-            results[static_cast<std::size_t>(i)] = Disk::size(root);
+            results[static_cast<std::size_t>(i)] = measure();
         });
     while (started.load() < count)
         std::this_thread::yield();
@@ -231,6 +249,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void sameTotalAsOneThread_data();
     void sameTotalAsOneThread();
+    void manyLocationsAtOnceEachAsAlone();
     void unreadableBranchesAddNothing();
     void folderReplacedMidWalk();
     void nineWalksAtOnceFromPoolThreads();
@@ -280,6 +299,44 @@ void TestParallelWalk::sameTotalAsOneThread() {
         QCOMPARE(allocatedBytesBelow(root), expected);
         QCOMPARE(Disk::size(root), expected);
     }
+}
+
+void TestParallelWalk::manyLocationsAtOnceEachAsAlone() {
+    // Measured together, every location still gets its own total, in its own place of the list.
+    Sandbox sandbox;
+    const Path base = sandbox.home();
+    std::vector<Path> locations;
+    std::vector<std::int64_t> expected;
+    const auto add = [&](const Path& location, std::int64_t bytes) {
+        locations.push_back(location);
+        expected.push_back(bytes);
+    };
+    const std::pair<const char*, Shape> shapes[] = {{"huge", oneHugeFolder},
+                                                    {"chain", longChain},
+                                                    {"tiny", manyTinyFolders},
+                                                    {"hardlinks", hardLinks},
+                                                    {"special", linksAndSpecialFiles}};
+    for (const auto& [name, shape] : shapes)
+        add(base / name, shape(base / name));
+    Tree file;
+    file.file(base / "file", 70000);
+    add(base / "file", file.expected);
+    add(base / "missing", 0);
+    add(Sandbox::makeDir(base / "empty"), 0);
+    add(Sandbox::makeSymlink(base / "huge", base / "linkToFolder"), 0);
+    ::mkfifo((base / "fifo").c_str(), 0644);
+    add(base / "fifo", 0);
+    add(base / "chain", expected[1]); // listed twice, counted twice
+    for (int i = 0; i < 300; ++i) {
+        Tree small;
+        small.file(base / "small" / std::to_string(i) / "f", 100 * i);
+        add(base / "small" / std::to_string(i), small.expected);
+    }
+    for (int round = 0; round < 3; ++round)
+        QCOMPARE(Disk::sizes(locations), expected);
+    for (std::size_t i = 0; i < locations.size(); ++i)
+        QCOMPARE(Disk::size(locations[i]), expected[i]);
+    QCOMPARE(Disk::sizes({}), std::vector<std::int64_t>{});
 }
 
 void TestParallelWalk::unreadableBranchesAddNothing() {
@@ -359,7 +416,7 @@ void TestParallelWalk::nineWalksAtOnceFromPoolThreads() {
     const int threadsBefore = threadCount();
     int mostThreads = 0;
     const std::vector<std::int64_t> results =
-        measureAtOnce(root, 9, [&mostThreads] { mostThreads = std::max(mostThreads, threadCount()); });
+        measureAtOnce([&root] { return Disk::size(root); }, 9, [&mostThreads] { mostThreads = std::max(mostThreads, threadCount()); });
     for (const std::int64_t result : results)
         QCOMPARE(result, expected);
     // Nine callers and the pool's walkers, nothing more: no walk starts threads of its own.
@@ -371,9 +428,12 @@ void TestParallelWalk::nineWalksAtOnceFromPoolThreads() {
 void TestParallelWalk::walkFromEveryKindOfThread_data() {
     QTest::addColumn<int>("callers");
     QTest::addColumn<bool>("lowered");
-    QTest::addRow("one pool thread") << 1 << false;
-    QTest::addRow("more callers than walkers") << WalkerPool::walkerCount() + 3 << false;
-    QTest::addRow("a lowered thread") << 1 << true;
+    QTest::addColumn<bool>("pieces");
+    QTest::addRow("one pool thread") << 1 << false << false;
+    QTest::addRow("more callers than walkers") << WalkerPool::walkerCount() + 3 << false << false;
+    QTest::addRow("a lowered thread") << 1 << true << false;
+    QTest::addRow("more callers than walkers, many pieces each") << WalkerPool::walkerCount() + 3 << false << true;
+    QTest::addRow("a lowered thread, many pieces") << 1 << true << true;
 }
 
 void TestParallelWalk::walkFromEveryKindOfThread() {
@@ -381,7 +441,9 @@ void TestParallelWalk::walkFromEveryKindOfThread() {
     // other walks, and a thread at a lowered priority (which lends no walker) still gets its total.
     QFETCH(int, callers);
     QFETCH(bool, lowered);
+    QFETCH(bool, pieces);
     const Path& root = m_mixed;
+    const std::vector<Path> all = piecesOfMixed(root);
     const std::int64_t expected = m_mixedBytes;
     QThreadPool pool;
     pool.setMaxThreadCount(callers);
@@ -390,7 +452,7 @@ void TestParallelWalk::walkFromEveryKindOfThread() {
         pool.start([&, i] {
             if (lowered)
                 ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-            results[static_cast<std::size_t>(i)] = Disk::size(root);
+            results[static_cast<std::size_t>(i)] = pieces ? sumOf(Disk::sizes(all)) : Disk::size(root);
         });
     QVERIFY(pool.waitForDone(120000));
     for (const std::int64_t result : results)
@@ -404,7 +466,7 @@ void TestParallelWalk::descriptorsStayBoundedUnderLoad() {
     const int before = openDescriptors();
     int most = before;
     const std::vector<std::int64_t> results =
-        measureAtOnce(root, 9, [&most] { most = std::max(most, openDescriptors()); });
+        measureAtOnce([&root] { return Disk::size(root); }, 9, [&most] { most = std::max(most, openDescriptors()); });
     for (const std::int64_t result : results)
         QCOMPARE(result, expected);
     // Each walker holds its window of folders plus an anchor per window below it (about 45 for
@@ -418,11 +480,14 @@ void TestParallelWalk::descriptorsStayBoundedUnderLoad() {
 void TestParallelWalk::runningOutOfDescriptorsNeverUndercounts_data() {
     QTest::addColumn<int>("headroom");
     QTest::addColumn<int>("callers");
-    QTest::addRow("one free descriptor") << 1 << 1;
-    QTest::addRow("two free descriptors") << 2 << 1;
-    QTest::addRow("a few, walkers competing") << 6 << 1;
-    QTest::addRow("a few, nine walks competing") << 8 << 9;
-    QTest::addRow("forty, nine walks competing") << 40 << 9;
+    QTest::addColumn<bool>("pieces");
+    QTest::addRow("one free descriptor") << 1 << 1 << false;
+    QTest::addRow("two free descriptors") << 2 << 1 << false;
+    QTest::addRow("a few, walkers competing") << 6 << 1 << false;
+    QTest::addRow("a few, nine walks competing") << 8 << 9 << false;
+    QTest::addRow("forty, nine walks competing") << 40 << 9 << false;
+    QTest::addRow("one free descriptor, many pieces") << 1 << 1 << true;
+    QTest::addRow("a few, nine walks of many pieces competing") << 8 << 9 << true;
 }
 
 void TestParallelWalk::runningOutOfDescriptorsNeverUndercounts() {
@@ -430,17 +495,20 @@ void TestParallelWalk::runningOutOfDescriptorsNeverUndercounts() {
     // open again later and wait for the rest, and every one still measures every byte.
     QFETCH(int, headroom);
     QFETCH(int, callers);
+    QFETCH(bool, pieces);
     const Path& root = m_mixed;
     const std::int64_t expected = m_mixedBytes;
+    const std::vector<Path> all = piecesOfMixed(root);
+    const std::function<std::int64_t()> measure = [&] { return pieces ? sumOf(Disk::sizes(all)) : Disk::size(root); };
     std::vector<std::int64_t> results;
     std::int64_t sequential = -1;
     if (callers == 1) {
         const DescriptorLimit limit(headroom);
         QVERIFY(limit.lowered());
-        results.push_back(Disk::size(root));
+        results.push_back(measure());
         sequential = oneThreadSum(root);
     } else {
-        results = measureAtOnce(root, callers, {}, headroom);
+        results = measureAtOnce(measure, callers, {}, headroom);
     }
     for (const std::int64_t result : results)
         QCOMPARE(result, expected);
