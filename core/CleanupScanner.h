@@ -70,8 +70,16 @@ std::vector<FoundFile> measureAll(std::vector<FoundFile> items);
 struct Owners {
     std::vector<QString> installed;
     QSet<QString> vendors;
+    // `installed` indexed by index(): the identifiers, and every proper beginning of one that a dot
+    // follows ("com.vendor" of "com.vendor.app").
+    QSet<QString> installedSet;
+    QSet<QString> installedParents;
+    void index();
 };
 Owners installedOwners();
+// isOrphan by lookups in the indexed owners instead of a pass over every installed identifier: the
+// same answer, for a search that asks once per Library entry.
+bool isOrphan(const QString& identifier, const Owners& owners);
 // Whether the data folder of a sandboxed application with this id is a leftover.
 bool isLeftoverAppData(const QString& id, const Owners& owners);
 

@@ -59,12 +59,27 @@ bool matchesIdentifierPattern(const QString& stem) {
     return true;
 }
 
-bool isOrphan(const QString& identifier, const std::vector<QString>& installed, const QSet<QString>& vendors) {
+namespace {
+
+// Steps 1 and 2 of the test, and step 4: what precedes and what follows the comparison with each
+// installed identifier.
+bool ownedByPlatformOrVendor(const QString& identifier, const QSet<QString>& vendors) {
     if (identifier.startsWith(QLatin1String("com.apple.")) || identifier.startsWith(QLatin1String("group.")))
+        return true;
+    const std::optional<QString> vendor = vendorPrefix(identifier);
+    return vendor && vendors.contains(*vendor);
+}
+
+bool knownToThePlatform(const QString& identifier) {
+    return Platform::applicationLocation(identifier).has_value();
+}
+
+} // namespace
+
+bool isOrphan(const QString& identifier, const std::vector<QString>& installed, const QSet<QString>& vendors) {
+    if (ownedByPlatformOrVendor(identifier, vendors))
         return false;
-    if (const std::optional<QString> vendor = vendorPrefix(identifier); vendor && vendors.contains(*vendor))
-        return false;
-    // Without building "owner." texts: this runs for every Library entry against every installed app.
+    // Without building "owner." texts.
     const auto extends = [](const QString& longer, const QString& shorter) {
         return longer.size() > shorter.size() && longer.at(shorter.size()) == QLatin1Char('.') &&
                longer.startsWith(shorter);
@@ -73,7 +88,7 @@ bool isOrphan(const QString& identifier, const std::vector<QString>& installed, 
         if (identifier == owner || extends(identifier, owner) || extends(owner, identifier))
             return false;
     }
-    return !Platform::applicationLocation(identifier).has_value();
+    return !knownToThePlatform(identifier);
 }
 
 namespace detail {
@@ -94,18 +109,43 @@ Owners installedOwners() {
         for (const Path& app : FileSystem::children(folder, true))
             add(QString::fromStdString(app.filename().native()).toLower());
     }
+    owners.index();
     return owners;
+}
+
+void Owners::index() {
+    installedSet.clear();
+    installedParents.clear();
+    for (const QString& identifier : installed) {
+        installedSet.insert(identifier);
+        for (qsizetype dot = identifier.indexOf(QLatin1Char('.')); dot >= 0;
+             dot = identifier.indexOf(QLatin1Char('.'), dot + 1))
+            installedParents.insert(identifier.left(dot));
+    }
+}
+
+bool isOrphan(const QString& identifier, const Owners& owners) {
+    if (ownedByPlatformOrVendor(identifier, owners.vendors))
+        return false;
+    // Equal to an installed identifier, a parent of one, or a child of one: one of its own beginnings
+    // that a dot follows is installed.
+    if (owners.installedSet.contains(identifier) || owners.installedParents.contains(identifier))
+        return false;
+    for (qsizetype dot = identifier.indexOf(QLatin1Char('.')); dot >= 0;
+         dot = identifier.indexOf(QLatin1Char('.'), dot + 1)) {
+        if (owners.installedSet.contains(identifier.left(dot)))
+            return false;
+    }
+    return !knownToThePlatform(identifier);
 }
 
 bool isLeftoverAppData(const QString& id, const Owners& owners) {
     const QString identifier = id.toLower();
-    return matchesIdentifierPattern(identifier) && isOrphan(identifier, owners.installed, owners.vendors);
+    return matchesIdentifierPattern(identifier) && isOrphan(identifier, owners);
 }
 
 std::vector<FoundFile> leftovers() {
     const Owners owners = installedOwners();
-    const std::vector<QString>& installed = owners.installed;
-    const QSet<QString>& vendors = owners.vendors;
 
     struct Folder {
         const char* name;
@@ -130,7 +170,7 @@ std::vector<FoundFile> leftovers() {
             const QString name = RelatedFilesFinder::containerIdentifier(child).value_or(
                 QString::fromStdString(child.filename().native()));
             const QString stem = RelatedFilesFinder::stem(name);
-            if (matchesIdentifierPattern(stem) && isOrphan(stem, installed, vendors))
+            if (matchesIdentifierPattern(stem) && isOrphan(stem, owners))
                 items.push_back(FoundFile{child, 0, group, stem});
         }
     }

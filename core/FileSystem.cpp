@@ -551,16 +551,27 @@ Folder openWaiting(const std::string& path) {
 
 } // namespace
 
-std::vector<std::int64_t> allocatedBytesBelow(const std::vector<Path>& roots) {
+namespace {
+
+// Measures every root on the walker pool. A root that is not a folder adds nothing, or, when
+// `filesCount`, its own allocated bytes if it is a regular file.
+std::vector<std::int64_t> measureEach(const std::vector<Path>& roots, bool filesCount) {
     std::vector<std::atomic<std::int64_t>> totals(roots.size());
     // A thread that runs lowered (application sizes) walks alone: the pool's walkers run at the
     // normal priority, and lending them would undo the lowering.
     WalkerPool::SharedWalk walk(
         [&](WalkerPool::Task&& task) {
-            // Roots are opened only when taken up, so that waiting roots hold no descriptor.
+            // Roots are opened only when taken up, so that waiting roots hold no descriptor; opening
+            // is also the test of whether a root is a folder (links are not followed).
             const Folder folder = task.folder != kNoFolder ? task.folder : openWaiting(task.path);
-            if (folder == kNoFolder)
+            if (folder == kNoFolder) {
+                if (filesCount) {
+                    const std::optional<Info> read = info(Path(task.path));
+                    if (read && read->kind == Kind::Regular)
+                        totals[task.slot].store(read->allocatedBytes, std::memory_order_relaxed);
+                }
                 return;
+            }
             SizeWorker worker(walk, task.slot, std::move(task.path));
             totals[task.slot].fetch_add(worker.run(folder), std::memory_order_relaxed);
         },
@@ -576,8 +587,14 @@ std::vector<std::int64_t> allocatedBytesBelow(const std::vector<Path>& roots) {
     return result;
 }
 
+} // namespace
+
 std::int64_t allocatedBytesBelow(const Path& root) {
-    return allocatedBytesBelow(std::vector<Path>{root}).front();
+    return measureEach({root}, false).front();
+}
+
+std::vector<std::int64_t> allocatedBytes(const std::vector<Path>& locations) {
+    return measureEach(locations, true);
 }
 
 } // namespace FileSystem

@@ -151,8 +151,9 @@ bool walk(const Path& root, const WalkOptions& options, const std::function<Walk
 // the calling thread works on it too, so it may be called from any thread, pool threads included.
 // A thread running at a lowered priority walks alone. 0 when root cannot be read as a folder.
 std::int64_t allocatedBytesBelow(const Path& root);
-// The same for many folders at once, in their order: the walkers share out the folders themselves as
-// well as the trees below them, so a thousand small folders go as fast as one large one.
-std::vector<std::int64_t> allocatedBytesBelow(const std::vector<Path>& roots);
+// For each location, in their order: a folder's allocatedBytesBelow, a regular file's own allocated
+// bytes, 0 for anything else (links included). Measured together: the walkers share out the
+// locations as well as the trees below them, so a thousand small folders go as fast as one large one.
+std::vector<std::int64_t> allocatedBytes(const std::vector<Path>& locations);
 
 } // namespace FileSystem

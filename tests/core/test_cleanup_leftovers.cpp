@@ -97,6 +97,12 @@ void TestCleanupLeftovers::isOrphan_data() {
     QTest::addRow("installed without the dot") << "com.example.edit" << editor << QStringList{} << true;
     QTest::addRow("second installed one")
         << "org.other.app.helper" << QStringList{"com.a.b", "org.other.app"} << QStringList{} << false;
+    QTest::addRow("grandchild of an installed one") << "com.example.editor.a.b" << editor << QStringList{} << false;
+    QTest::addRow("grandparent of an installed one")
+        << "org.deep" << QStringList{"org.deep.app.helper"} << QStringList{} << false;
+    QTest::addRow("installed one inside, not at the start")
+        << "net.example.editor.x" << QStringList{"example.editor"} << QStringList{} << true;
+    QTest::addRow("installed one with an empty piece") << "com..x.y" << QStringList{"com."} << QStringList{} << false;
 }
 
 void TestCleanupLeftovers::isOrphan() {
@@ -107,6 +113,10 @@ void TestCleanupLeftovers::isOrphan() {
     const QSet<QString> vendorSet(vendors.begin(), vendors.end());
     // Nothing here is registered with the platform, so step 4 keeps the answer of steps 1 to 3.
     QCOMPARE(CleanupScanner::isOrphan(identifier, toVector(installed), vendorSet), orphan);
+    // The search's own form, by lookups in indexed owners, gives the same answer.
+    CleanupScanner::detail::Owners owners{toVector(installed), vendorSet, {}, {}};
+    owners.index();
+    QCOMPARE(CleanupScanner::detail::isOrphan(identifier, owners), orphan);
 }
 
 void TestCleanupLeftovers::leftoversJudgeEachLibraryEntry() {

@@ -211,8 +211,7 @@ private:
 // Runs `count` measurements at once on a pool of the stores' kind, all starting together (with only
 // `headroom` descriptors free, when given); returns each result.
 std::vector<std::int64_t> measureAtOnce(const std::function<std::int64_t()>& measure, int count,
-                                        const std::function<void()>& meanwhile = {},
-                                        std::optional<int> headroom = {}) {
+                                        const std::function<void()>& meanwhile = {}, std::optional<int> headroom = {}) {
     QThreadPool pool;
     pool.setMaxThreadCount(count);
     std::vector<std::int64_t> results(static_cast<std::size_t>(count), -1);
@@ -416,7 +415,8 @@ void TestParallelWalk::nineWalksAtOnceFromPoolThreads() {
     const int threadsBefore = threadCount();
     int mostThreads = 0;
     const std::vector<std::int64_t> results =
-        measureAtOnce([&root] { return Disk::size(root); }, 9, [&mostThreads] { mostThreads = std::max(mostThreads, threadCount()); });
+        measureAtOnce([&root] { return Disk::size(root); }, 9,
+                      [&mostThreads] { mostThreads = std::max(mostThreads, threadCount()); });
     for (const std::int64_t result : results)
         QCOMPARE(result, expected);
     // Nine callers and the pool's walkers, nothing more: no walk starts threads of its own.
