@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <queue>
 #include <string>
 
 namespace CleanupScanner {
@@ -59,19 +58,6 @@ std::vector<Path> downloadsChildren(const QString& group) {
         }
     }
     return children;
-}
-
-// One large-file candidate; `order` is the walk order, which breaks ties between equal sizes.
-struct Candidate {
-    std::int64_t size = 0;
-    std::uint64_t order = 0;
-    Path path;
-    const QString* group = nullptr;
-};
-
-// Larger first; of equal sizes, the one met first.
-bool ranksBefore(const Candidate& a, const Candidate& b) {
-    return a.size != b.size ? a.size > b.size : a.order < b.order;
 }
 
 } // namespace
@@ -130,47 +116,24 @@ std::vector<FoundFile> oldDownloads(Date now) {
 std::vector<FoundFile> largeFiles() {
     const std::int64_t threshold = static_cast<std::int64_t>(Preferences::value(Preferences::largeFileMB)) * 1'000'000;
     using CleanupLocations::UserFolder;
-    const FileSystem::WalkOptions options{
-        .skipHidden = true, .skipPackages = true, .stat = FileSystem::WalkStat::RegularFiles};
     const std::vector<SearchRoot> roots =
         userFolders({"Downloads", "Documents", "Desktop", "Movies"},
                     {UserFolder::Downloads, UserFolder::Documents, UserFolder::Desktop, UserFolder::Videos});
+    std::vector<Path> paths;
+    paths.reserve(roots.size());
+    for (const SearchRoot& root : roots)
+        paths.push_back(root.path);
 
     // Only the best 300 are ever held, so memory stays flat however many files qualify.
-    // The heap's top is the weakest candidate kept.
-    std::priority_queue<Candidate, std::vector<Candidate>, decltype(&ranksBefore)> kept(&ranksBefore);
-    std::uint64_t order = 0;
-    for (const SearchRoot& root : roots) {
-        FileSystem::walk(root.path, options, [&](const FileSystem::WalkEntry& entry) {
-            if (!root.inner.empty() && entry.kind() == FileSystem::Kind::Directory && isInnerRoot(root, entry.path()))
-                return FileSystem::WalkControl::SkipDescendants;
-            if (entry.kind() != FileSystem::Kind::Regular || !entry.infoValid())
-                return FileSystem::WalkControl::Continue;
-            const std::int64_t size = entry.info().allocatedBytes;
-            if (size < threshold)
-                return FileSystem::WalkControl::Continue;
-            Candidate candidate{size, order++, {}, &root.group};
-            if (kept.size() == kLargeFilesLimit && !ranksBefore(candidate, kept.top()))
-                return FileSystem::WalkControl::Continue;
-            candidate.path = entry.path();
-            kept.push(std::move(candidate));
-            if (kept.size() > kLargeFilesLimit)
-                kept.pop();
-            return FileSystem::WalkControl::Continue;
-        });
-    }
-
-    std::vector<Candidate> best;
-    best.reserve(kept.size());
-    while (!kept.empty()) {
-        best.push_back(kept.top());
-        kept.pop();
-    }
-    std::sort(best.begin(), best.end(), ranksBefore);
+    FileSystem::LargeFileSearch search;
+    search.threshold = threshold;
+    search.limit = kLargeFilesLimit;
+    search.skipFolder = [&roots](std::size_t root, const Path& folder) {
+        return !roots[root].inner.empty() && isInnerRoot(roots[root], folder);
+    };
     std::vector<FoundFile> items;
-    items.reserve(best.size());
-    for (Candidate& candidate : best)
-        items.push_back(FoundFile{std::move(candidate.path), candidate.size, *candidate.group, std::nullopt});
+    for (FileSystem::LargeFile& file : FileSystem::largestFiles(paths, search))
+        items.push_back(FoundFile{std::move(file.path), file.allocatedBytes, roots[file.root].group, std::nullopt});
     return items;
 }
 

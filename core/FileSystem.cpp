@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <thread>
 
 namespace FileSystem {
@@ -439,19 +440,81 @@ bool walk(const Path& root, const WalkOptions& options, const std::function<Walk
 // ---- Size walk ----
 //
 // The same walk without a callback, spread over the walker pool: every folder's regular files are
-// measured as soon as its entries are read, and only subfolder names stay in the arena. When a
-// walker of the pool (or the waiting caller) is idle, the worker hands over the next unvisited
-// subfolder of its shallowest folder, already opened, so pieces are large and hand-overs rare.
+// measured as soon as its entries are read, and only subfolder names stay in the arena, each after
+// its position in its folder's listing. When a walker of the pool (or the waiting caller) is idle, the
+// worker hands over the next unvisited subfolder of its shallowest folder, already opened, so pieces
+// are large and hand-overs rare. A file search rides on the same walk: the positions give every file
+// its place in the order walk() would meet it, whichever walker finds it.
 
 namespace {
 
+// The largest files of a search, bounded by its limit, shared by the walkers.
+class LargeFileHeap final {
+public:
+    explicit LargeFileHeap(const LargeFileSearch& search)
+        : m_search(search) {}
+
+    const LargeFileSearch& search() const { return m_search; }
+    bool qualifies(std::int64_t bytes) const { return bytes >= m_search.threshold; }
+
+    // Offers a file; `describe` makes its path and order, asked only when it could be kept.
+    template<typename Describe>
+    void offer(std::int64_t bytes, std::size_t root, Describe&& describe) {
+        const std::lock_guard lock(m_mutex);
+        if (m_search.limit == 0 || (m_kept.size() == m_search.limit && bytes < m_kept.front().file.allocatedBytes))
+            return;
+        Candidate candidate;
+        candidate.file.allocatedBytes = bytes;
+        candidate.file.root = root;
+        describe(candidate.file.path, candidate.order);
+        if (m_kept.size() == m_search.limit) {
+            if (!ranksBefore(candidate, m_kept.front()))
+                return;
+            std::pop_heap(m_kept.begin(), m_kept.end(), ranksBefore);
+            m_kept.pop_back();
+        }
+        m_kept.push_back(std::move(candidate));
+        std::push_heap(m_kept.begin(), m_kept.end(), ranksBefore);
+    }
+
+    // Largest first; of equal sizes, the one walk() meets first.
+    std::vector<LargeFile> take() {
+        std::sort(m_kept.begin(), m_kept.end(), ranksBefore);
+        std::vector<LargeFile> files;
+        files.reserve(m_kept.size());
+        for (Candidate& candidate : m_kept)
+            files.push_back(std::move(candidate.file));
+        m_kept.clear();
+        return files;
+    }
+
+private:
+    struct Candidate {
+        LargeFile file;
+        std::vector<std::uint32_t> order; // the root's index, then the positions on the way down
+    };
+    static bool ranksBefore(const Candidate& a, const Candidate& b) {
+        return a.file.allocatedBytes != b.file.allocatedBytes ? a.file.allocatedBytes > b.file.allocatedBytes
+                                                              : a.order < b.order;
+    }
+
+    const LargeFileSearch& m_search;
+    std::mutex m_mutex;
+    std::vector<Candidate> m_kept; // a heap whose front is the weakest kept
+};
+
+using Position = std::uint32_t;
+
 class SizeWorker final {
 public:
-    // `path` is where the task's folder is found again when its descriptor had to be given up.
-    SizeWorker(WalkerPool::SharedWalk& walk, std::size_t slot, std::string path)
+    // `path` is where the task's folder is found again when its descriptor had to be given up;
+    // `order` is the folder's place in the walk (only kept for a search).
+    SizeWorker(WalkerPool::SharedWalk& walk, WalkerPool::Task&& task, LargeFileHeap* search)
         : m_walk(walk)
-        , m_slot(slot)
-        , m_stack(std::move(path), [this] { noteShortage(); }) {}
+        , m_slot(task.slot)
+        , m_order(std::move(task.order))
+        , m_search(search)
+        , m_stack(std::move(task.path), [this] { noteShortage(); }) {}
 
     // Measures the tree below the task's folder; the worker owns the folder from now on.
     std::int64_t run(Folder folder);
@@ -461,35 +524,81 @@ private:
     void noteShortage() { m_walk.stopSharing(); }
     void readFolder(FolderStack::Frame& frame);
     void donate();
+    void offer(const char* name, std::int64_t bytes, Position position);
+    // The place in the walk of the entry at `position` of the folder of frame `depth`.
+    std::vector<Position> orderOf(std::size_t depth, Position position) const;
+    const char* nameAt(std::size_t offset) const { return m_stack.arena().data() + offset + sizeof(Position); }
+    std::size_t entryLength(std::size_t offset) const { return sizeof(Position) + std::strlen(nameAt(offset)) + 1; }
 
     WalkerPool::SharedWalk& m_walk;
     std::size_t m_slot; // the root this worker measures for
+    std::vector<Position> m_order;
+    LargeFileHeap* m_search;
     FolderStack m_stack;
     Native::EntryReader m_reader;
     std::int64_t m_total = 0;
 };
 
-// Measures the regular files of the folder now and keeps the names of its subfolders, NUL-terminated.
+// Measures the regular files of the folder now and keeps its subfolders: [position][name][NUL].
 void SizeWorker::readFolder(FolderStack::Frame& frame) {
     using Native::EntryType;
     std::vector<char>& arena = m_stack.arena();
     frame.begin = arena.size();
     const Folder folder = frame.fd;
-    m_reader.read(folder, [this, folder, &arena](EntryType type, const char* name) {
+    Position position = 0;
+    m_reader.read(folder, [this, folder, &arena, &position](EntryType type, const char* name) {
+        const Position here = position++;
+        // A search skips hidden entries and does not enter packages, as walk() is asked to.
+        if (m_search != nullptr && name[0] == '.')
+            return;
         bool isFolder = type == EntryType::Directory;
         if (type == EntryType::Regular || type == EntryType::Unknown) {
             const std::optional<Native::KindAndSize> read = Native::entrySize(folder, name);
             if (!read)
                 return; // vanished or unreadable: adds nothing
-            if (read->kind == Kind::Regular)
+            if (read->kind == Kind::Regular) {
                 m_total += read->allocatedBytes;
+                if (m_search != nullptr && m_search->qualifies(read->allocatedBytes))
+                    offer(name, read->allocatedBytes, here);
+            }
             isFolder = read->kind == Kind::Directory;
         }
-        if (isFolder)
-            arena.insert(arena.end(), name, name + std::strlen(name) + 1);
+        if (!isFolder)
+            return;
+        if (m_search != nullptr) {
+            if (hasPackageExtension(name))
+                return;
+            const LargeFileSearch& search = m_search->search();
+            if (search.skipFolder &&
+                search.skipFolder(m_slot, Path(m_stack.childPath(m_stack.frames().size() - 1, name))))
+                return;
+        }
+        const auto* bytes = reinterpret_cast<const char*>(&here);
+        arena.insert(arena.end(), bytes, bytes + sizeof(Position));
+        arena.insert(arena.end(), name, name + std::strlen(name) + 1);
     });
     frame.end = arena.size();
     frame.cursor = frame.begin;
+}
+
+std::vector<Position> SizeWorker::orderOf(std::size_t depth, Position position) const {
+    std::vector<Position> order = m_order;
+    const std::vector<FolderStack::Frame>& frames = m_stack.frames();
+    for (std::size_t level = 1; level <= depth; ++level) {
+        Position own = 0;
+        std::memcpy(&own, m_stack.arena().data() + frames[level].nameOffset - sizeof(Position), sizeof(Position));
+        order.push_back(own);
+    }
+    order.push_back(position);
+    return order;
+}
+
+void SizeWorker::offer(const char* name, std::int64_t bytes, Position position) {
+    const std::size_t depth = m_stack.frames().size() - 1;
+    m_search->offer(bytes, m_slot, [&](Path& path, std::vector<Position>& order) {
+        path = Path(m_stack.childPath(depth, name));
+        order = orderOf(depth, position);
+    });
 }
 
 void SizeWorker::donate() {
@@ -498,17 +607,23 @@ void SizeWorker::donate() {
         FolderStack::Frame& frame = frames[depth];
         if (frame.cursor >= frame.end || frame.fd == kNoFolder)
             continue;
-        const char* name = m_stack.arena().data() + frame.cursor;
+        const std::size_t offset = frame.cursor;
+        const char* name = nameAt(offset);
         const Native::Opened opened = Native::openFolderAt(frame.fd, name);
         if (opened.outOfDescriptors) {
             noteShortage();
             return;
         }
         // An unreadable folder is skipped here just as its owner would have skipped it.
-        std::string path = m_stack.childPath(depth, name);
-        frame.cursor += std::strlen(name) + 1;
+        WalkerPool::Task task{opened.folder, m_stack.childPath(depth, name), m_slot, {}};
+        if (m_search != nullptr) {
+            Position position = 0;
+            std::memcpy(&position, m_stack.arena().data() + offset, sizeof(Position));
+            task.order = orderOf(depth, position);
+        }
+        frame.cursor += entryLength(offset);
         if (opened.folder != kNoFolder)
-            m_walk.donate(WalkerPool::Task{opened.folder, std::move(path), m_slot});
+            m_walk.donate(std::move(task));
         return;
     }
 }
@@ -527,17 +642,13 @@ std::int64_t SizeWorker::run(Folder folder) {
             if (frame.cursor >= frame.end)
                 continue;
         }
-        const std::size_t nameOffset = frame.cursor;
-        frame.cursor += std::strlen(m_stack.arena().data() + nameOffset) + 1;
-        if (m_stack.enter(nameOffset))
+        const std::size_t offset = frame.cursor;
+        frame.cursor += entryLength(offset);
+        if (m_stack.enter(offset + sizeof(Position)))
             readFolder(m_stack.top());
     }
     return m_total;
 }
-
-} // namespace
-
-namespace {
 
 // Opens a folder by its path, waiting while descriptors are short: that is no reason to measure nothing.
 Folder openWaiting(const std::string& path) {
@@ -549,13 +660,10 @@ Folder openWaiting(const std::string& path) {
     }
 }
 
-} // namespace
-
-namespace {
-
-// Measures every root on the walker pool. A root that is not a folder adds nothing, or, when
-// `filesCount`, its own allocated bytes if it is a regular file.
-std::vector<std::int64_t> measureEach(const std::vector<Path>& roots, bool filesCount) {
+// Walks every root on the walker pool and returns each one's total. A root that is not a folder adds
+// nothing, or, when `filesCount`, its own allocated bytes if it is a regular file. A search, when
+// given, is fed along the way.
+std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCount, LargeFileHeap* search) {
     std::vector<std::atomic<std::int64_t>> totals(roots.size());
     // A thread that runs lowered (application sizes) walks alone: the pool's walkers run at the
     // normal priority, and lending them would undo the lowering.
@@ -572,13 +680,18 @@ std::vector<std::int64_t> measureEach(const std::vector<Path>& roots, bool files
                 }
                 return;
             }
-            SizeWorker worker(walk, task.slot, std::move(task.path));
-            totals[task.slot].fetch_add(worker.run(folder), std::memory_order_relaxed);
+            const std::size_t slot = task.slot;
+            SizeWorker worker(walk, std::move(task), search);
+            totals[slot].fetch_add(worker.run(folder), std::memory_order_relaxed);
         },
         !Platform::currentThreadIsLowered());
     std::deque<WalkerPool::Task> tasks;
-    for (std::size_t slot = 0; slot < roots.size(); ++slot)
-        tasks.push_back(WalkerPool::Task{kNoFolder, roots[slot].native(), slot});
+    for (std::size_t slot = 0; slot < roots.size(); ++slot) {
+        WalkerPool::Task task{kNoFolder, roots[slot].native(), slot, {}};
+        if (search != nullptr)
+            task.order = {static_cast<Position>(slot)};
+        tasks.push_back(std::move(task));
+    }
     walk.run(std::move(tasks));
     std::vector<std::int64_t> result;
     result.reserve(totals.size());
@@ -590,11 +703,17 @@ std::vector<std::int64_t> measureEach(const std::vector<Path>& roots, bool files
 } // namespace
 
 std::int64_t allocatedBytesBelow(const Path& root) {
-    return measureEach({root}, false).front();
+    return walkEach({root}, false, nullptr).front();
 }
 
 std::vector<std::int64_t> allocatedBytes(const std::vector<Path>& locations) {
-    return measureEach(locations, true);
+    return walkEach(locations, true, nullptr);
+}
+
+std::vector<LargeFile> largestFiles(const std::vector<Path>& roots, const LargeFileSearch& search) {
+    LargeFileHeap heap(search);
+    walkEach(roots, false, &heap);
+    return heap.take();
 }
 
 } // namespace FileSystem

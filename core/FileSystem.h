@@ -156,4 +156,23 @@ std::int64_t allocatedBytesBelow(const Path& root);
 // locations as well as the trees below them, so a thousand small folders go as fast as one large one.
 std::vector<std::int64_t> allocatedBytes(const std::vector<Path>& locations);
 
+// A regular file found by largestFiles, below roots[root].
+struct LargeFile {
+    Path path;
+    std::int64_t allocatedBytes = 0;
+    std::size_t root = 0;
+};
+struct LargeFileSearch {
+    std::int64_t threshold = 0; // files of at least this many allocated bytes
+    std::size_t limit = 0;      // keep the largest this many
+    // Folders below roots[root] not to enter, by their paths as a walk builds them (may be empty;
+    // called from several threads at once).
+    std::function<bool(std::size_t root, const Path& folder)> skipFolder;
+};
+// The largest regular files of at least the threshold below the roots, as walk() with skipHidden and
+// skipPackages would meet them: hidden entries skipped, packages not entered, links not followed.
+// Largest first; of equal sizes, the one walk() meets first, the roots walked in their order. Spread
+// over the walker pool like allocatedBytesBelow; holds no more than `limit` files at any time.
+std::vector<LargeFile> largestFiles(const std::vector<Path>& roots, const LargeFileSearch& search);
+
 } // namespace FileSystem

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The walker threads every deep walk of the process shares. A walk stays synchronous: its caller
 // works on it itself and hands pieces (whole subfolders) to idle walkers only when one is asking,
@@ -15,11 +17,12 @@ namespace FileSystem::WalkerPool {
 
 // One piece of a walk: a folder already opened by whoever found it (or -1: to be opened by its
 // path when the piece is taken up), its full path (to open it again when its descriptor has to be
-// given up), and which of the walk's results it adds to.
+// given up), which of the walk's results it adds to, and (for a search) its place in the walk.
 struct Task {
     int folder = -1;
     std::string path;
     std::size_t slot = 0;
+    std::vector<std::uint32_t> order; // for a search: where the folder comes in the walk's order
 };
 
 class SharedWalk final {

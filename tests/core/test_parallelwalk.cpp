@@ -139,6 +139,68 @@ std::int64_t sumOf(const std::vector<std::int64_t>& sizes) {
     return total;
 }
 
+// Roots for a file search: equal sizes everywhere (ties broken only by the walk's order), large files
+// hidden, in hidden folders, inside packages, behind links and in a folder the search skips, and a
+// chain deeper than the walkers' window of open folders.
+std::vector<Path> searchRoots(const Path& base) {
+    std::vector<Path> roots;
+    for (int r = 0; r < 3; ++r) {
+        const Path root = base / ("root" + std::to_string(r));
+        for (int a = 0; a < 12; ++a)
+            for (int b = 0; b < 6; ++b) {
+                const Path folder = root / ("a" + std::to_string(a)) / ("b" + std::to_string(b));
+                Sandbox::makeFile(folder / "big", 60000 + 20000 * ((a + b) % 3));
+                Sandbox::makeFile(folder / "small", 100);
+                if (b == 2)
+                    Sandbox::makeFile(folder / ".hiddenBig", 200000);
+            }
+        Sandbox::makeFile(root / ".hidden" / "huge", 300000);
+        Sandbox::makeFile(root / "Tool.app" / "Contents" / "huge", 300000);
+        Sandbox::makeFile(root / "skipped" / "huge", 300000);
+        Sandbox::makeSymlink(root / ".hidden" / "huge", root / "linkToHuge");
+        Path deep = root / "deep";
+        for (int level = 0; level < 40; ++level) {
+            Sandbox::makeFile(deep / "big", 60000);
+            deep /= "d";
+        }
+        roots.push_back(root);
+    }
+    return roots;
+}
+
+// The one-thread reference of a file search: walk() over each root in turn, sorted stably by size.
+std::vector<LargeFile> oneThreadLargest(const std::vector<Path>& roots, const LargeFileSearch& search) {
+    std::vector<LargeFile> all;
+    WalkOptions options;
+    options.skipHidden = true;
+    options.skipPackages = true;
+    options.stat = WalkStat::RegularFiles;
+    for (std::size_t root = 0; root < roots.size(); ++root) {
+        walk(roots[root], options, [&](const WalkEntry& entry) {
+            if (entry.kind() == Kind::Directory && search.skipFolder && search.skipFolder(root, entry.path()))
+                return WalkControl::SkipDescendants;
+            if (entry.kind() == Kind::Regular && entry.infoValid() && entry.info().allocatedBytes >= search.threshold)
+                all.push_back({entry.path(), entry.info().allocatedBytes, root});
+            return WalkControl::Continue;
+        });
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const LargeFile& a, const LargeFile& b) { return a.allocatedBytes > b.allocatedBytes; });
+    if (all.size() > search.limit)
+        all.resize(search.limit);
+    return all;
+}
+
+QStringList describe(const std::vector<LargeFile>& files) {
+    QStringList lines;
+    for (const LargeFile& file : files)
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(file.allocatedBytes)
+                     .arg(file.root)
+                     .arg(QString::fromStdString(file.path.native()));
+    return lines;
+}
+
 // The one-thread reference: the callback walk's sum over regular files.
 std::int64_t oneThreadSum(const Path& root) {
     std::int64_t total = 0;
@@ -249,6 +311,8 @@ private Q_SLOTS:
     void sameTotalAsOneThread_data();
     void sameTotalAsOneThread();
     void manyLocationsAtOnceEachAsAlone();
+    void largestFilesInTheWalksOrder_data();
+    void largestFilesInTheWalksOrder();
     void unreadableBranchesAddNothing();
     void folderReplacedMidWalk();
     void nineWalksAtOnceFromPoolThreads();
@@ -336,6 +400,36 @@ void TestParallelWalk::manyLocationsAtOnceEachAsAlone() {
     for (std::size_t i = 0; i < locations.size(); ++i)
         QCOMPARE(Disk::size(locations[i]), expected[i]);
     QCOMPARE(Disk::sizes({}), std::vector<std::int64_t>{});
+}
+
+void TestParallelWalk::largestFilesInTheWalksOrder_data() {
+    QTest::addColumn<qint64>("threshold");
+    QTest::addColumn<int>("limit");
+    QTest::addRow("every qualifying file") << qint64(60000) << 100000;
+    QTest::addRow("cut inside a run of equal sizes") << qint64(60000) << 61;
+    QTest::addRow("threshold between the sizes") << qint64(70000) << 100000;
+    QTest::addRow("a few") << qint64(1) << 5;
+    QTest::addRow("none kept") << qint64(1) << 0;
+    QTest::addRow("nothing that large") << qint64(10'000'000) << 300;
+}
+
+void TestParallelWalk::largestFilesInTheWalksOrder() {
+    // Whichever walker finds a file, the kept files and their order are those of walk() one root
+    // after the other: largest first, equal sizes in the order walk() meets them.
+    QFETCH(qint64, threshold);
+    QFETCH(int, limit);
+    Sandbox sandbox;
+    const std::vector<Path> roots = searchRoots(sandbox.home());
+    LargeFileSearch search;
+    search.threshold = threshold;
+    search.limit = static_cast<std::size_t>(limit);
+    search.skipFolder = [&roots](std::size_t root, const Path& folder) { return folder == roots[root] / "skipped"; };
+    const QStringList expected = describe(oneThreadLargest(roots, search));
+    QVERIFY(expected.size() <= limit);
+    QVERIFY(!expected.join(QLatin1Char('\n')).contains(QLatin1String("huge")));
+    QVERIFY(!expected.join(QLatin1Char('\n')).contains(QLatin1String("hidden")));
+    for (int round = 0; round < 5; ++round)
+        QCOMPARE(describe(largestFiles(roots, search)), expected);
 }
 
 void TestParallelWalk::unreadableBranchesAddNothing() {
