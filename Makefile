@@ -74,12 +74,14 @@ fuzz: fuzz-deps
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_plist -max_total_time=$(FUZZ_SECONDS) \
 	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus ../tests/fuzz/corpus
 
-# ThreadSanitizer over the whole test suite, in a build tree of its own. Qt itself is not built with
-# it, so races inside Qt's own synchronisation could be reported falsely; none are suppressed.
+# ThreadSanitizer over the whole test suite, in a build tree of its own. Qt, glibc and libdbus are not
+# built with it, so what their own locks order is invisible to it; tests/tsan.supp drops those
+# reports (and says what that costs). die_after_fork=0: QProcess forks a threaded test to run a
+# program, and the child only execs.
 tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEWICK_TSAN=ON
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -j $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
