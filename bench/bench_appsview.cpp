@@ -19,10 +19,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +33,15 @@
 #include <vector>
 
 namespace {
+
+// One keystroke as the window system delivers it: a press carrying the text, then a release.
+void typeKey(QWidget* target, QChar character) {
+    const int key = character.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+    QCoreApplication::sendEvent(target, &release);
+}
 
 constexpr int kApps = 300;
 
@@ -260,7 +269,7 @@ int main(int argc, char** argv) {
                 QElapsedTimer key;
                 key.start();
                 const int paintsBefore = watch.paints;
-                QTest::keyClick(view.searchField(), c.toLatin1());
+                typeKey(view.searchField(), c);
                 view.appList()->viewport()->repaint();
                 if (watch.paints == paintsBefore)
                     std::fprintf(stderr, "the list was not repainted\n");

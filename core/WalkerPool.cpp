@@ -24,7 +24,10 @@ int configuredWalkers() {
     // costs nothing at all. Measured with bench/disk.sh (WALKERS=...) on two busy shared cores:
     // warm, 1 to 16 walkers used the same processor time (within 3 %), the wall times following
     // the machine's load more than the pool's size; cold, 8 and 16 beat 2 by a fifth, 16 adding
-    // nothing over 8. Hence three per core, at least four, at most sixteen.
+    // nothing over 8. Measured again on a quiet machine of the same kind: warm, 4 to 16 walkers
+    // within 2 % of each other; cold, the virtual disk served from the host's cache, the walk was
+    // bound by the processor as well (1.7 of 2 cores busy) and 4 to 16 walkers measured alike.
+    // Hence three per core, at least four, at most sixteen.
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return std::clamp(3 * cores, 4, 16);
 }
