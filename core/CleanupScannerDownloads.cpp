@@ -2,7 +2,6 @@
 #include "CleanupScanner.h"
 
 #include "CleanupLocations.h"
-#include "Disk.h"
 #include "FileSystem.h"
 #include "Format.h"
 #include "Preferences.h"
