@@ -17,6 +17,10 @@ namespace CleanupLocations {
 
 // App Caches: folders each of whose children is one application's cache ($XDG_CACHE_HOME).
 std::vector<Path> cacheFolders();
+// Parts of a caches folder (or of a sandboxed application's cache) that hold the user's own work
+// rather than a cache, each as its path below that folder, piece by piece. A piece ending in "*"
+// matches every name that begins with what comes before the star.
+const std::vector<std::vector<std::string>>& preciousCacheParts();
 // Whether a child of a caches folder is this program's own.
 bool isOwnCacheName(std::string_view name);
 

@@ -7,6 +7,7 @@
 #include "Platform.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <unordered_set>
 
@@ -25,6 +26,57 @@ FoundFile unmeasured(const Path& location, const QString& group, std::optional<Q
     return FoundFile{location, 0, group, std::move(note)};
 }
 
+// For every precious part of the caches that leads through one location, the pieces still below it.
+using PreciousTails = std::vector<std::span<const std::string>>;
+
+bool pieceMatches(std::string_view piece, std::string_view name) {
+    return piece.ends_with('*') ? name.starts_with(piece.substr(0, piece.size() - 1)) : piece == name;
+}
+
+PreciousTails tailsBelow(const PreciousTails& tails, std::string_view name) {
+    PreciousTails below;
+    for (const std::span<const std::string>& tail : tails) {
+        if (pieceMatches(tail.front(), name))
+            below.push_back(tail.subspan(1));
+    }
+    return below;
+}
+
+// Adds the cache `item`, or, when a precious part lies inside it, its other pieces: the item stops
+// above what must stay. A precious part itself, and a folder that cannot be listed to find it, are
+// left out.
+void appendSparing(const Path& item, const PreciousTails& tails, const std::optional<QString>& note,
+                   std::vector<FoundFile>& items) {
+    if (std::any_of(tails.begin(), tails.end(), [](const auto& tail) { return tail.empty(); }))
+        return;
+    if (tails.empty() || !FileSystem::isDirectory(item)) {
+        items.push_back(unmeasured(item, kCachesGroup, note));
+        return;
+    }
+    if (!FileSystem::canList(item))
+        return;
+    std::vector<std::pair<Path, PreciousTails>> pieces;
+    bool holdsPrecious = false;
+    for (Path& child : FileSystem::children(item, false)) {
+        PreciousTails below = tailsBelow(tails, child.filename().native());
+        holdsPrecious = holdsPrecious || !below.empty();
+        pieces.emplace_back(std::move(child), std::move(below));
+    }
+    if (!holdsPrecious) {
+        items.push_back(unmeasured(item, kCachesGroup, note));
+        return;
+    }
+    for (const auto& [piece, below] : pieces)
+        appendSparing(piece, below, note, items);
+}
+
+PreciousTails allPreciousParts() {
+    PreciousTails tails;
+    for (const std::vector<std::string>& part : CleanupLocations::preciousCacheParts())
+        tails.emplace_back(part);
+    return tails;
+}
+
 // Each sandboxed application's own cache, noted with its id, unless the application is gone and its whole
 // data folder is listed under Leftovers.
 void appendAppCaches(std::vector<FoundFile>& items) {
@@ -38,7 +90,7 @@ void appendAppCaches(std::vector<FoundFile>& items) {
                 owners = detail::installedOwners();
             const QString id = QString::fromStdString(app.filename().native());
             if (!detail::isLeftoverAppData(id, *owners))
-                items.push_back(unmeasured(cache, kCachesGroup, id));
+                appendSparing(cache, allPreciousParts(), id, items);
         }
     }
 }
@@ -157,15 +209,17 @@ std::vector<SearchRoot> searchRoots(const std::vector<std::pair<Path, QString>>&
     std::vector<Path> canonical;
     for (const auto& [path, group] : folders) {
         const std::optional<FileSystem::FileId> id = FileSystem::fileId(path);
-        if (!id || std::find(ids.begin(), ids.end(), *id) != ids.end())
+        if (!id || std::find(ids.begin(), ids.end(), *id) != ids.end() || !FileSystem::isUsableBaseFolder(path))
             continue;
         std::error_code error;
         Path real = std::filesystem::canonical(path, error);
         if (error)
             continue;
         ids.push_back(*id);
+        // The walks never follow a link, so a folder given as one is searched at its target.
+        const std::optional<FileSystem::Info> own = FileSystem::info(path);
+        roots.push_back({own && own->kind == FileSystem::Kind::Symlink ? real : path, group, {}});
         canonical.push_back(std::move(real));
-        roots.push_back({path, group, {}});
     }
     for (std::size_t outer = 0; outer < roots.size(); ++outer) {
         for (std::size_t inner = 0; inner < roots.size(); ++inner) {
@@ -192,6 +246,7 @@ std::vector<FoundFile> caches() {
     std::vector<std::pair<Path, QString>> folders{{base / "Library/Caches", kCachesGroup}};
     for (const Path& folder : CleanupLocations::cacheFolders())
         folders.emplace_back(folder, kCachesGroup);
+    const PreciousTails precious = allPreciousParts();
     std::vector<FoundFile> items;
     for (const SearchRoot& root : searchRoots(folders)) {
         // Under its application name our own cache only sits in this platform's folders.
@@ -202,7 +257,10 @@ std::vector<FoundFile> caches() {
                 developerFolders.contains(child.native()) || isInnerRoot(root, child) ||
                 (platformFolder && CleanupLocations::isOwnCacheName(name)))
                 continue;
-            items.push_back(unmeasured(child, kCachesGroup));
+            if (platformFolder)
+                appendSparing(child, tailsBelow(precious, name), std::nullopt, items);
+            else
+                items.push_back(unmeasured(child, kCachesGroup));
         }
     }
     appendAppCaches(items);
@@ -245,10 +303,12 @@ std::vector<FoundFile> iosBackups() {
 
 std::vector<FoundFile> trash() {
     std::vector<FoundFile> items;
-    for (const Path& child : FileSystem::trashItems()) {
-        if (child.filename() == ".DS_Store")
+    for (FileSystem::TrashItem& child : FileSystem::trashContents()) {
+        if (child.path.filename() == ".DS_Store")
             continue;
-        items.push_back(unmeasured(child, kTrashGroup));
+        FoundFile item = unmeasured(child.path, kTrashGroup);
+        item.found = child.identity;
+        items.push_back(std::move(item));
     }
     return measureAll(std::move(items));
 }

@@ -130,6 +130,15 @@ std::vector<FoundFile> largeFiles() {
     search.skipFolder = [&roots](std::size_t root, const Path& folder) {
         return !roots[root].inner.empty() && isInnerRoot(roots[root], folder);
     };
+    // Only the levels where an inner root lies are asked about, so a deep tree costs no path per folder.
+    for (const SearchRoot& root : roots) {
+        std::size_t deepest = 0;
+        for (const Path& inner : root.inner) {
+            const Path relative = inner.lexically_relative(root.path);
+            deepest = std::max<std::size_t>(deepest, std::distance(relative.begin(), relative.end()));
+        }
+        search.skipDepths.push_back(deepest);
+    }
     std::vector<FoundFile> items;
     for (FileSystem::LargeFile& file : FileSystem::largestFiles(paths, search))
         items.push_back(FoundFile{std::move(file.path), file.allocatedBytes, roots[file.root].group, std::nullopt});

@@ -82,7 +82,7 @@ bool isOrphan(const QString& identifier, const std::vector<QString>& installed, 
     // Without building "owner." texts.
     const auto extends = [](const QString& longer, const QString& shorter) {
         return longer.size() > shorter.size() && longer.at(shorter.size()) == QLatin1Char('.') &&
-               longer.startsWith(shorter);
+               longer.startsWith(shorter) && RelatedFilesFinder::claimsLongerNames(shorter);
     };
     for (const QString& owner : installed) {
         if (identifier == owner || extends(identifier, owner) || extends(owner, identifier))
@@ -129,11 +129,13 @@ bool isOrphan(const QString& identifier, const Owners& owners) {
         return false;
     // Equal to an installed identifier, a parent of one, or a child of one: one of its own beginnings
     // that a dot follows is installed.
-    if (owners.installedSet.contains(identifier) || owners.installedParents.contains(identifier))
+    if (owners.installedSet.contains(identifier) ||
+        (owners.installedParents.contains(identifier) && RelatedFilesFinder::claimsLongerNames(identifier)))
         return false;
     for (qsizetype dot = identifier.indexOf(QLatin1Char('.')); dot >= 0;
          dot = identifier.indexOf(QLatin1Char('.'), dot + 1)) {
-        if (owners.installedSet.contains(identifier.left(dot)))
+        const QString owner = identifier.left(dot);
+        if (owners.installedSet.contains(owner) && RelatedFilesFinder::claimsLongerNames(owner))
             return false;
     }
     return !knownToThePlatform(identifier);

@@ -505,6 +505,9 @@ private:
 
 using Position = std::uint32_t;
 
+// Folders deeper than this below their root are never handed to another walker.
+constexpr std::size_t kDeepestShared = 256;
+
 class SizeWorker final {
 public:
     // `path` is where the task's folder is found again when its descriptor had to be given up;
@@ -513,6 +516,7 @@ public:
         : m_walk(walk)
         , m_slot(task.slot)
         , m_order(std::move(task.order))
+        , m_level(task.level)
         , m_search(search)
         , m_stack(std::move(task.path), [this] { noteShortage(); }) {}
 
@@ -533,6 +537,7 @@ private:
     WalkerPool::SharedWalk& m_walk;
     std::size_t m_slot; // the root this worker measures for
     std::vector<Position> m_order;
+    std::size_t m_level; // of the task's folder below the root
     LargeFileHeap* m_search;
     FolderStack m_stack;
     Native::EntryReader m_reader;
@@ -569,7 +574,10 @@ void SizeWorker::readFolder(FolderStack::Frame& frame) {
             if (hasPackageExtension(name))
                 return;
             const LargeFileSearch& search = m_search->search();
-            if (search.skipFolder &&
+            // The folder's level below the root: the task's own, then the frames walked from it.
+            const std::size_t level = m_level + m_stack.frames().size();
+            const bool mayBeSkipped = m_slot >= search.skipDepths.size() || level <= search.skipDepths[m_slot];
+            if (search.skipFolder && mayBeSkipped &&
                 search.skipFolder(m_slot, Path(m_stack.childPath(m_stack.frames().size() - 1, name))))
                 return;
         }
@@ -603,7 +611,11 @@ void SizeWorker::offer(const char* name, std::int64_t bytes, Position position) 
 
 void SizeWorker::donate() {
     std::vector<FolderStack::Frame>& frames = m_stack.frames();
-    for (std::size_t depth = 0; depth < frames.size(); ++depth) {
+    // A piece handed over carries its path and place, whose cost grows with its depth: far down (a
+    // chain of folders, the rare tree this deep) the walker keeps its work, so the whole walk stays
+    // linear in the number of entries.
+    const std::size_t shareable = std::min(frames.size(), kDeepestShared > m_level ? kDeepestShared - m_level : 0);
+    for (std::size_t depth = 0; depth < shareable; ++depth) {
         FolderStack::Frame& frame = frames[depth];
         if (frame.cursor >= frame.end || frame.fd == kNoFolder)
             continue;
@@ -615,7 +627,7 @@ void SizeWorker::donate() {
             return;
         }
         // An unreadable folder is skipped here just as its owner would have skipped it.
-        WalkerPool::Task task{opened.folder, m_stack.childPath(depth, name), m_slot, {}};
+        WalkerPool::Task task{opened.folder, m_stack.childPath(depth, name), m_slot, {}, m_level + depth + 1};
         if (m_search != nullptr) {
             Position position = 0;
             std::memcpy(&position, m_stack.arena().data() + offset, sizeof(Position));
@@ -669,6 +681,10 @@ std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCou
     // normal priority, and lending them would undo the lowering.
     WalkerPool::SharedWalk walk(
         [&](WalkerPool::Task&& task) {
+            // An item that is a mount point holds another file system's data, not its folder's: it
+            // measures nothing (and cannot be moved anyway). Search roots may well be mounts.
+            if (filesCount && task.folder == kNoFolder && Native::isMountPoint(task.path))
+                return;
             // Roots are opened only when taken up, so that waiting roots hold no descriptor; opening
             // is also the test of whether a root is a folder (links are not followed).
             const Folder folder = task.folder != kNoFolder ? task.folder : openWaiting(task.path);

@@ -16,6 +16,15 @@ namespace FileSystem {
 // The user's home folder: $HOME, else the password database; no trailing slash.
 Path home();
 
+// Whether a folder named by the environment or a settings file may serve as a base folder whose
+// contents are searched: an absolute path without a NUL byte that, after its links are resolved
+// (as far as it exists), is neither "/" nor the home nor any folder above the home. Anything else
+// would hand the whole home (or the system) to a search meant for one folder.
+bool isUsableBaseFolder(const Path& folder);
+// An XDG base folder: the variable's value when it is a usable base folder (a relative one is
+// invalid, as the base directory rules say), else its default below the home.
+Path xdgBaseFolder(const char* variable, const char* defaultBelowHome);
+
 // A system-wide location ("/Applications", "/Library", ...) as this process sees it: prefixed with
 // $BRINDLEWICK_SYSTEM_ROOT when that is set and not empty.
 Path systemPath(std::string_view absolutePath);
@@ -81,17 +90,44 @@ bool writeFile(const Path& path, std::string_view bytes);
 Path homeTrash();
 // Where trashed items of the home Trash sit: homeTrash() / "files".
 Path homeTrashFiles();
+
+// Which entry a name led to when it was seen (links not followed), so that a later step can tell it
+// from whatever holds the name by then.
+struct EntryIdentity {
+    FileId id;
+    Kind kind = Kind::Other;
+    friend bool operator==(const EntryIdentity&, const EntryIdentity&) = default;
+};
+
+// Why a removal left an item where it was.
+enum class Refusal : std::uint8_t {
+    None,
+    MountInside, // a file system is mounted at or below it: moving it would carry the mount along
+    Changed,     // its name now leads to another entry than the one listed
+    Other,       // anything else: no rights, vanished, not in a real Trash, ...
+};
+
 // Moves the item (a link as a link) into the freedesktop.org Trash of its file system, with its
-// .trashinfo, so that other tools can restore it. Never copies, never deletes instead; false on failure.
-bool moveToTrash(const Path& path);
-// The items of the home Trash (homeTrashFiles() / name); empty when that Trash is not a real one
-// (its files/ or info/ a link, ...) or cannot be listed.
+// .trashinfo, so that other tools can restore it. Never copies, never deletes instead, never moves an
+// item with a mount at or below it; false on failure, with the reason in `why` when given.
+bool moveToTrash(const Path& path, Refusal* why = nullptr);
+
+// One item of the home Trash as it was listed.
+struct TrashItem {
+    Path path; // homeTrashFiles() / name
+    EntryIdentity identity;
+};
+// The items of the home Trash; empty when that Trash is not a real one (its files/ or info/ a link,
+// ...) or cannot be listed.
+std::vector<TrashItem> trashContents();
+// The paths of trashContents().
 std::vector<Path> trashItems();
 // Deletes an item of a Trash's files/ folder (a file, link or whole folder) together with its
-// .trashinfo. Refuses whatever is not in a real Trash, an item that is a mount point, and never
-// follows a link or enters another mount (another file system or a bind mount) inside a folder.
-// False when it refused or anything was left behind.
-bool removeItem(const Path& path);
+// .trashinfo. Refuses whatever is not in a real Trash, an item that is a mount point, an item whose
+// name no longer leads to the `expected` entry (when given), and never follows a link or enters
+// another mount (another file system or a bind mount) inside a folder. False when it refused or
+// anything was left behind, with the reason in `why` when given.
+bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected = std::nullopt, Refusal* why = nullptr);
 
 // ---- Deep walk ----
 
@@ -168,6 +204,9 @@ struct LargeFileSearch {
     // Folders below roots[root] not to enter, by their paths as a walk builds them (may be empty;
     // called from several threads at once).
     std::function<bool(std::size_t root, const Path& folder)> skipFolder;
+    // For each root, the deepest level (1: its direct children) at which skipFolder may answer yes;
+    // deeper folders are not asked, so that no path is built for them. Absent entries: every level.
+    std::vector<std::size_t> skipDepths;
 };
 // The largest regular files of at least the threshold below the roots, as walk() with skipHidden and
 // skipPackages would meet them: hidden entries skipped, packages not entered, links not followed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileSystem.h"
 #include "Types.h"
 
 #include <QString>
@@ -48,15 +49,21 @@ private:
     Value m_value;
 };
 
-// One removable item. Its identity (`id`) is its location; equality compares all four fields.
+// One removable item. Its identity (`id`) is its location; equality compares the four fields the
+// user sees, not `found`.
 struct FoundFile {
     Path url;
     std::int64_t size = 0; // bytes on disk when it was found
     QString group;
     std::optional<QString> note;
+    // The entry the location led to when it was found, where the search recorded it: a deletion
+    // refuses whatever holds the name by then instead.
+    std::optional<FileSystem::EntryIdentity> found = std::nullopt;
 
     const Path& id() const { return url; }
-    friend bool operator==(const FoundFile&, const FoundFile&) = default;
+    friend bool operator==(const FoundFile& a, const FoundFile& b) {
+        return a.url == b.url && a.size == b.size && a.group == b.group && a.note == b.note;
+    }
 };
 
 // What the remover did: every handed-in item ends in exactly one of `removed` and `failed`.
@@ -67,6 +74,10 @@ struct RemovalResult {
     // The failed items whose cause was not a lack of rights: refused as unsafe (a mount point, a link
     // where a Trash folder belongs, ...), vanished, or any other error. A subset of `failed`.
     std::vector<Path> failedOtherwise = {};
+    // Of those, the items left in place because a file system is mounted in them, and those whose
+    // location led to another entry than the one listed. Subsets of `failedOtherwise`.
+    std::vector<Path> failedMounted = {};
+    std::vector<Path> failedChanged = {};
 
     friend bool operator==(const RemovalResult&, const RemovalResult&) = default;
 };

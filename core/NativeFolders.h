@@ -30,6 +30,9 @@ Opened openFolderAt(Folder at, const char* name);
 // Opens a folder by a path of any length (in pieces when it is longer than the system takes at once).
 Opened openFolderPath(const std::string& path);
 void close(Folder folder);
+// Whether the path (not followed when it is a link) is where a file system, or a bind mount, is
+// mounted. Never waits on the mounted file system.
+bool isMountPoint(const std::string& path);
 
 // Which folder an open folder is, to recognise it when opening it again by name.
 struct Identity {

@@ -68,7 +68,7 @@ qsizetype characterCount(const QString& text) {
 }
 
 bool startsWithSeparatedIdentifier(const QString& stem, const QString& identifier) {
-    if (stem.size() <= identifier.size() || !stem.startsWith(identifier))
+    if (!claimsLongerNames(identifier) || stem.size() <= identifier.size() || !stem.startsWith(identifier))
         return false;
     const QChar next = stem.at(identifier.size());
     return next == u'.' || next == u'-' || next == u'_' || next == u' ';
@@ -81,6 +81,21 @@ std::optional<QString> adminNote(const Path& path) {
 }
 
 } // namespace
+
+bool claimsLongerNames(const QString& identifier) {
+    int parts = 0;
+    bool inPart = false;
+    for (const QChar c : identifier) {
+        if (c == u'.') {
+            inPart = false;
+        } else if (!inPart) {
+            inPart = true;
+            if (++parts == 2)
+                return true;
+        }
+    }
+    return false;
+}
 
 std::vector<Location> locations() {
     const Path roots[2] = {FileSystem::home() / "Library", FileSystem::systemPath("/Library")};
@@ -143,7 +158,8 @@ std::vector<FoundFile> find(const AppInfo& app) {
             bool matches = false;
             if (!identifier.isEmpty()) {
                 matches = entryStem == identifier || startsWithSeparatedIdentifier(entryStem, identifier) ||
-                          (groupContainers && entryStem.endsWith(QLatin1Char('.') + identifier));
+                          (groupContainers && claimsLongerNames(identifier) &&
+                           entryStem.endsWith(QLatin1Char('.') + identifier));
             }
             if (!matches && byName)
                 matches = entryStem == appName || entryStem == appNameWithoutBlanks;

@@ -22,6 +22,10 @@ struct Location {
 std::vector<Location> locations();
 // The application bundle first, then every related item in search order.
 std::vector<FoundFile> find(const AppInfo& app);
+
+// Whether an identifier is specific enough to claim the names it begins ("com.vendor" is, "com" is
+// not): it has at least two non-empty parts. Equal names match whatever the length.
+bool claimsLongerNames(const QString& identifier);
 // The identifier a UUID-named container folder records for itself, or none.
 std::optional<QString> containerIdentifier(const Path& location);
 // The comparable form of an entry name: lower-cased, known endings removed.

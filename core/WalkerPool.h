@@ -23,6 +23,7 @@ struct Task {
     std::string path;
     std::size_t slot = 0;
     std::vector<std::uint32_t> order; // for a search: where the folder comes in the walk's order
+    std::size_t level = 0;            // how far below its root the folder lies (0: the root)
 };
 
 class SharedWalk final {

@@ -13,8 +13,13 @@ QString itemCount(qsizetype count) {
 } // namespace
 
 Outcome Outcome::from(const RemovalResult& result, bool permanent) {
-    return Outcome{static_cast<int>(result.removed.size()), result.freed, result.failed, permanent,
-                   result.failedOtherwise};
+    return Outcome{static_cast<int>(result.removed.size()),
+                   result.freed,
+                   result.failed,
+                   permanent,
+                   result.failedOtherwise,
+                   result.failedMounted,
+                   result.failedChanged};
 }
 
 QString Outcome::headline() const {
@@ -40,8 +45,18 @@ std::optional<QString> Outcome::detail() const {
             causes << (needRights == 1 ? QStringLiteral("1 item needs")
                                        : QString::number(needRights) + QStringLiteral(" items need")) +
                           QStringLiteral(" administrator rights.");
-        if (otherwise > 0)
-            causes << itemCount(otherwise) + QStringLiteral(" could not be removed.");
+        // The causes the user can act on are named; the rest could not be removed.
+        const qsizetype mounted = std::min(static_cast<qsizetype>(failedMounted.size()), otherwise);
+        const qsizetype changed = std::min(static_cast<qsizetype>(failedChanged.size()), otherwise - mounted);
+        const qsizetype unexplained = otherwise - mounted - changed;
+        if (unexplained > 0)
+            causes << itemCount(unexplained) + QStringLiteral(" could not be removed.");
+        if (mounted > 0)
+            causes << itemCount(mounted) + (mounted == 1 ? QStringLiteral(" holds") : QStringLiteral(" hold")) +
+                          QStringLiteral(" a mounted file system and stayed in place.");
+        if (changed > 0)
+            causes << itemCount(changed) + (changed == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
+                          QStringLiteral(" changed since the scan and stayed in place.");
         sentences << causes.join(QLatin1Char(' ')) + QStringLiteral(" Reveal them in Finder to remove them by hand.");
     }
     if (sentences.isEmpty())

@@ -17,6 +17,9 @@ struct Outcome {
     // The failed items whose cause was not a lack of rights (a subset of `failed`): the detail never
     // claims that they need administrator rights.
     std::vector<Path> failedOtherwise = {};
+    // Of those, the items holding a mounted file system, and those that changed since they were listed.
+    std::vector<Path> failedMounted = {};
+    std::vector<Path> failedChanged = {};
 
     // `permanent` is true only for a removal from the Trash category.
     static Outcome from(const RemovalResult& result, bool permanent);

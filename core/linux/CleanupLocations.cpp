@@ -31,6 +31,37 @@ struct Place {
 constexpr std::array<Place, 1> kCacheFolders = {{
     {Base::CacheHome, ""},
 }};
+// What tools keep under the caches folder although losing it loses the user's work. An item of App
+// Caches never holds one of these: a folder with such a part inside is listed as its other pieces.
+// Checked and found disposable as a whole: thumbnails, fontconfig, mesa_shader_cache, mozilla,
+// chromium, google-chrome, thunderbird, evolution, tracker3, gnome-software, ksycoca6, kwin,
+// plasmashell, qtshadercache, pip, pypoetry/{cache,artifacts}, virtualenv, pre-commit, huggingface,
+// matplotlib, borg, restic, deja-dup, spotify, Steam, lutris, wine, yay, paru, bazel, gitstatus,
+// JetBrains/*/{caches,index,log}, Code, darktable, gimp, kdenlive, calibre.
+constexpr std::array<const char*, 12> kPreciousCacheParts = {
+    // Poetry's virtual environments of the user's projects: what was installed into them by hand is
+    // nowhere else, and the projects point at them.
+    "pypoetry/virtualenvs",
+    // The IntelliJ-based IDEs' local history: past versions of the user's files, kept nowhere else.
+    "JetBrains/*/LocalHistory",
+    "Google/AndroidStudio*/LocalHistory",
+    // The desktop's saved sessions (xfce4-session and others): what the user asked to start at login.
+    "sessions",
+    // KeePassXC's state: which databases and key files the user opens.
+    "keepassxc",
+    // Files received over Bluetooth, which obexd keeps here until the desktop moves them.
+    "obexd",
+    // KDE's copies of remote files opened for editing: written back only when the editor closes.
+    "kioexec",
+    // The phrases ibus-libpinyin learned from the user's typing.
+    "ibus/libpinyin",
+    // A common place to keep Vim's swap, undo and backup files: unsaved edits and undo history.
+    "vim/swap",
+    "vim/undo",
+    "vim/backup",
+    // A common place to keep the shell's history file.
+    "zsh/history",
+};
 // Qt places this program's own cache under its application name.
 constexpr std::string_view kOwnCacheName = "Brindlewick";
 // Flatpak gives every application a private home, ~/.var/app/<id>; its cache/ subfolder is that
@@ -121,13 +152,8 @@ constexpr std::array<UserFolderKey, 4> kUserFolders = {{
 // user-dirs.dirs holds a few lines; anything far larger is not one.
 constexpr std::int64_t kUserDirsMaxBytes = 64 * 1024;
 
-// An XDG base folder: the variable when it holds an absolute path (a relative one is invalid and
-// ignored, as the base directory rules ask), else its default below the home.
 Path xdgFolder(const char* variable, const char* defaultBelowHome) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && value[0] == '/')
-        return Path(value);
-    return FileSystem::home() / defaultBelowHome;
+    return FileSystem::xdgBaseFolder(variable, defaultBelowHome);
 }
 
 // The base folder itself for an empty path (no trailing slash), else the path below it.
@@ -156,12 +182,6 @@ std::vector<Path> resolveAll(const std::array<Place, N>& places) {
     for (const Place& place : places)
         paths.push_back(resolve(place));
     return paths;
-}
-
-// Whether `path` is `ancestor` itself or lies below it (both lexically normal and absolute).
-bool isWithin(const Path& path, const Path& ancestor) {
-    const auto end = std::mismatch(ancestor.begin(), ancestor.end(), path.begin(), path.end()).first;
-    return end == ancestor.end() || (std::next(end) == ancestor.end() && end->empty());
 }
 
 // One double-quoted value of user-dirs.dirs: $HOME only at the start, backslash escapes, no other
@@ -206,6 +226,22 @@ std::optional<Path> parseValue(std::string_view value, const Path& home) {
 
 std::vector<Path> cacheFolders() {
     return resolveAll(kCacheFolders);
+}
+
+const std::vector<std::vector<std::string>>& preciousCacheParts() {
+    static const std::vector<std::vector<std::string>> parts = [] {
+        std::vector<std::vector<std::string>> split;
+        for (const std::string_view part : kPreciousCacheParts) {
+            std::vector<std::string>& pieces = split.emplace_back();
+            for (std::size_t from = 0; from <= part.size();) {
+                const std::size_t slash = std::min(part.find('/', from), part.size());
+                pieces.emplace_back(part.substr(from, slash - from));
+                from = slash + 1;
+            }
+        }
+        return split;
+    }();
+    return parts;
 }
 
 bool isOwnCacheName(std::string_view name) {
@@ -290,14 +326,14 @@ std::optional<Path> userFolder(UserFolder role) {
         if (const auto found = named.find(row->key); found != named.end())
             folder = found->second;
     }
-    // ".." could lead anywhere; the home (xdg-user-dirs' way of saying "none") or a folder above it
-    // would hand the whole home to a search meant for one folder.
+    // ".." could lead anywhere, even where links make it look harmless.
     if (std::any_of(folder.begin(), folder.end(), [](const Path& piece) { return piece == ".."; }))
         return std::nullopt;
     folder = folder.lexically_normal();
     if (!folder.has_filename() && folder.has_relative_path())
         folder = folder.parent_path();
-    if (isWithin(home.lexically_normal(), folder))
+    // The home is xdg-user-dirs' way of saying "none"; the shared rule refuses it and all above it.
+    if (!FileSystem::isUsableBaseFolder(folder))
         return std::nullopt;
     return folder;
 }

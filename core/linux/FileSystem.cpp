@@ -1,12 +1,14 @@
 #include "FileSystem.h"
 #include "NativeFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -99,6 +101,31 @@ Path home() {
         found->pw_dir != nullptr)
         return withoutTrailingSlashes(found->pw_dir);
     return Path("/");
+}
+
+bool isUsableBaseFolder(const Path& folder) {
+    const std::string& text = folder.native();
+    if (text.empty() || text.front() != '/' || text.find('\0') != std::string::npos)
+        return false;
+    // Resolved as far as the folders exist: "~/Dl" linked to "." and a path through a linked home
+    // both name the home.
+    std::error_code error;
+    const Path resolved = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    const Path ownHome = std::filesystem::weakly_canonical(home(), error);
+    if (error)
+        return false;
+    const auto end = std::mismatch(resolved.begin(), resolved.end(), ownHome.begin(), ownHome.end()).first;
+    const bool homeIsWithin = end == resolved.end() || (std::next(end) == resolved.end() && end->empty());
+    return !homeIsWithin;
+}
+
+Path xdgBaseFolder(const char* variable, const char* defaultBelowHome) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && isUsableBaseFolder(Path(value)))
+        return Path(value);
+    return home() / defaultBelowHome;
 }
 
 std::optional<Info> info(const Path& path) {
@@ -300,7 +327,33 @@ EntryType typeOf(unsigned char type) {
 
 } // namespace
 
+namespace {
+
+// Whether `name` in `folder` is the root of a mount: another file system, or a bind mount of this
+// one. Asks only for what the kernel holds already, so that a mount that never answers (a network or
+// FUSE file system) cannot hang the question. Kernels before 5.8 do not tell mount roots; there only
+// another device shows.
+bool isMountRootAt(int folder, const char* name) {
+    struct statx st {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_TYPE, &st) != 0)
+        return false; // the open that follows decides
+    if ((st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        return (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    struct statx up {};
+    if (::statx(folder, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE, &up) != 0)
+        return false;
+    return up.stx_dev_major != st.stx_dev_major || up.stx_dev_minor != st.stx_dev_minor;
+}
+
+} // namespace
+
 Opened openFolderAt(Folder at, const char* name) {
+    // A walk stays on the file system it started on, as du -x does: a mount below a folder is not
+    // part of it, and moving the folder would not take the mount's data along anyway.
+    if (at != AT_FDCWD && isMountRootAt(at, name)) {
+        errno = EXDEV;
+        return Opened{kNoFolder, false};
+    }
     const int fd = openFolderFd(at, name);
     return fd >= 0 ? Opened{fd, false} : failed();
 }
@@ -385,6 +438,19 @@ std::optional<Info> entryInfo(Folder folder, const char* name, bool full) {
     Info result;
     result.kind = kindOfMode(st.stx_mode);
     return result;
+}
+
+bool isMountPoint(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const Opened parent = openFolderPath(slash == std::string::npos ? std::string(".")
+                                         : slash == 0               ? std::string("/")
+                                                                    : path.substr(0, slash));
+    if (parent.folder == kNoFolder)
+        return false;
+    const bool mounted = name.empty() || isMountRootAt(parent.folder, name.c_str());
+    close(parent.folder);
+    return mounted;
 }
 
 std::optional<KindAndSize> entrySize(Folder folder, const char* name) {

@@ -249,14 +249,38 @@ std::optional<OpenTrash> trashInside(int parent, const std::string& name, dev_t 
     return trash;
 }
 
+// The home Trash as a resolved path, made (0700, with missing folders on the way) when `create`.
+// It may sit behind links the user made: folders above it (a moved data folder), or the Trash folder
+// itself when that leads to a folder of this user on the same file system as the link, as other
+// freedesktop tools accept it. Any other link is refused, for moving, listing and emptying alike:
+// never a Trash that takes items but cannot show them.
+std::optional<std::string> resolvedHomeTrash(bool create) {
+    const std::string trash = homeTrash().native();
+    if (create) {
+        for (std::size_t slash = trash.find('/', 1); slash != std::string::npos; slash = trash.find('/', slash + 1))
+            ::mkdir(trash.substr(0, slash).c_str(), 0700);
+        ::mkdir(trash.c_str(), 0700);
+    }
+    struct stat own {};
+    if (::lstat(trash.c_str(), &own) != 0)
+        return std::nullopt;
+    if (S_ISLNK(own.st_mode)) {
+        struct stat target {};
+        struct stat parent {};
+        if (::stat(trash.c_str(), &target) != 0 || !S_ISDIR(target.st_mode) || target.st_uid != ::geteuid() ||
+            ::stat(std::string(parentOf(trash)).c_str(), &parent) != 0 || parent.st_dev != target.st_dev)
+            return std::nullopt;
+    } else if (!S_ISDIR(own.st_mode)) {
+        return std::nullopt;
+    }
+    return realPath(trash);
+}
+
 std::optional<OpenTrash> openHomeTrash(dev_t device) {
-    // Missing folders on the way (a fresh $XDG_DATA_HOME) are made private, as the Trash itself.
-    const std::string home = homeTrash().native();
-    for (std::size_t slash = home.find('/', 1); slash != std::string::npos; slash = home.find('/', slash + 1))
-        ::mkdir(home.substr(0, slash).c_str(), 0700);
-    ::mkdir(home.c_str(), 0700);
-    // The home Trash may sit behind a link the user made (a moved data folder); that is theirs to choose.
-    const Fd base = openDirectoryAt(AT_FDCWD, home.c_str(), true);
+    const std::optional<std::string> home = resolvedHomeTrash(true);
+    if (!home)
+        return std::nullopt;
+    const Fd base = openDirectoryAt(AT_FDCWD, home->c_str(), false);
     struct stat st {};
     if (!base.valid() || ::fstat(base.get(), &st) != 0 || st.st_dev != device)
         return std::nullopt;
@@ -286,9 +310,13 @@ std::optional<OpenTrash> openTopTrash(const std::string& topdir, dev_t device) {
     return trashInside(top.get(), ".Trash-" + uid, device, topdir);
 }
 
-// The device the home Trash is (or would be) on: that of its nearest existing folder.
+// The device the home Trash is (or would be) on: that of its nearest existing folder. A Trash folder
+// given as a link counts on the file system of the link, which is where its target must be too.
 std::optional<dev_t> homeTrashDevice() {
     std::string path = homeTrash().native();
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode))
+        path = std::string(parentOf(path));
     for (;;) {
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0)
@@ -358,6 +386,61 @@ bool moveInto(const OpenTrash& trash, int folder, const std::string& name, const
     return false;
 }
 
+// A mount point as the mount table writes it, with its \ooo escapes (space, tab, newline, backslash)
+// turned back into bytes.
+std::string unescapedMountPoint(std::string_view field) {
+    std::string point;
+    point.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && field.size() - i >= 4 && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+            field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+            point += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            point += field[i];
+        }
+    }
+    return point;
+}
+
+// Whether a file system is mounted at `item` (absolute, resolved) or anywhere below it, as this
+// process's mount table says; absent when the table cannot be read.
+std::optional<bool> holdsMount(const std::string& item) {
+    std::FILE* table = std::fopen("/proc/self/mountinfo", "re");
+    if (table == nullptr)
+        return std::nullopt;
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    bool found = false;
+    bool read = false;
+    while (!found && ::getline(&line, &capacity, table) > 0) {
+        read = true;
+        // "ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...": the fifth field.
+        std::string_view rest(line);
+        for (int field = 0; field < 4 && !rest.empty(); ++field) {
+            const std::size_t space = rest.find(' ');
+            rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        }
+        const std::string point = unescapedMountPoint(rest.substr(0, rest.find(' ')));
+        found = !point.empty() && isWithin(point, item);
+    }
+    std::free(line);
+    std::fclose(table);
+    if (!read)
+        return std::nullopt;
+    return found;
+}
+
+Kind kindOfMode(mode_t mode) {
+    if (S_ISREG(mode))
+        return Kind::Regular;
+    if (S_ISDIR(mode))
+        return Kind::Directory;
+    if (S_ISLNK(mode))
+        return Kind::Symlink;
+    return Kind::Other;
+}
+
 // ---- Deletion ----
 
 // What deletion needs to know of an entry: which file it is and on which mount it sits. A mount
@@ -396,7 +479,9 @@ std::optional<std::uint64_t> fdinfoMountId(int fd) {
 // The identity of `name` in `folder` (of `folder` itself when name is ""), never following a link.
 // Absent when it cannot be read, or when the mount it sits on cannot be told.
 std::optional<Identity> identify(int folder, const char* name) {
-    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    // Only what the kernel already holds: a mount that never answers must not hang the deletion.
+    const int flags =
+        AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
     struct statx st {};
     if (::statx(folder, name, flags, STATX_TYPE | STATX_MODE | STATX_INO | STATX_UID | STATX_MNT_ID, &st) != 0)
         return std::nullopt;
@@ -612,10 +697,11 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
 
     std::string base;
     bool mustOwn = true;
-    const auto home = realPath(homeTrash().native());
-    // Links above the Trash folder are the user's (a data folder moved elsewhere); the Trash folder
-    // itself, files/ and info/ must be real folders.
-    if (home && candidate == *home) {
+    const auto home = resolvedHomeTrash(false);
+    // Links above the Trash folder are the user's (a data folder moved elsewhere), and so is a link
+    // that is the home Trash folder when it passes the checks of resolvedHomeTrash; files/ and info/
+    // must be real folders.
+    if (home && (candidate == *home || realPath(std::string(trashPath)) == *home)) {
         base = *home;
         mustOwn = false;
     } else if ((name == ".Trash-" + uid && isMountTop(*above)) ||
@@ -652,32 +738,43 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
 
 } // namespace
 
-std::vector<Path> trashItems() {
-    std::vector<Path> items;
+std::vector<TrashItem> trashContents() {
+    std::vector<TrashItem> items;
     const auto trash = openDeletionTrash(homeTrashFiles().native());
     std::vector<std::string> names;
     if (!trash || !listNames(trash->files.get(), names))
         return items;
     const Path files = homeTrashFiles();
     items.reserve(names.size());
-    for (const std::string& name : names)
-        items.push_back(files / name);
+    for (const std::string& name : names) {
+        // Each item's identity as listed, so that emptying deletes this entry and no other.
+        const std::optional<Identity> identity = identify(trash->files.get(), name.c_str());
+        if (!identity)
+            continue; // gone meanwhile
+        items.push_back({files / name, {{identity->dev, identity->ino}, kindOfMode(identity->mode)}});
+    }
     return items;
 }
 
+std::vector<Path> trashItems() {
+    std::vector<Path> paths;
+    for (TrashItem& item : trashContents())
+        paths.push_back(std::move(item.path));
+    return paths;
+}
+
 Path homeTrash() {
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules ask.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/')
-        return Path(data) / "Trash";
-    return home() / ".local" / "share" / "Trash";
+    return xdgBaseFolder("XDG_DATA_HOME", ".local/share") / "Trash";
 }
 
 Path homeTrashFiles() {
     return homeTrash() / "files";
 }
 
-bool moveToTrash(const Path& path) {
+bool moveToTrash(const Path& path, Refusal* why) {
+    Refusal ignored = Refusal::None;
+    Refusal& refusal = why != nullptr ? *why : ignored;
+    refusal = Refusal::Other;
     const auto location = split(path);
     if (!location)
         return false;
@@ -696,6 +793,15 @@ bool moveToTrash(const Path& path) {
     // Neither a Trash, nor anything in one, nor a folder holding the home Trash may move: the Trash
     // would lose track of its items or swallow itself.
     const std::string item = joined(*folderPath, location->name);
+    // A mount inside the item would go along into the Trash, where emptying it (by any tool) deletes
+    // the mounted data; an item that is a mount point cannot move at all.
+    const std::optional<bool> mounted = holdsMount(item);
+    if (!mounted)
+        return false;
+    if (*mounted) {
+        refusal = Refusal::MountInside;
+        return false;
+    }
     const auto home = realPath(homeTrash().native());
     if (home && (isWithin(item, *home) || isWithin(*home, item)))
         return false;
@@ -716,10 +822,16 @@ bool moveToTrash(const Path& path) {
     }
     if (!trash)
         return false;
-    return moveInto(*trash, folder.get(), location->name, recorded);
+    if (!moveInto(*trash, folder.get(), location->name, recorded))
+        return false;
+    refusal = Refusal::None;
+    return true;
 }
 
-bool removeItem(const Path& path) {
+bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, Refusal* why) {
+    Refusal ignored = Refusal::None;
+    Refusal& refusal = why != nullptr ? *why : ignored;
+    refusal = Refusal::Other;
     // Only an item of a real Trash is deleted, relative to the Trash's own open folders, so that
     // neither a link on the way nor a swap after the listing can lead the deletion elsewhere.
     const auto location = split(path);
@@ -729,9 +841,20 @@ bool removeItem(const Path& path) {
     if (!trash)
         return false;
     const std::optional<Identity> item = identify(trash->files.get(), location->name.c_str());
-    // An item that is itself a mount point is another file system's, or another folder's, content.
-    if (!item || !onMount(*item, trash->mount))
+    if (!item)
         return false;
+    // Another tool may have emptied the Trash and trashed something else under the same name since
+    // the listing: that is not what the user chose to delete.
+    if (expected && (expected->id.device != item->dev || expected->id.inode != item->ino ||
+                     expected->kind != kindOfMode(item->mode))) {
+        refusal = Refusal::Changed;
+        return false;
+    }
+    // An item that is itself a mount point is another file system's, or another folder's, content.
+    if (!onMount(*item, trash->mount)) {
+        refusal = Refusal::MountInside;
+        return false;
+    }
     const bool removed = S_ISDIR(item->mode) ? removeTree(trash->files.get(), location->name, *item)
                                              : ::unlinkat(trash->files.get(), location->name.c_str(), 0) == 0;
     if (removed) {
@@ -739,6 +862,7 @@ bool removeItem(const Path& path) {
         const std::string record = location->name + std::string(kInfoSuffix);
         if (trash->info.valid())
             ::unlinkat(trash->info.get(), record.c_str(), 0);
+        refusal = Refusal::None;
     }
     return removed;
 }
