@@ -38,29 +38,6 @@ public:
     }
 };
 
-// A chain of `depth` folders named "d" (far deeper than PATH_MAX allows as one path) with a file
-// "f" at the bottom; returns the file's allocated bytes, or -1 when the tree could not be made.
-std::int64_t makeDeepTree(const Path& root, int depth, std::size_t fileBytes) {
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int i = 0; i < depth && fd >= 0; ++i) {
-        ::mkdirat(fd, "d", 0755);
-        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        fd = next;
-    }
-    if (fd < 0)
-        return -1;
-    const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const std::string bytes(fileBytes, 'x');
-    struct stat st {};
-    const bool ok = file >= 0 && ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                    ::fsync(file) == 0 && ::fstat(file, &st) == 0;
-    if (file >= 0)
-        ::close(file);
-    ::close(fd);
-    return ok ? static_cast<std::int64_t>(st.st_blocks) * 512 : -1;
-}
-
 } // namespace
 
 class TestDisk final : public QObject {

@@ -21,30 +21,6 @@ using namespace FileSystem;
 
 namespace {
 
-// A chain of `depth` folders named "d" under root (far deeper than PATH_MAX allows as one path),
-// with a file of `fileBytes` at the bottom. Built and torn down relative to descriptors.
-bool makeDeepTree(const Path& root, int depth, std::int64_t fileBytes) {
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int i = 0; i < depth && fd >= 0; ++i) {
-        if (::mkdirat(fd, "d", 0755) != 0) {
-            ::close(fd);
-            return false;
-        }
-        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        fd = next;
-    }
-    if (fd < 0)
-        return false;
-    const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const std::string bytes(static_cast<std::size_t>(fileBytes), 'x');
-    const bool ok = file >= 0 && ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    if (file >= 0)
-        ::close(file);
-    ::close(fd);
-    return ok;
-}
-
 // Where to build a very deep tree: memory-backed when the machine offers it, because removing
 // ten thousand nested folders from a journaled disk takes the better part of a minute.
 QString deepTreeTemplate(const Sandbox& sandbox) {
@@ -536,7 +512,7 @@ void TestFileSystem::walkDeepTree() {
     QVERIFY(deepDir.isValid());
     const Path root = deepDir.path().toStdString();
     constexpr int depth = 10000;
-    QVERIFY(makeDeepTree(root, depth, 3000));
+    QVERIFY(makeDeepTree(root, depth, 3000) >= 0);
     const int descriptorsBefore = openDescriptors();
     int folders = 0;
     int files = 0;

@@ -5,9 +5,11 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -60,35 +62,54 @@ private:
     Path m_path;
 };
 
-// Removes a chain of folders named "d" (with a file "f" at the bottom), bottom-up, holding a bounded number of
-// descriptors.
-inline void removeDeepTree(const Path& root) {
-    constexpr std::size_t kWindow = 256;
-    for (;;) {
-        std::vector<int> fds{::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-        if (fds.front() < 0)
-            return;
-        for (;;) {
-            const int next = ::openat(fds.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (next < 0)
-                break;
-            if (fds.size() == kWindow) {
-                ::close(fds.front());
-                fds.erase(fds.begin());
-            }
-            fds.push_back(next);
-        }
-        ::unlinkat(fds.back(), "f", 0);
-        const bool reachedRoot = fds.size() < kWindow;
-        while (fds.size() > 1) {
-            ::close(fds.back());
-            fds.pop_back();
-            ::unlinkat(fds.back(), "d", AT_REMOVEDIR);
-        }
-        ::close(fds.back());
-        if (reachedRoot)
-            return;
+// A chain of `depth` folders named "d" (far deeper than PATH_MAX allows as one path) with a file
+// "f" at the bottom; returns the file's allocated bytes, or -1 when the tree could not be made.
+inline std::int64_t makeDeepTree(const Path& root, int depth, std::size_t fileBytes) {
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        ::mkdirat(fd, "d", 0755);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
     }
+    if (fd < 0)
+        return -1;
+    const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string bytes(fileBytes, 'x');
+    struct stat st {};
+    const bool ok = file >= 0 && ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                    ::fsync(file) == 0 && ::fstat(file, &st) == 0;
+    if (file >= 0)
+        ::close(file);
+    ::close(fd);
+    return ok ? static_cast<std::int64_t>(st.st_blocks) * 512 : -1;
+}
+
+// Removes a chain of folders named "d" (with a file "f" at the bottom): down with one descriptor, then
+// up through "..", so that it costs as much as the chain is long and holds two descriptors at most.
+inline void removeDeepTree(const Path& root) {
+    int current = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0)
+        return;
+    std::size_t depth = 0;
+    for (;;) {
+        const int next = ::openat(current, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            break;
+        ::close(current);
+        current = next;
+        ++depth;
+    }
+    ::unlinkat(current, "f", 0);
+    for (; depth > 0; --depth) {
+        const int up = ::openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(current);
+        if (up < 0)
+            return;
+        current = up;
+        ::unlinkat(current, "d", AT_REMOVEDIR);
+    }
+    ::close(current);
 }
 
 // A mount made for one test (the mount point must exist) and always taken away again, even when the
