@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #ifdef BRINDLEWICK_SANITIZE
 // Under a changed effective user the sanitizer runtime ignores the environment, and its leak check
@@ -15,6 +18,40 @@ extern "C" const char* __asan_default_options() {
     return "detect_leaks=0";
 }
 #endif
+
+namespace {
+
+[[noreturn]] void needDisplay(const char* reason) {
+    std::fprintf(stderr,
+                 "Brindlewick needs a graphical display (%s); --scan-cleanup, --scan-app and --self-test work "
+                 "without one.\n",
+                 reason);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// While the toolkit opens the display, a display that cannot be reached ends in a fatal message and an
+// abort; the messages of that moment are held, and a fatal one becomes the same calm line as a missing
+// display. Once the display is open, what was held is written as it would have been.
+std::mutex g_heldLock;
+std::vector<std::string> g_held;
+
+void holdWhileOpening(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg)
+        needDisplay("the one named in the environment could not be opened");
+    const std::lock_guard<std::mutex> lock(g_heldLock);
+    g_held.push_back(qFormatLogMessage(type, context, message).toStdString());
+}
+
+void releaseHeld() {
+    qInstallMessageHandler(nullptr);
+    const std::lock_guard<std::mutex> lock(g_heldLock);
+    for (const std::string& line : g_held)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    g_held.clear();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Headless switches run before any application object or window exists.
@@ -27,14 +64,13 @@ int main(int argc, char** argv) {
         return value != nullptr && *value != '\0';
     };
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
-        std::fputs("Brindlewick needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set); "
-                   "--scan-cleanup, --scan-app and --self-test work without one.\n",
-                   stderr);
-        return 1;
+        needDisplay("DISPLAY or WAYLAND_DISPLAY is not set");
     }
 
     AppIdentity::prepare();
+    qInstallMessageHandler(holdWhileOpening);
     QApplication app(argc, argv);
+    releaseHeld();
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlewick"));
     // Without a desktop theme (a bare X server, a virtual display) the symbols come from Adwaita.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void switchesMatchInOrder();
     void helpAndVersionThroughTheProgram_data();
     void helpAndVersionThroughTheProgram();
+    void withoutDisplaySaysSo_data();
     void withoutDisplaySaysSo();
 };
 
@@ -223,12 +224,25 @@ void TestCommandLine::helpAndVersionThroughTheProgram() {
     QVERIFY(contentsOf(sandbox.home()).isEmpty());
 }
 
+void TestCommandLine::withoutDisplaySaysSo_data() {
+    QTest::addColumn<QString>("variable"); // empty: nothing set
+    QTest::addColumn<QString>("value");
+    QTest::addRow("nothing set") << QString() << QString();
+    QTest::addRow("empty WAYLAND_DISPLAY") << QStringLiteral("WAYLAND_DISPLAY") << QString();
+    // No X server listens there: the toolkit would abort (status 134).
+    QTest::addRow("DISPLAY that does not answer") << QStringLiteral("DISPLAY") << QStringLiteral(":4711");
+    QTest::addRow("unknown platform") << QStringLiteral("QT_QPA_PLATFORM") << QStringLiteral("no-such-platform");
+}
+
 void TestCommandLine::withoutDisplaySaysSo() {
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
     Sandbox sandbox;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString()); // set but empty counts as absent
+    if (!variable.isEmpty())
+        environment.insert(variable, value); // set but empty counts as absent
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(BRINDLEWICK_BINARY), QStringList{});
@@ -237,9 +251,9 @@ void TestCommandLine::withoutDisplaySaysSo() {
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardOutput().isEmpty());
     const QByteArray error = process.readAllStandardError();
-    // One line, naming what is missing and what works without it.
+    // One line, naming what is missing and what works without it; none of the toolkit's own messages.
     QCOMPARE(error.count('\n'), 1);
-    QVERIFY2(error.contains("needs a graphical display"), error.constData());
+    QVERIFY2(error.startsWith("Brindlewick needs a graphical display"), error.constData());
     QVERIFY(error.contains("--scan-cleanup"));
     // The headless switches still run there.
     const ProcessRun cleanup = runProgram({QStringLiteral("--scan-cleanup")}, environment);
