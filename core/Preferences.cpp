@@ -2,14 +2,27 @@
 
 #include "FileSystem.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QFileInfo>
+#include <QSaveFile>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The file holds three short lines; anything much larger is not ours to read or rewrite.
+constexpr qint64 kMaxFileBytes = 64 * 1024;
 
 QString environmentPath(const char* name) {
     const char* value = std::getenv(name);
@@ -24,6 +37,95 @@ QString configFolder() {
     return QString::fromStdString(FileSystem::home().native()) + QStringLiteral("/.config");
 }
 
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// Calls `line(raw, trimmed, inGeneral)` for every line; keys before any section belong to the general one,
+// as they do for the toolkit's own INI reader.
+template <typename Visit>
+void eachLine(std::string_view text, Visit&& line) {
+    bool inGeneral = true;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::string_view content = trimmed(raw);
+        if (content.size() >= 2 && content.front() == '[' && content.back() == ']')
+            inGeneral = trimmed(content.substr(1, content.size() - 2)) == "General";
+        line(raw, content, inGeneral);
+    }
+}
+
+// The value of `key=value` when the line assigns that key.
+std::optional<std::string_view> assigned(std::string_view content, std::string_view key) {
+    const std::size_t equals = content.find('=');
+    if (equals == std::string_view::npos || trimmed(content.substr(0, equals)) != key)
+        return std::nullopt;
+    return trimmed(content.substr(equals + 1));
+}
+
+// A whole number in decimal that fits an int: an optional sign and digits, nothing else.
+int wholeNumber(std::string_view text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = trimmed(text.substr(1, text.size() - 2));
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 10)
+        return 0;
+    std::int64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    if (negative)
+        number = -number;
+    if (number > std::numeric_limits<int>::max() || number < std::numeric_limits<int>::min())
+        return 0;
+    return static_cast<int>(number);
+}
+
+// The settings file's text, or nothing when it is missing, not a regular file (a FIFO would block
+// for ever, a device may never end) or larger than any file this program writes.
+std::optional<std::string> readSettingsFile(const QString& path, bool* present = nullptr) {
+    if (present)
+        *present = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    if (present)
+        *present = true;
+    std::optional<std::string> text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
+        std::string bytes(static_cast<std::size_t>(kMaxFileBytes) + 1, '\0');
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        // A file that grew past the cap while being read is refused like a large one.
+        if (filled <= static_cast<std::size_t>(kMaxFileBytes)) {
+            bytes.resize(filled);
+            text = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
 } // namespace
 
 namespace Preferences {
@@ -33,24 +135,41 @@ QString settingsFilePath() {
     return configFolder() + QStringLiteral("/Brindlewick/Brindlewick.conf");
 }
 
+int integerIn(std::string_view text, std::string_view key) {
+    int number = 0;
+    // The last assignment wins, as it does when the toolkit reads the file.
+    eachLine(text, [&](std::string_view, std::string_view content, bool inGeneral) {
+        if (!inGeneral)
+            return;
+        if (const std::optional<std::string_view> value = assigned(content, key))
+            number = wholeNumber(*value);
+    });
+    return number;
+}
+
+std::string withInteger(std::string_view text, std::string_view key, int value) {
+    const std::string line = std::string(key) + '=' + std::to_string(value) + '\n';
+    std::string out;
+    out.reserve(text.size() + line.size() + 16);
+    bool placed = false;
+    eachLine(text, [&](std::string_view raw, std::string_view content, bool inGeneral) {
+        if (inGeneral && assigned(content, key))
+            return; // every earlier assignment of the key goes; the new one stands once
+        out.append(raw);
+        out.push_back('\n');
+        if (!placed && content == "[General]") {
+            out.append(line);
+            placed = true;
+        }
+    });
+    if (!placed)
+        out.insert(0, "[General]\n" + line);
+    return out;
+}
+
 int integer(const Key& key) {
-    // Only a regular file (or a link to one) is read: QSettings would block for ever opening a FIFO,
-    // and has no business opening a device, a socket or a folder. Anything else reads as unset.
-    const QString path = settingsFilePath();
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
-    // A settings object per call: QSettings objects are not shared across threads, and an explicit
-    // file name needs no QCoreApplication.
-    const QSettings settings(path, QSettings::IniFormat);
-    const QVariant stored = settings.value(QLatin1String(key.name));
-    if (!stored.isValid())
-        return 0;
-    // Converted from the text with a range check: QVariant::toInt would cut "99999999999" down to
-    // some unrelated number instead of rejecting it.
-    bool ok = false;
-    const int number = stored.toString().trimmed().toInt(&ok, 10);
-    return ok ? number : 0;
+    const std::optional<std::string> text = readSettingsFile(settingsFilePath());
+    return text ? integerIn(*text, key.name) : 0;
 }
 
 int value(const Key& key) {
@@ -58,16 +177,23 @@ int value(const Key& key) {
     return stored < 1 ? key.defaultValue : stored;
 }
 
-void setInteger(const Key& key, int value) {
-    // Writing merges with what the file holds, so it reads the file first: something other than a
-    // regular file there is left alone, and the value is not stored.
+bool setInteger(const Key& key, int value) {
+    // Writing merges with what the file holds: a file that cannot be read as ours (not a regular
+    // file, or too large) is left alone and the value is not stored.
     const QString path = settingsFilePath();
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return;
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(QLatin1String(key.name), value);
-    settings.sync();
+    bool present = false;
+    std::optional<std::string> text = readSettingsFile(path, &present);
+    if (present && !text)
+        return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    const std::string merged = withInteger(text.value_or(std::string()), key.name, value);
+    // Written whole and then renamed over the old file, so that a crash never leaves half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(merged.data(), static_cast<qint64>(merged.size()));
+    return file.commit();
 }
 
 Date daysBefore(Date now, int days) {

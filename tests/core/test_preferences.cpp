@@ -2,6 +2,8 @@
 #include "Sandbox.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
@@ -81,6 +83,65 @@ private Q_SLOTS:
             sandbox.setSetting(Preferences::oldDownloadDays.name, stored);
         QCOMPARE(Preferences::integer(Preferences::oldDownloadDays), integer);
         QCOMPARE(Preferences::value(Preferences::oldDownloadDays), value);
+    }
+
+    // The file is read as plain text; what the toolkit's own INI writer or a hand edit leaves counts,
+    // typed values do not.
+    void plainText_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("integer"); // largeFileMB
+        QTest::addRow("general section") << QByteArray("[General]\nlargeFileMB=500\n") << 500;
+        QTest::addRow("before any section") << QByteArray("largeFileMB=500\n") << 500;
+        QTest::addRow("spaces and CRLF") << QByteArray("[General]\r\n  largeFileMB = 500 \r\n") << 500;
+        QTest::addRow("quoted") << QByteArray("[General]\nlargeFileMB=\"500\"\n") << 500;
+        QTest::addRow("plus sign") << QByteArray("[General]\nlargeFileMB=+500\n") << 500;
+        QTest::addRow("last one wins") << QByteArray("largeFileMB=100\n[General]\nlargeFileMB=1000\n") << 1000;
+        QTest::addRow("other section") << QByteArray("[Other]\nlargeFileMB=500\n") << 0;
+        QTest::addRow("back in general")
+            << QByteArray("[Other]\nlargeFileMB=500\n[General]\nlargeFileMB=100\n") << 100;
+        QTest::addRow("comment") << QByteArray("[General]\n;largeFileMB=500\n#largeFileMB=100\n") << 0;
+        QTest::addRow("longer key") << QByteArray("[General]\nlargeFileMBx=500\n") << 0;
+        QTest::addRow("typed value") << QByteArray("[General]\nlargeFileMB=@Variant(\\0\\0\\0\\x2\\0\\0\\x1\\xf4)\n") << 0;
+        QTest::addRow("no line end") << QByteArray("[General]\nlargeFileMB=500") << 500;
+        QTest::addRow("NUL inside") << QByteArray("[General]\nlargeFileMB=5\0" "00\n", 27) << 0;
+        QTest::addRow("no equals") << QByteArray("[General]\nlargeFileMB\n") << 0;
+        QTest::addRow("empty") << QByteArray() << 0;
+    }
+
+    void plainText() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, integer);
+        QCOMPARE(Preferences::integerIn(std::string_view(text.constData(), text.size()), "largeFileMB"), integer);
+        // The same through the file.
+        Sandbox sandbox;
+        QVERIFY(QDir().mkpath(QFileInfo(Preferences::settingsFilePath()).absolutePath()));
+        QFile file(Preferences::settingsFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QCOMPARE(Preferences::integer(Preferences::largeFileMB), integer);
+    }
+
+    // Storing a pick keeps everything else the file holds, and the toolkit still reads the result.
+    void writingKeepsTheRest() {
+        const std::string before = "; kept\n[Other]\nlargeFileMB=7\n[General]\nlargeFileMB=100\nunusedAppDays=30\n"
+                                   "largeFileMB=200\n";
+        const std::string after = Preferences::withInteger(before, "largeFileMB", 500);
+        QCOMPARE(QByteArray::fromStdString(after),
+                 QByteArray("; kept\n[Other]\nlargeFileMB=7\n[General]\nlargeFileMB=500\nunusedAppDays=30\n"));
+        QCOMPARE(Preferences::integerIn(after, "largeFileMB"), 500);
+        QCOMPARE(Preferences::integerIn(after, "unusedAppDays"), 30);
+
+        // A file with no general section gains one at the top.
+        QCOMPARE(QByteArray::fromStdString(Preferences::withInteger("[Other]\nx=1\n", "oldDownloadDays", 30)),
+                 QByteArray("[General]\noldDownloadDays=30\n[Other]\nx=1\n"));
+
+        Sandbox sandbox;
+        QVERIFY(Preferences::setInteger(Preferences::unusedAppDays, 365));
+        QVERIFY(Preferences::setInteger(Preferences::largeFileMB, 1000));
+        QSettings settings(Preferences::settingsFilePath(), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("unusedAppDays")).toInt(), 365);
+        QCOMPARE(settings.value(QStringLiteral("largeFileMB")).toInt(), 1000);
     }
 
     // Each key has its own default and its own entry.

@@ -7,6 +7,8 @@
 #include "HomeFixture.h"
 #include "Models.h"
 #include "Outcome.h"
+#include "Preferences.h"
+#include "Process.h"
 #include "RelatedFilesFinder.h"
 #include "Remover.h"
 #include "Sandbox.h"
@@ -147,6 +149,8 @@ private Q_SLOTS:
     void linkedTrashFolder();
     void linkedUserFolders_data();
     void linkedUserFolders();
+    void hostileSettingsFile_data();
+    void hostileSettingsFile();
 };
 
 // ---- 1: a base folder that is the home, above it, or "/" ----
@@ -570,6 +574,62 @@ void TestHostileHome::linkedUserFolders() {
     // Searched, and once: the same folder reached twice lists each file once.
     QCOMPARE(locationsOf(CleanupScanner::scan(CleanCategory::largeFiles)), std::vector<Path>{fs::canonical(big)});
     QCOMPARE(locationsOf(CleanupScanner::scan(CleanCategory::installers)), std::vector<Path>{fs::canonical(installer)});
+}
+
+// ---- Settings that crashed every start ----
+
+namespace {
+
+// A typed value nested `levels` deep, as the toolkit's INI writer would escape it.
+QByteArray nestedVariant(int levels) {
+    QByteArray text;
+    for (int i = 0; i < levels; ++i)
+        text += "@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x8QVariant\\0";
+    for (int i = 0; i < levels; ++i)
+        text += ')';
+    return text;
+}
+
+} // namespace
+
+void TestHostileHome::hostileSettingsFile_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("largeFileMB"); // as every reader sees it
+    QTest::addRow("typed value nested 1,500 deep, then a plain one")
+        << "[General]\nunusedAppDays=" + nestedVariant(1500) + "\nlargeFileMB=500\n" << 500;
+    QTest::addRow("typed value nested 200,000 deep")
+        << "[General]\nlargeFileMB=500\noldDownloadDays=" + nestedVariant(200000) + "\n" << 200;
+    QTest::addRow("a long line") << "[General]\nlargeFileMB=500\nx=" + QByteArray(60000, 'x') + "\n" << 500;
+    QTest::addRow("just past the size cap") << "[General]\nlargeFileMB=500\nx=" + QByteArray(70000, 'x') + "\n" << 200;
+    QTest::addRow("binary") << QByteArray(4096, '\xff') + "\nlargeFileMB=500\n" << 500;
+}
+
+void TestHostileHome::hostileSettingsFile() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, largeFileMB);
+    Sandbox sandbox;
+    const Path file = Preferences::settingsFilePath().toStdString();
+    Sandbox::makeDir(file.parent_path());
+    Sandbox::makeText(file, text.toStdString());
+
+    QCOMPARE(Preferences::value(Preferences::largeFileMB), largeFileMB);
+    QCOMPARE(Preferences::value(Preferences::oldDownloadDays), 90);
+    // The program starts and reads its settings like any other time.
+    const ProcessRun run = runProcess(QStringLiteral(BRINDLEWICK_BINARY), {QStringLiteral("--scan-cleanup")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains("Large Files"));
+
+    // Storing a pick either keeps the rest of the file or, for a file too large to be ours, leaves it as it was.
+    const bool stored = Preferences::setInteger(Preferences::unusedAppDays, 30);
+    QCOMPARE(stored, largeFileMB == 500);
+    if (stored) {
+        QCOMPARE(Preferences::value(Preferences::unusedAppDays), 30);
+        QCOMPARE(Preferences::value(Preferences::largeFileMB), 500);
+    } else {
+        QFile kept(QString::fromStdString(file.string()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), text);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHostileHome)
