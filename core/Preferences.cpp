@@ -47,7 +47,7 @@ std::string_view trimmed(std::string_view text) {
 
 // Calls `line(raw, trimmed, inGeneral)` for every line; keys before any section belong to the general one,
 // as they do for the toolkit's own INI reader.
-template <typename Visit>
+template<typename Visit>
 void eachLine(std::string_view text, Visit&& line) {
     bool inGeneral = true;
     while (!text.empty()) {

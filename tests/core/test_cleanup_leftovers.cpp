@@ -102,7 +102,10 @@ void TestCleanupLeftovers::isOrphan_data() {
         << "org.deep" << QStringList{"org.deep.app.helper"} << QStringList{} << false;
     QTest::addRow("installed one inside, not at the start")
         << "net.example.editor.x" << QStringList{"example.editor"} << QStringList{} << true;
-    QTest::addRow("installed one with an empty piece") << "com..x.y" << QStringList{"com."} << QStringList{} << false;
+    // "com." has one part that means anything: it claims no longer names.
+    QTest::addRow("installed one with an empty piece") << "com..x.y" << QStringList{"com."} << QStringList{} << true;
+    QTest::addRow("installed one of two parts with an empty piece")
+        << "com.x..y" << QStringList{"com.x."} << QStringList{} << false;
 }
 
 void TestCleanupLeftovers::isOrphan() {

@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
@@ -97,13 +97,16 @@ private Q_SLOTS:
         QTest::addRow("plus sign") << QByteArray("[General]\nlargeFileMB=+500\n") << 500;
         QTest::addRow("last one wins") << QByteArray("largeFileMB=100\n[General]\nlargeFileMB=1000\n") << 1000;
         QTest::addRow("other section") << QByteArray("[Other]\nlargeFileMB=500\n") << 0;
-        QTest::addRow("back in general")
-            << QByteArray("[Other]\nlargeFileMB=500\n[General]\nlargeFileMB=100\n") << 100;
+        QTest::addRow("back in general") << QByteArray("[Other]\nlargeFileMB=500\n[General]\nlargeFileMB=100\n") << 100;
         QTest::addRow("comment") << QByteArray("[General]\n;largeFileMB=500\n#largeFileMB=100\n") << 0;
         QTest::addRow("longer key") << QByteArray("[General]\nlargeFileMBx=500\n") << 0;
-        QTest::addRow("typed value") << QByteArray("[General]\nlargeFileMB=@Variant(\\0\\0\\0\\x2\\0\\0\\x1\\xf4)\n") << 0;
+        QTest::addRow("typed value") << QByteArray("[General]\nlargeFileMB=@Variant(\\0\\0\\0\\x2\\0\\0\\x1\\xf4)\n")
+                                     << 0;
         QTest::addRow("no line end") << QByteArray("[General]\nlargeFileMB=500") << 500;
-        QTest::addRow("NUL inside") << QByteArray("[General]\nlargeFileMB=5\0" "00\n", 27) << 0;
+        QTest::addRow("NUL inside") << QByteArray("[General]\nlargeFileMB=5\0"
+                                                  "00\n",
+                                                  27)
+                                    << 0;
         QTest::addRow("no equals") << QByteArray("[General]\nlargeFileMB\n") << 0;
         QTest::addRow("empty") << QByteArray() << 0;
     }

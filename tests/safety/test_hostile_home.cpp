@@ -596,9 +596,11 @@ void TestHostileHome::hostileSettingsFile_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("largeFileMB"); // as every reader sees it
     QTest::addRow("typed value nested 1,500 deep, then a plain one")
-        << "[General]\nunusedAppDays=" + nestedVariant(1500) + "\nlargeFileMB=500\n" << 500;
+        << "[General]\nunusedAppDays=" + nestedVariant(1500) + "\nlargeFileMB=500\n"
+        << 500;
     QTest::addRow("typed value nested 200,000 deep")
-        << "[General]\nlargeFileMB=500\noldDownloadDays=" + nestedVariant(200000) + "\n" << 200;
+        << "[General]\nlargeFileMB=500\noldDownloadDays=" + nestedVariant(200000) + "\n"
+        << 200;
     QTest::addRow("a long line") << "[General]\nlargeFileMB=500\nx=" + QByteArray(60000, 'x') + "\n" << 500;
     QTest::addRow("just past the size cap") << "[General]\nlargeFileMB=500\nx=" + QByteArray(70000, 'x') + "\n" << 200;
     QTest::addRow("binary") << QByteArray(4096, '\xff') + "\nlargeFileMB=500\n" << 500;

@@ -225,6 +225,7 @@ void TestSafety::emptyingTheTrashStaysInside() {
     Sandbox::makeText(item / "notes.txt", "notes");
     Sandbox::makeText(info / "project.trashinfo", "[Trash Info]\nPath=/x/project\n");
     std::optional<Mount> mount;
+    std::optional<FileSystem::EntryIdentity> listedIdentity;
     const auto mountOrSkip = [&](const Path& where, const char* source, const char* type, unsigned long flags) {
         mount.emplace(where, source, type, flags);
         return mount->mounted();
@@ -269,7 +270,11 @@ void TestSafety::emptyingTheTrashStaysInside() {
     case Danger::TrashSwappedForLink: {
         // Listed while real; then, before the deletion, the folder becomes a link to the photos,
         // which hold an item of the listed name.
-        QCOMPARE(FileSystem::trashItems(), std::vector<Path>{item});
+        // What the scan keeps of the listed item, and the deletion checks.
+        const std::vector<FileSystem::TrashItem> listed = FileSystem::trashContents();
+        QCOMPARE(listed.size(), std::size_t(1));
+        QCOMPARE(listed.front().path, item);
+        listedIdentity = listed.front().identity;
         const Path swapped = danger == Danger::FilesSwappedForLink ? files : trash;
         fs::rename(swapped, swapped.parent_path() / "moved-away");
         if (danger == Danger::FilesSwappedForLink) {
@@ -326,7 +331,9 @@ void TestSafety::emptyingTheTrashStaysInside() {
         tight.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 32);
         ::setrlimit(RLIMIT_NOFILE, &tight);
     }
-    const RemovalResult result = Remover::deletePermanently({found(item)});
+    FoundFile chosen = found(item);
+    chosen.found = listedIdentity;
+    const RemovalResult result = Remover::deletePermanently({chosen});
     ::setrlimit(RLIMIT_NOFILE, &saved);
 
     for (std::size_t i = 0; i < mustStay.size(); ++i)
@@ -342,7 +349,15 @@ void TestSafety::emptyingTheTrashStaysInside() {
     QCOMPARE(result.failedOtherwise, result.failed);
     const std::optional<QString> detail = Outcome::from(result, true).detail();
     QVERIFY(detail);
-    QCOMPARE(*detail, QStringLiteral("1 item could not be removed. Reveal them in Finder to remove them by hand."));
+    const bool mounted = danger == Danger::BindMountInsideItem || danger == Danger::BoundFileInsideItem ||
+                         danger == Danger::TmpfsInsideItem || danger == Danger::ItemIsBindMount ||
+                         danger == Danger::ItemIsTmpfs;
+    // A linked Trash is followed, so a Trash swapped after the listing shows as an item that changed.
+    const bool changed = danger == Danger::TrashSwappedForLink;
+    QCOMPARE(*detail, QStringLiteral("1 item %1. Reveal them in Finder to remove them by hand.")
+                          .arg(mounted   ? QStringLiteral("holds a mounted file system and stayed in place")
+                               : changed ? QStringLiteral("has changed since the scan and stayed in place")
+                                         : QStringLiteral("could not be removed")));
 }
 
 void TestSafety::outcomeNamesOnlyTheRealCause_data() {
@@ -409,7 +424,8 @@ void TestSafety::listingOnlyInsideARealTrash_data() {
     QTest::addRow("real Trash") << Listing::Real << true;
     QTest::addRow("files/ is a link") << Listing::FilesIsLink << false;
     QTest::addRow("info/ is a link") << Listing::InfoIsLink << false;
-    QTest::addRow("the Trash folder is a link") << Listing::TrashIsLink << false;
+    // To a folder of the user's on the same file system, as trash-cli and gio follow it.
+    QTest::addRow("the Trash folder is a link") << Listing::TrashIsLink << true;
     // A data folder moved elsewhere and linked back is the user's own choice, as when trashing.
     QTest::addRow("the data folder behind the user's link") << Listing::DataFolderIsLinkOfTheUser << true;
     QTest::addRow("files/ is a file") << Listing::FilesIsFile << false;
@@ -463,7 +479,8 @@ void TestSafety::listingOnlyInsideARealTrash() {
     // Emptying what was listed deletes only inside the Trash.
     Remover::deletePermanently(items);
     QVERIFY(present(elsewhere / "photo.jpg"));
-    QVERIFY(present(elsewhere / "files" / "photo.jpg"));
+    // Through a linked Trash that is followed, what was listed is the Trash's own item.
+    QCOMPARE(present(elsewhere / "files" / "photo.jpg"), listing != Listing::TrashIsLink);
 }
 
 // ---- 4-5: property lists ----
