@@ -7,17 +7,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -94,36 +89,13 @@ int wholeNumber(std::string_view text) {
 }
 
 // The settings file's text, or nothing when it is missing, not a regular file (a FIFO would block
-// for ever, a device may never end) or larger than any file this program writes.
+// for ever, a device may never end) or larger than any file this program writes; `present` tells
+// whether anything at all is there.
 std::optional<std::string> readSettingsFile(const QString& path, bool* present = nullptr) {
+    const Path file = QFile::encodeName(path).toStdString();
     if (present)
-        *present = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    if (present)
-        *present = true;
-    std::optional<std::string> text;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
-        std::string bytes(static_cast<std::size_t>(kMaxFileBytes) + 1, '\0');
-        std::size_t filled = 0;
-        while (filled < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            filled += static_cast<std::size_t>(got);
-        }
-        // A file that grew past the cap while being read is refused like a large one.
-        if (filled <= static_cast<std::size_t>(kMaxFileBytes)) {
-            bytes.resize(filled);
-            text = std::move(bytes);
-        }
-    }
-    ::close(fd);
-    return text;
+        *present = FileSystem::exists(file);
+    return FileSystem::readFile(file, kMaxFileBytes);
 }
 
 } // namespace
