@@ -1,5 +1,7 @@
 #include "Models.h"
 
+#include "CleanupLocations.h"
+#include "PlatformWords.h"
 #include "Preferences.h"
 
 #include <QHash>
@@ -82,8 +84,20 @@ bool CleanCategory::isSafe() const {
     return infoOf(*this).isSafe;
 }
 
-QString CleanCategory::blurb() const {
-    switch (m_value) {
+namespace {
+
+// A user folder by the name the desktop gives it (a localised "Vidéos"), or the usual name.
+QString folderName(CleanupLocations::UserFolder role, const char* usual) {
+    const std::optional<Path> folder = CleanupLocations::userFolder(role);
+    if (!folder || folder->filename().empty())
+        return QString::fromUtf8(usual);
+    return QString::fromStdString(folder->filename().string());
+}
+
+QString blurbAsWritten(CleanCategory::Value value) {
+    using CleanupLocations::UserFolder;
+    using enum CleanCategory::Value;
+    switch (value) {
     case caches:
         return QStringLiteral("Temporary data apps keep to start faster. Apps rebuild it when they need it.");
     case logs:
@@ -95,16 +109,21 @@ QString CleanCategory::blurb() const {
         return QStringLiteral("Settings and data that belong to apps no longer installed on this Mac. "
                               "Review before removing: a few command-line tools keep data here too.");
     case installers:
-        return QStringLiteral("Disk images and installer packages in Downloads, Desktop and Documents. "
-                              "Once the app is installed these are usually not needed.");
+        return QStringLiteral("Disk images and installer packages in %1, %2 and %3. "
+                              "Once the app is installed these are usually not needed.")
+            .arg(folderName(UserFolder::Downloads, "Downloads"), folderName(UserFolder::Desktop, "Desktop"),
+                 folderName(UserFolder::Documents, "Documents"));
     case oldDownloads:
         // Read afresh so the text always names the threshold the next scan applies.
-        return QStringLiteral("Items in Downloads that have not been opened or changed in the last ") +
+        return QStringLiteral("Items in ") + folderName(UserFolder::Downloads, "Downloads") +
+               QStringLiteral(" that have not been opened or changed in the last ") +
                Preferences::describeDays(Preferences::value(Preferences::oldDownloadDays)) + QStringLiteral(".");
     case largeFiles:
         return QStringLiteral("Files over ") +
                Preferences::describeMegabytes(Preferences::value(Preferences::largeFileMB)) +
-               QStringLiteral(" in Downloads, Documents, Desktop and Movies.");
+               QStringLiteral(" in %1, %2, %3 and %4.")
+                   .arg(folderName(UserFolder::Downloads, "Downloads"), folderName(UserFolder::Documents, "Documents"),
+                        folderName(UserFolder::Desktop, "Desktop"), folderName(UserFolder::Videos, "Movies"));
     case iosBackups:
         return QStringLiteral("Local iPhone and iPad backups made through Finder. "
                               "Removing one cannot be undone once the Trash is emptied.");
@@ -112,6 +131,12 @@ QString CleanCategory::blurb() const {
         return QStringLiteral("Everything currently in the Trash. Emptying it is permanent.");
     }
     return {};
+}
+
+} // namespace
+
+QString CleanCategory::blurb() const {
+    return PlatformWords::say(blurbAsWritten(m_value));
 }
 
 std::size_t hashValue(const FoundFile& file) {

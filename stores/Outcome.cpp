@@ -1,6 +1,7 @@
 #include "Outcome.h"
 
 #include "Format.h"
+#include "PlatformWords.h"
 
 #include <QStringList>
 
@@ -57,7 +58,8 @@ std::optional<QString> Outcome::detail() const {
         if (changed > 0)
             causes << itemCount(changed) + (changed == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
                           QStringLiteral(" changed since the scan and stayed in place.");
-        sentences << causes.join(QLatin1Char(' ')) + QStringLiteral(" Reveal them in Finder to remove them by hand.");
+        sentences << causes.join(QLatin1Char(' ')) +
+                         PlatformWords::say(QStringLiteral(" Reveal them in Finder to remove them by hand."));
     }
     if (sentences.isEmpty())
         return std::nullopt;

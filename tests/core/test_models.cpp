@@ -1,6 +1,8 @@
 #include "Models.h"
+#include "PlatformWords.h"
 #include "Sandbox.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <unordered_set>
@@ -88,7 +90,7 @@ private Q_SLOTS:
         const int large = CleanCategory::largeFiles;
         const QString oldText =
             QStringLiteral("Items in Downloads that have not been opened or changed in the last %1.");
-        const QString largeText = QStringLiteral("Files over %1 in Downloads, Documents, Desktop and Movies.");
+        const QString largeText = QStringLiteral("Files over %1 in Downloads, Documents, Desktop and Videos.");
         QTest::addRow("old, nothing stored") << "oldDownloadDays"
                                              << "<missing>" << old << oldText.arg("3 months");
         QTest::addRow("old, 365") << "oldDownloadDays"
@@ -127,6 +129,47 @@ private Q_SLOTS:
         if (stored != QLatin1String("<missing>"))
             sandbox.setSetting(key.toLatin1().constData(), stored);
         QCOMPARE(CleanCategory(static_cast<CleanCategory::Value>(category)).blurb(), expected);
+    }
+
+    // The blurbs name the user's folders as the desktop names them, and no word of another platform.
+    void blurbsSpeakThisPlatform() {
+        Sandbox sandbox;
+        Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs",
+                          "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\nXDG_VIDEOS_DIR=\"$HOME/Vidéos\"\n"
+                          "XDG_DESKTOP_DIR=\"$HOME\"\n");
+        QCOMPARE(CleanCategory(CleanCategory::largeFiles).blurb(),
+                 QStringLiteral("Files over 200 MB in Téléchargements, Documents, Desktop and Vidéos."));
+        QCOMPARE(CleanCategory(CleanCategory::installers).blurb(),
+                 QStringLiteral("Disk images and installer packages in Téléchargements, Desktop and Documents. "
+                                "Once the app is installed these are usually not needed."));
+        QVERIFY(
+            CleanCategory(CleanCategory::oldDownloads).blurb().startsWith(QStringLiteral("Items in Téléchargements ")));
+        const QRegularExpression firstPlatform(
+            QStringLiteral("\\bMac\\b|Finder|macOS|Xcode|Homebrew|Full Disk Access|System Settings"));
+        for (const CleanCategory category : CleanCategory::allCases()) {
+            const QString blurb = category.blurb();
+            QVERIFY2(!blurb.contains(firstPlatform), qPrintable(blurb));
+        }
+        QCOMPARE(
+            CleanCategory(CleanCategory::developer).blurb(),
+            QStringLiteral("Build output and package-manager caches from Cargo, Gradle, npm, pip and similar tools. "
+                           "They are re-downloaded or rebuilt on demand."));
+    }
+
+    // Every phrase of the table is replaced wherever it stands, and a replacement never brings back a
+    // phrase of the first platform.
+    void platformWords() {
+        const QRegularExpression firstPlatform(
+            QStringLiteral("\\bMac\\b|Finder|macOS|Full Disk Access|System Settings"));
+        for (const PlatformWords::Phrase& phrase : PlatformWords::table()) {
+            const QString here =
+                PlatformWords::say(QStringLiteral("<") + QString::fromUtf8(phrase.first) + QStringLiteral(">"));
+            QCOMPARE(here, QStringLiteral("<") + QString::fromUtf8(phrase.here) + QStringLiteral(">"));
+            QVERIFY2(!here.contains(firstPlatform), phrase.here);
+        }
+        QCOMPARE(PlatformWords::say(
+                     QStringLiteral("3 items could not be removed. Reveal them in Finder to remove them by hand.")),
+                 QStringLiteral("3 items could not be removed. Show them in their folder to remove them by hand."));
     }
 
     // Nothing is cached: a changed setting shows at the next call.

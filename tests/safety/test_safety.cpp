@@ -354,7 +354,7 @@ void TestSafety::emptyingTheTrashStaysInside() {
                          danger == Danger::ItemIsTmpfs;
     // A linked Trash is followed, so a Trash swapped after the listing shows as an item that changed.
     const bool changed = danger == Danger::TrashSwappedForLink;
-    QCOMPARE(*detail, QStringLiteral("1 item %1. Reveal them in Finder to remove them by hand.")
+    QCOMPARE(*detail, QStringLiteral("1 item %1. Show them in their folder to remove them by hand.")
                           .arg(mounted   ? QStringLiteral("holds a mounted file system and stayed in place")
                                : changed ? QStringLiteral("has changed since the scan and stayed in place")
                                          : QStringLiteral("could not be removed")));
@@ -364,7 +364,7 @@ void TestSafety::outcomeNamesOnlyTheRealCause_data() {
     QTest::addColumn<int>("failed");
     QTest::addColumn<int>("otherwise"); // of those, failed for another cause than rights
     QTest::addColumn<QString>("detail");
-    const QString reveal = QStringLiteral(" Reveal them in Finder to remove them by hand.");
+    const QString reveal = QStringLiteral(" Show them in their folder to remove them by hand.");
     QTest::addRow("all for rights") << 3 << 0 << "3 items need administrator rights." + reveal;
     QTest::addRow("none for rights") << 3 << 3 << "3 items could not be removed." + reveal;
     QTest::addRow("one refused") << 1 << 1 << "1 item could not be removed." + reveal;
@@ -412,7 +412,7 @@ void TestSafety::removalWithoutRightsSaysSo() {
     QVERIFY(result.failedOtherwise.empty());
     QCOMPARE(Outcome::from(result, true).detail(),
              std::optional<QString>(
-                 QStringLiteral("1 item needs administrator rights. Reveal them in Finder to remove them by hand.")));
+                 QStringLiteral("1 item needs administrator rights. Show them in their folder to remove them by hand.")));
 }
 
 enum class Listing { Real, FilesIsLink, InfoIsLink, TrashIsLink, DataFolderIsLinkOfTheUser, FilesIsFile, Missing };

@@ -21,7 +21,7 @@ void TestOutcome::texts_data() {
     QTest::addColumn<QString>("headline");
     QTest::addColumn<QString>("detail"); // empty: absent
 
-    const QString rights = QStringLiteral(" administrator rights. Reveal them in Finder to remove them by hand.");
+    const QString rights = QStringLiteral(" administrator rights. Show them in their folder to remove them by hand.");
     const QString empty = QStringLiteral("Empty the Trash to free the space.");
 
     QTest::addRow("moved one") << 1 << qint64(340'000) << 0 << false << "Moved 1 item (340 KB) to the Trash" << empty;
