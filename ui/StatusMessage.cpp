@@ -28,11 +28,19 @@ StatusMessage::StatusMessage(const QString& symbol, const QString& title, const 
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title, 0, Qt::AlignHCenter);
 
+    // Lines centred and up to 380 wide. The label is not given an alignment in the column: an aligned
+    // word-wrapped label is laid out at its minimum width, a word or two per line, and clipped. It takes
+    // the width between two stretches instead, which leave it no more than its maximum.
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_message->setMaximumWidth(380);
+    m_message->setMaximumWidth(kMessageWidth);
+    m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     Look::makeSecondary(m_message);
-    column->addWidget(m_message, 0, Qt::AlignHCenter);
+    auto* messageRow = new QHBoxLayout;
+    messageRow->addStretch(1);
+    messageRow->addWidget(m_message, 1000);
+    messageRow->addStretch(1);
+    column->addLayout(messageRow);
 
     m_actions->setContentsMargins(0, 4, 0, 0);
     m_actions->setSpacing(8);

@@ -18,6 +18,10 @@ public:
     QString symbol() const { return m_symbol; }
     QString title() const;
     QString message() const;
+    QLabel* messageLabel() const { return m_message; }
+
+    // The widest the message's lines get.
+    static constexpr int kMessageWidth = 380;
 
 private:
     QString m_symbol;

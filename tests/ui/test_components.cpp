@@ -46,6 +46,8 @@ private Q_SLOTS:
     void outcomeBanner_data();
     void outcomeBanner();
     void statusMessage();
+    void statusMessageIsWhole_data();
+    void statusMessageIsWhole();
     void symbolsResolve();
     void symbolFallsBackAlongItsChain();
     void missingThemeShowsNothing();
@@ -328,6 +330,46 @@ void TestComponents::outcomeBanner() {
     QCOMPARE(banner.revealButton() != nullptr, failed > 0);
     if (banner.revealButton())
         QCOMPARE(banner.revealButton()->text(), QStringLiteral("Reveal in Finder"));
+}
+
+void TestComponents::statusMessageIsWhole_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("windowWidth");
+    QTest::addRow("short") << QStringLiteral("No logs were found.") << 700;
+    QTest::addRow("search") << QStringLiteral("Try a different search.") << 700;
+    QTest::addRow("drop prompt") << QStringLiteral("Drop an application here to see every file that belongs to it, "
+                                                   "or pick one from the list.")
+                                 << 700;
+    QTest::addRow("locked Trash") << QStringLiteral("Your user cannot list the Trash folder. Give it read access to "
+                                                    "the folder, then scan again.")
+                                  << 700;
+    QTest::addRow("narrow window") << QStringLiteral("Your user cannot list the Trash folder. Give it read access to "
+                                                     "the folder, then scan again.")
+                                   << 260;
+}
+
+// The message gets the width its lines need, up to the maximum, and the height of all its lines.
+void TestComponents::statusMessageIsWhole() {
+    QFETCH(QString, message);
+    QFETCH(int, windowWidth);
+    StatusMessage status(QStringLiteral("lock"), QStringLiteral("Title"), message);
+    status.resize(windowWidth, 500);
+    status.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&status));
+    QLabel* label = status.messageLabel();
+    const QFontMetrics metrics(label->font());
+    const int available = windowWidth - 2 * 32;
+    const int needed = metrics.horizontalAdvance(message);
+    QVERIFY2(label->width() >= std::min({needed, StatusMessage::kMessageWidth, available}) ||
+                 label->width() == std::min(StatusMessage::kMessageWidth, available),
+             qPrintable(QString::number(label->width())));
+    QVERIFY(label->width() <= StatusMessage::kMessageWidth);
+    // Not cut above or below: the label is as tall as its wrapped lines.
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+             qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    // Centred in the window.
+    const int left = label->mapTo(&status, QPoint(0, 0)).x();
+    QVERIFY(std::abs(left + label->width() / 2 - windowWidth / 2) <= 2);
 }
 
 void TestComponents::statusMessage() {
