@@ -1,5 +1,6 @@
 #include "FileViewer.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -8,6 +9,7 @@
 #include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QStringList>
 #include <QUrl>
@@ -22,9 +24,23 @@ QByteArray encodedUri(const Path& path) {
            QByteArray::fromRawData(native.data(), static_cast<qsizetype>(native.size())).toPercentEncoding("/");
 }
 
+// Neither a file manager nor the desktop's opener answered: the window says so and where the item is,
+// rather than a button that does nothing.
+void sayNothingAnswered(const Path& folder) {
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Could Not Show the Folder"),
+                                QStringLiteral("No file manager answered, and the folder could not be opened."),
+                                QMessageBox::Ok, QApplication::activeWindow());
+    box->setInformativeText(QString::fromStdString(folder.string()));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("folderNotShown"));
+    box->open();
+}
+
 void openFolderOf(const Path& item) {
     const Path folder = item.has_parent_path() ? item.parent_path() : item;
-    QDesktopServices::openUrl(QUrl::fromEncoded(encodedUri(folder)));
+    if (!QDesktopServices::openUrl(QUrl::fromEncoded(encodedUri(folder))))
+        sayNothingAnswered(folder);
 }
 
 } // namespace

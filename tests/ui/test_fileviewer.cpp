@@ -3,9 +3,11 @@
 #include "FullDiskAccessNotice.h"
 #include "Sandbox.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QTest>
 #include <QUrl>
 
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void fileUri();
     void revealSendsEveryUri();
     void fallbackOpensTheFolder();
+    void failureIsTold();
     void openSettingsShowsNearestTrashFolder();
 
 private:
@@ -132,6 +135,28 @@ void TestFileViewer::fallbackOpensTheFolder() {
     QTRY_COMPARE(m_opened.urls.size(), 1);
     QCOMPARE(QString::fromLatin1(m_opened.urls.front().toEncoded()), FileViewer::fileUri(odd.parent_path()));
     QVERIFY(m_manager.calls.isEmpty());
+}
+
+// Without a file manager and without a way to open the folder, the window says so.
+void TestFileViewer::failureIsTold() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString((m_sandbox->root() / "no-programs").string()));
+    const Path item = Sandbox::makeFile(m_sandbox->home() / "Downloads" / "x.txt", 10);
+    FileViewer::reveal({item});
+    const auto shownBox = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("folderNotShown") && widget->isVisible())
+                return qobject_cast<QMessageBox*>(widget);
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    QTRY_VERIFY(shownBox() != nullptr);
+    QMessageBox* box = shownBox();
+    qputenv("PATH", path);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+    QVERIFY(box->informativeText().endsWith(QStringLiteral("/Downloads")));
+    box->close();
 }
 
 void TestFileViewer::openSettingsShowsNearestTrashFolder() {
