@@ -95,11 +95,12 @@ void TestInstall::desktopEntry() {
     const QString entry = installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId));
     const ProcessRun run = runProcess(QStringLiteral("desktop-file-validate"), {entry});
     QVERIFY2(run.exitCode == 0, run.out + run.err);
-    // Hints are allowed (two main categories is what we want); errors and warnings are not.
-    QVERIFY2(!run.out.contains("error:") && !run.out.contains("warning:"), run.out.constData());
+    // No error, warning or hint: one main category, so that menus list the entry once.
+    QVERIFY2(!run.out.contains("error:") && !run.out.contains("warning:") && !run.out.contains("hint:"),
+             run.out.constData());
 
     const QHash<QString, QString> keys = desktopEntryKeys(entry);
-    QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("System;Utility;"));
+    QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("System;Filesystem;"));
     // The launcher starts the installed program and shows the installed icon.
     QVERIFY(QFileInfo(installed(QStringLiteral("bin/") + keys.value(QStringLiteral("Exec")))).isExecutable());
     QCOMPARE(keys.value(QStringLiteral("Icon")), kAppId);
@@ -140,8 +141,9 @@ void TestInstall::manualPage() {
     QVERIFY2(run.err.isEmpty(), run.err.constData());
     QVERIFY(run.out.contains("Brindlewick " BRINDLEWICK_PROJECT_VERSION));
     // Every switch and every environment variable the program reads is described.
-    for (const char* word : {"--scan-cleanup", "--scan-app", "--self-test", "-h, --help", "-V, --version", "HOME",
-                             "XDG_CONFIG_HOME", "XDG_DATA_HOME", "BRINDLEWICK_SYSTEM_ROOT", "Brindlewick.conf"})
+    for (const char* word :
+         {"--scan-cleanup", "--scan-app", "--self-test", "-h, --help", "-V, --version", "HOME", "XDG_CONFIG_HOME",
+          "XDG_DATA_HOME", "XDG_CACHE_HOME", "BRINDLEWICK_WALKERS", "BRINDLEWICK_SYSTEM_ROOT", "Brindlewick.conf"})
         QVERIFY2(run.out.contains(word), word);
 }
 
