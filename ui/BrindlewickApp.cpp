@@ -38,10 +38,23 @@ BrindlewickApp::BrindlewickApp(QWidget* parent)
     setWindowTitle(m_content->screen()->windowTitle());
 }
 
+BrindlewickApp::~BrindlewickApp() {
+    delete m_settings;
+}
+
+void BrindlewickApp::closeEvent(QCloseEvent* event) {
+    if (m_settings)
+        m_settings->close();
+    QMainWindow::closeEvent(event);
+}
+
 QDialog* BrindlewickApp::openSettings() {
     if (m_settings == nullptr) {
-        m_settings = new QDialog(this);
+        // A window of its own, not one kept above the main window: the desktop stacks the two as the
+        // user chooses. It goes when the main window goes.
+        m_settings = new QDialog(nullptr, Qt::Window);
         m_settings->setWindowTitle(QStringLiteral("Settings"));
+        m_settings->setWindowIcon(windowIcon());
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
         m_settings->setModal(false);
         auto* layout = new QVBoxLayout(m_settings);

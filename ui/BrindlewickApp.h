@@ -15,11 +15,15 @@ class BrindlewickApp final : public QMainWindow {
 
 public:
     explicit BrindlewickApp(QWidget* parent = nullptr);
+    ~BrindlewickApp() override;
 
     ContentView* content() const { return m_content; }
     // Opens the settings window, or raises it when it is open; returns it.
     QDialog* openSettings();
     QDialog* settingsWindow() const { return m_settings; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     ContentView* m_content;

@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 #include <memory>
 
@@ -236,6 +237,17 @@ void TestWindow::settingsWindowOpensOnceAndWrites() {
     // The main window still takes input while the settings are open.
     clickSidebar(content().sidebar(), QStringLiteral("Logs"));
     QCOMPARE(selectedRow(content().sidebar()), QStringLiteral("Logs"));
+    // A window of its own, not kept above the main window, and raised again when asked for.
+    QVERIFY(settings->isWindow());
+    QVERIFY(settings->parentWidget() == nullptr);
+    QVERIFY(settings->windowHandle() != nullptr && settings->windowHandle()->transientParent() == nullptr);
+    m_window->activateWindow();
+    QCOMPARE(m_window->openSettings(), settings);
+    QTRY_VERIFY(settings->isActiveWindow());
+    // It goes with the main window.
+    const QPointer<QDialog> watched(settings);
+    m_window->close();
+    QTRY_VERIFY(watched.isNull() || !watched->isVisible());
 }
 
 void TestWindow::dropHighlightFollowsNavigation() {
