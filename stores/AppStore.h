@@ -8,8 +8,8 @@
 #include <QString>
 
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 

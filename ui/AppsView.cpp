@@ -509,9 +509,10 @@ void AppsView::openConfirmation() {
     connect(m_confirmation, &QMessageBox::finished, this, [this, move] {
         const bool confirmed = m_confirmation->clickedButton() == move;
         m_confirmation = nullptr;
-        m_dialog->setConfirming(false);
+        // The uninstall starts before the flag drops, so the button never comes back in between.
         if (confirmed)
             m_store.uninstall();
+        m_dialog->setConfirming(false);
     });
     m_confirmation->open();
 }

@@ -214,10 +214,11 @@ void CategoryView::showConfirmation() {
     connect(m_confirmation, &QMessageBox::finished, this, [this, empty] {
         const bool confirmed = m_confirmation->clickedButton() == empty;
         m_confirmation = nullptr;
-        if (m_dialog->confirming())
-            m_dialog->setConfirming(false);
+        // The removal starts before the flag drops, so the button never comes back in between.
         if (confirmed)
             m_store.remove(m_category);
+        if (m_dialog->confirming())
+            m_dialog->setConfirming(false);
     });
     m_confirmation->open();
 }

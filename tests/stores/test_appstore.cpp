@@ -69,6 +69,7 @@ private Q_SLOTS:
     void uninstallKeepingBundle_data();
     void uninstallKeepingBundle();
     void uninstallWithNothingTicked();
+    void secondUninstallOfSameAppRefused();
     void quickSuccessionNeverSticks();
     void destroyedWhileWorking();
 
@@ -464,6 +465,42 @@ void TestAppStore::uninstallWithNothingTicked() {
     QCoreApplication::processEvents();
     QCOMPARE(outcome.count(), 0);
     QVERIFY(std::filesystem::exists(app));
+}
+
+void TestAppStore::secondUninstallOfSameAppRefused() {
+    const Path doomed = makeApp("Doomed.app", "com.example.doomed", 20'000);
+    const Path keeper = makeApp("Keeper.app", "com.example.keeper", 20'000);
+    AppStore store;
+    reloadAndMeasure(store);
+    selectAndScan(store, doomed);
+    const std::size_t related = store.related().size();
+    QVERIFY(related >= 2);
+    QVERIFY(!store.uninstallingSelection());
+
+    QSignalSpy uninstalling(&store, &AppStore::uninstallingChanged);
+    QSignalSpy outcome(&store, &AppStore::outcomeChanged);
+    QVERIFY(store.uninstall());
+    QVERIFY(store.isUninstalling(doomed));
+    QVERIFY(store.uninstallingSelection());
+    QVERIFY(!store.isUninstalling(keeper));
+    QCOMPARE(uninstalling.count(), 1);
+    // Pressed again while the first runs: refused, even with the ticks written again.
+    QVERIFY(!store.uninstall());
+    store.setChecked(locationsOf(store.related()));
+    QVERIFY(!store.uninstall());
+    QCOMPARE(uninstalling.count(), 1);
+
+    QVERIFY(settle());
+    QCOMPARE(uninstalling.count(), 2);
+    QVERIFY(!store.isUninstalling(doomed));
+    // One outcome (after the clearing by the change of selection), counting every item once.
+    QCOMPARE(outcome.count(), 2);
+    QVERIFY(store.outcome().has_value());
+    QCOMPARE(store.outcome()->removedCount, static_cast<int>(related));
+    QVERIFY(store.outcome()->failed.empty());
+    QCOMPARE(namesOf(store.apps()), QStringList{"Keeper"});
+    QVERIFY(!std::filesystem::exists(doomed));
+    QVERIFY(std::filesystem::exists(keeper));
 }
 
 void TestAppStore::quickSuccessionNeverSticks() {
