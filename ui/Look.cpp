@@ -123,12 +123,21 @@ void makeProminent(QPushButton* button, const QColor& fill) {
         palette.setColor(group, QPalette::Button, fill);
         palette.setColor(group, QPalette::ButtonText, text);
     }
-    // Disabled: the plain button colour, with the plain text faded towards it only as far as
-    // it stays legible. The margin covers the rounding of the rendered colours.
+    // Disabled: the plain button colour, with the plain text faded towards it only as far as it
+    // stays legible. Styles shade a fill before drawing it (Fusion lightens a dark one by about a
+    // third), so the text must hold against a band around the colour, not only the colour itself.
+    const auto worst = [&plainFill](const QColor& candidate) {
+        return std::min({contrast(candidate, plainFill), contrast(candidate, plainFill.lighter(150)),
+                         contrast(candidate, plainFill.darker(110))});
+    };
+    const double wanted = minimumContrast + 0.2; // the margin covers the rounding of drawn colours
+    // A desktop palette whose own button text is too faint starts from black or white instead.
     QColor dimmed = plainText;
+    if (worst(dimmed) < wanted)
+        dimmed = worst(Qt::black) > worst(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
     for (double share = 0.6; share > 0; share -= 0.05) {
-        const QColor candidate = blend(plainText, plainFill, share);
-        if (contrast(candidate, plainFill) >= minimumContrast + 0.2) {
+        const QColor candidate = blend(dimmed, plainFill, share);
+        if (worst(candidate) >= wanted) {
             dimmed = candidate;
             break;
         }
