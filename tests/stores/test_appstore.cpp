@@ -476,6 +476,10 @@ void TestAppStore::secondUninstallOfSameAppRefused() {
     const std::size_t related = store.related().size();
     QVERIFY(related >= 2);
     QVERIFY(!store.uninstallingSelection());
+    // The bundle unticked at first, so the second press has an item that no uninstall holds.
+    LocationSet withoutBundle = store.checked();
+    withoutBundle.erase(doomed);
+    store.setChecked(withoutBundle);
 
     QSignalSpy uninstalling(&store, &AppStore::uninstallingChanged);
     QSignalSpy outcome(&store, &AppStore::outcomeChanged);
@@ -493,10 +497,18 @@ void TestAppStore::secondUninstallOfSameAppRefused() {
     QVERIFY(settle());
     QCOMPARE(uninstalling.count(), 2);
     QVERIFY(!store.isUninstalling(doomed));
-    // One outcome (after the clearing by the change of selection), counting every item once.
-    QCOMPARE(outcome.count(), 2);
+    // One outcome, counting every item it took once; the bundle stayed, and so did the selection.
+    QCOMPARE(outcome.count(), 1);
     QVERIFY(store.outcome().has_value());
-    QCOMPARE(store.outcome()->removedCount, static_cast<int>(related));
+    QCOMPARE(store.outcome()->removedCount, static_cast<int>(related) - 1);
+    QVERIFY(store.outcome()->failed.empty());
+    QVERIFY(std::filesystem::exists(doomed));
+    QCOMPARE(locationsOf(store.related()), LocationSet{doomed});
+
+    // Once the outcome is in, the application takes an uninstall again.
+    QVERIFY(store.uninstall());
+    QVERIFY(settle());
+    QCOMPARE(store.outcome()->removedCount, 1);
     QVERIFY(store.outcome()->failed.empty());
     QCOMPARE(namesOf(store.apps()), QStringList{"Keeper"});
     QVERIFY(!std::filesystem::exists(doomed));
