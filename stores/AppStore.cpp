@@ -212,19 +212,39 @@ void AppStore::applyRelated(const Path& app, std::uint64_t scanNumber, std::vect
     setScanning(false);
 }
 
-void AppStore::uninstall() {
+bool AppStore::isUninstalling(const Path& app) const {
+    return m_uninstalls.contains(app);
+}
+
+bool AppStore::uninstallingSelection() const {
+    return m_selection && isUninstalling(*m_selection);
+}
+
+bool AppStore::uninstall() {
+    const Path app = m_selection.value_or(Path());
+    if (isUninstalling(app))
+        return false;
+    const auto held = [this](const Path& location) {
+        return std::any_of(m_uninstalls.begin(), m_uninstalls.end(),
+                           [&location](const auto& running) { return running.second.contains(location); });
+    };
     std::vector<FoundFile> targets;
+    LocationSet locations;
     for (const FoundFile& item : m_related) {
-        if (m_checked.contains(item.url))
+        if (m_checked.contains(item.url) && !held(item.url)) {
             targets.push_back(item);
+            locations.insert(item.url);
+        }
     }
     if (targets.empty())
-        return;
-    const Path app = m_selection.value_or(Path());
+        return false;
+    m_uninstalls.emplace(app, std::move(locations));
+    Q_EMIT uninstallingChanged();
     Pools::whenFinished(this,
                         Pools::runStandard(Pools::guarded([targets] { return Remover::moveToTrash(targets); },
                                                           [targets] { return Pools::noneRemoved(targets); })),
                         [this, app](const RemovalResult& result) { applyUninstall(app, result); });
+    return true;
 }
 
 void AppStore::applyUninstall(const Path& app, const RemovalResult& result) {
@@ -250,8 +270,11 @@ void AppStore::applyUninstall(const Path& app, const RemovalResult& result) {
             setSelection(std::nullopt);
     }
 
-    // Last, so that the clearing caused by the change of selection does not take it away.
+    // Last, so that the clearing caused by the change of selection does not take it away. Over
+    // before the outcome is published, so a screen redrawn for it offers the button again.
+    m_uninstalls.erase(app);
     setOutcome(Outcome::from(result, false));
+    Q_EMIT uninstallingChanged();
 }
 
 void AppStore::setApps(std::vector<AppInfo> apps) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -98,8 +99,16 @@ public:
     // Clears the related items, their ticks and the outcome; scans afresh for a selected
     // unprotected application.
     Q_INVOKABLE void scanSelection();
-    // Moves the ticked related items to the Trash and records the outcome. Nothing ticked: nothing happens.
-    Q_INVOKABLE void uninstall();
+    // Moves the ticked related items of the selected application to the Trash and records the
+    // outcome. True when an uninstall started. Refused (false) while an uninstall of the same
+    // application runs, so a second press cannot race the first over the same items; items that
+    // another running uninstall holds are left out. Nothing ticked: nothing happens.
+    Q_INVOKABLE bool uninstall();
+    // True from uninstall() until its outcome has been published. Not published itself: see
+    // uninstallingChanged.
+    bool isUninstalling(const Path& app) const;
+    // isUninstalling() of the selection, the one a screen offers to uninstall.
+    bool uninstallingSelection() const;
 
 Q_SIGNALS:
     void appsChanged();
@@ -112,6 +121,8 @@ Q_SIGNALS:
     void searchChanged();
     void sortOrderChanged();
     void unusedOnlyChanged();
+    // An uninstall started or ended; emitted after the outcome of one that ended.
+    void uninstallingChanged();
 
 private:
     void applyFolderScan(std::vector<AppInfo> found);
@@ -136,6 +147,8 @@ private:
     QString m_search;
     SortOrder m_sortOrder;
     bool m_unusedOnly = false;
+    // The items each running uninstall holds, by the application it was started for.
+    std::map<Path, LocationSet> m_uninstalls;
     // Numbers the related-files scans: only the latest one started may publish its result.
     std::uint64_t m_relatedScans = 0;
 };

@@ -120,16 +120,31 @@ void CleanupStore::applyScan(CleanCategory category, std::vector<FoundFile> item
     setState(category, std::move(fresh));
 }
 
-void CleanupStore::remove(CleanCategory category) {
-    const State current = state(category);
+bool CleanupStore::isRemoving(CleanCategory category) const {
+    return m_removals.contains(category);
+}
+
+bool CleanupStore::remove(CleanCategory category) {
+    if (isRemoving(category))
+        return false;
+    const auto held = [this](const Path& location) {
+        return std::any_of(m_removals.begin(), m_removals.end(),
+                           [&location](const auto& removal) { return removal.second.contains(location); });
+    };
+    const State& current = record(category);
     std::vector<FoundFile> selected;
+    LocationSet locations;
     for (const FoundFile& item : current.items) {
-        if (current.checked.contains(item.url))
+        if (current.checked.contains(item.url) && !held(item.url)) {
             selected.push_back(item);
+            locations.insert(item.url);
+        }
     }
     if (selected.empty())
-        return;
+        return false;
     const bool permanent = category == CleanCategory::trash;
+    m_removals.emplace(category, std::move(locations));
+    Q_EMIT removingChanged(category);
 
     Pools::whenFinished(
         this,
@@ -139,10 +154,13 @@ void CleanupStore::remove(CleanCategory category) {
             },
             [selected] { return Pools::noneRemoved(selected); })),
         [this, category, permanent](const RemovalResult& result) { applyRemoval(category, permanent, result); });
+    return true;
 }
 
 void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result) {
     const LocationSet removed(result.removed.begin(), result.removed.end());
+    // Over before the records are written, so a screen redrawn for the outcome offers the button again.
+    m_removals.erase(category);
     // An item listed by several categories leaves every list once it is gone. The map is ordered
     // by category, so records are written back in the declared order. Each record is changed where
     // it is and announced like any other write.
@@ -155,6 +173,7 @@ void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const Re
             record.outcome = Outcome::from(result, permanent);
         announce(listed, erased > 0);
     }
+    Q_EMIT removingChanged(category);
 
     setVolume(Disk::volumeUsage());
 

@@ -68,8 +68,13 @@ public:
     // Starts a scan of every category that is not scanning, all at once.
     Q_INVOKABLE void scanAll();
     // Removes the ticked listed items of the category: to the Trash, or for good from the Trash
-    // category (the caller asks for confirmation). Does nothing when nothing listed is ticked.
-    void remove(CleanCategory category);
+    // category (the caller asks for confirmation). True when a removal started. Refused (false)
+    // while a removal of the same category runs, so a second press cannot race the first over the
+    // same items; items that a removal from another category holds are left out. Does nothing
+    // when nothing listed is ticked.
+    bool remove(CleanCategory category);
+    // True from remove() until its result, with the outcome, has been written.
+    bool isRemoving(CleanCategory category) const;
 
 Q_SIGNALS:
     void statesChanged();
@@ -78,6 +83,8 @@ Q_SIGNALS:
     // list can repaint its ticks instead of being rebuilt.
     void stateChanged(CleanCategory category, bool itemsChanged);
     void volumeChanged();
+    // A removal of the category started or ended; emitted after the records it wrote at its end.
+    void removingChanged(CleanCategory category);
 
 private:
     void applyScan(CleanCategory category, std::vector<FoundFile> items);
@@ -87,4 +94,7 @@ private:
 
     States m_states;
     Volume m_volume;
+    // The items each running removal holds, by the category it was started from. Not part of the
+    // records: it is not something a screen writes back.
+    std::map<CleanCategory, LocationSet> m_removals;
 };

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 
 ActionBar::ActionBar(const QString& actionTitle, bool destructive, QWidget* parent)
     : QWidget(parent)
@@ -27,23 +26,12 @@ ActionBar::ActionBar(const QString& actionTitle, bool destructive, QWidget* pare
 
     // The prominent style at the large size: the accent fill and a taller button.
     m_action->setMinimumHeight(m_action->sizeHint().height() + 6);
-    QPalette palette = m_action->palette();
-    const QColor fill = destructive ? Symbols::named("red") : Look::accent(palette);
-    palette.setColor(QPalette::Button, fill);
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
-    m_action->setPalette(palette);
-    m_action->setAutoFillBackground(false);
-    m_action->setDefault(true);
+    Look::makeProminent(m_action, destructive ? Symbols::named("red") : Look::accent(m_action->palette()));
     m_action->setProperty("destructive", destructive);
+    // Return presses the focused button, as buttons do in dialogs; not the default elsewhere in Qt.
+    for (QPushButton* button : {m_selectAll, m_action})
+        button->setAutoDefault(true);
 
-    auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    auto* keypadEnter = new QShortcut(QKeySequence(Qt::Key_Enter), this);
-    for (QShortcut* shortcut : {enter, keypadEnter}) {
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_action->isEnabled() && m_action->isVisible())
-                m_action->click();
-        });
-    }
     connect(m_selectAll, &QPushButton::clicked, this,
             [this] { Q_EMIT selectAllRequested(m_selectedCount != m_totalCount); });
     connect(m_action, &QPushButton::clicked, this, &ActionBar::actionTriggered);
@@ -63,7 +51,12 @@ void ActionBar::setCounts(int selectedCount, std::int64_t selectedSize, int tota
     m_selectAll->setText(selectedCount == totalCount ? QStringLiteral("Deselect All") : QStringLiteral("Select All"));
     m_selectAll->setEnabled(totalCount != 0);
     m_summary->setText(summary(selectedCount, selectedSize, totalCount));
-    m_action->setEnabled(selectedCount != 0);
+    m_action->setEnabled(selectedCount != 0 && !m_busy);
+}
+
+void ActionBar::setBusy(bool busy) {
+    m_busy = busy;
+    m_action->setEnabled(m_selectedCount != 0 && !m_busy);
 }
 
 void ActionBar::paintEvent(QPaintEvent* /*event*/) {

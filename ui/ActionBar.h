@@ -7,8 +7,10 @@
 class QLabel;
 class QPushButton;
 
-// The bar under a list: "Select All"/"Deselect All", the selection summary and the action button,
-// which Return also presses. It shows what it is given and reports presses through its signals.
+// The bar under a list: "Select All"/"Deselect All", the selection summary and the action button.
+// Return presses whichever of its buttons has the focus and nothing else: the action removes
+// files, so it has no key of its own. It shows what it is given and reports presses through its
+// signals.
 class ActionBar final : public QWidget {
     Q_OBJECT
 
@@ -16,6 +18,10 @@ public:
     ActionBar(const QString& actionTitle, bool destructive, QWidget* parent = nullptr);
 
     void setCounts(int selectedCount, std::int64_t selectedSize, int totalCount);
+    // While busy (a confirmation is open or the action's work runs) the action button is disabled
+    // whatever is ticked.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
 
     QPushButton* selectAllButton() const { return m_selectAll; }
     QPushButton* actionButton() const { return m_action; }
@@ -38,4 +44,5 @@ private:
     QPushButton* m_action;
     int m_selectedCount = 0;
     int m_totalCount = 0;
+    bool m_busy = false;
 };

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -123,6 +122,7 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
     });
     connect(&m_store, &AppStore::selectionChanged, this, [this] {
         selectStoreSelection();
+        updateActionBar();
         updateDetail();
     });
     connect(&m_store, &AppStore::scanningChanged, this, &AppsView::updateDetail);
@@ -139,9 +139,11 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &AppsView::selectStoreSelection);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &AppsView::selectStoreSelection);
     connect(m_dialog, &Navigation::confirmingChanged, this, [this] {
+        updateActionBar();
         if (m_dialog->confirming())
             openConfirmation();
     });
+    connect(&m_store, &AppStore::uninstallingChanged, this, &AppsView::updateActionBar);
 
     watchSettings();
     updateSettingTexts();
@@ -207,8 +209,6 @@ void AppsView::buildToolbar() {
     m_search->setClearButtonEnabled(true);
     m_search->setAcceptDrops(false); // a dropped application goes to the window, not into the text
     m_search->setMinimumWidth(180);
-    // Return in the field ends the typing; it must not reach the window's Uninstall key.
-    m_search->installEventFilter(this);
     m_search->setText(m_store.search());
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != m_store.search())
@@ -482,6 +482,8 @@ void AppsView::updateActionBar() {
         if (checked.contains(item.url))
             selectedSize += item.size;
     }
+    // From the press, through the confirmation, until the outcome is shown.
+    m_actionBar->setBusy(m_dialog->confirming() || m_store.uninstallingSelection());
     m_actionBar->setCounts(static_cast<int>(checked.size()), selectedSize, static_cast<int>(m_store.related().size()));
 }
 
@@ -499,26 +501,20 @@ void AppsView::openConfirmation() {
     m_confirmation->setInformativeText(
         QStringLiteral("You can put everything back from the Trash until you empty it."));
     QPushButton* move = m_confirmation->addButton(QStringLiteral("Move to Trash"), QMessageBox::AcceptRole);
-    m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    m_confirmation->setDefaultButton(move);
+    QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Like the Trash's confirmation: Return keeps everything; removing takes a deliberate choice.
+    m_confirmation->setDefaultButton(cancel);
+    m_confirmation->setEscapeButton(cancel);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_confirmation, &QMessageBox::finished, this, [this, move] {
         const bool confirmed = m_confirmation->clickedButton() == move;
         m_confirmation = nullptr;
-        m_dialog->setConfirming(false);
+        // The uninstall starts before the flag drops, so the button never comes back in between.
         if (confirmed)
             m_store.uninstall();
+        m_dialog->setConfirming(false);
     });
     m_confirmation->open();
-}
-
-bool AppsView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_search && event->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            event->accept();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void AppsView::showEvent(QShowEvent* event) {

@@ -77,7 +77,6 @@ public:
     QLineEdit* searchField() const { return m_search; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

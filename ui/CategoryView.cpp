@@ -107,10 +107,15 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
             m_store.remove(m_category);
     });
     connect(m_dialog, &Navigation::confirmingChanged, this, [this] {
+        updateBusy();
         if (m_dialog->confirming())
             showConfirmation();
         else if (m_confirmation != nullptr)
             m_confirmation->close();
+    });
+    connect(&m_store, &CleanupStore::removingChanged, this, [this](CleanCategory changed) {
+        if (changed == m_category)
+            updateBusy();
     });
     connect(&m_store, &CleanupStore::stateChanged, this, [this](CleanCategory changed, bool itemsChanged) {
         if (changed == m_category)
@@ -178,10 +183,16 @@ void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
         m_list->reload();
     else if (!listCurrent)
         m_list->refreshChecks();
+    updateBusy();
     // The list counts the ticked bytes as it repaints its ticks: the same sum as the record's checkedSize().
     m_bar->setCounts(static_cast<int>(current.checked.size()), m_list->fileModel()->checkedSize(),
                      static_cast<int>(current.items.size()));
     m_scanAgain->setEnabled(!current.scanning);
+}
+
+void CategoryView::updateBusy() {
+    // From the press (and through the Trash's confirmation) until the outcome is shown.
+    m_bar->setBusy(m_dialog->confirming() || m_store.isRemoving(m_category));
 }
 
 void CategoryView::showConfirmation() {
@@ -203,10 +214,11 @@ void CategoryView::showConfirmation() {
     connect(m_confirmation, &QMessageBox::finished, this, [this, empty] {
         const bool confirmed = m_confirmation->clickedButton() == empty;
         m_confirmation = nullptr;
-        if (m_dialog->confirming())
-            m_dialog->setConfirming(false);
+        // The removal starts before the flag drops, so the button never comes back in between.
         if (confirmed)
             m_store.remove(m_category);
+        if (m_dialog->confirming())
+            m_dialog->setConfirming(false);
     });
     m_confirmation->open();
 }

@@ -53,6 +53,8 @@ protected:
 private:
     // `itemsChanged`: the list must be rebuilt; else only its ticks are repainted.
     void refresh(bool itemsChanged, bool listCurrent = false);
+    // The action button waits while the removal is being confirmed or runs.
+    void updateBusy();
     void showConfirmation();
     const CleanupStore::State& state() const { return m_store.record(m_category); }
 

@@ -3,6 +3,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Look {
 
@@ -83,6 +87,65 @@ QFrame* divider(QWidget* parent) {
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Mid));
     line->setPalette(palette);
     return line;
+}
+
+namespace {
+// Relative luminance of a colour in sRGB.
+double luminance(const QColor& colour) {
+    const auto linear = [](float channel) {
+        const double c = channel;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+QColor blend(const QColor& from, const QColor& to, double share) {
+    const auto mix = [share](float a, float b) { return static_cast<float>(a + (b - a) * share); };
+    const QColor x = from.toRgb();
+    const QColor y = to.toRgb();
+    return QColor::fromRgbF(mix(x.redF(), y.redF()), mix(x.greenF(), y.greenF()), mix(x.blueF(), y.blueF()));
+}
+} // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+void makeProminent(QPushButton* button, const QColor& fill) {
+    QPalette palette = button->palette();
+    const QColor text = palette.color(QPalette::Active, QPalette::HighlightedText);
+    const QColor plainFill = palette.color(QPalette::Active, QPalette::Button);
+    const QColor plainText = palette.color(QPalette::Active, QPalette::ButtonText);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Button, fill);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
+    // Disabled: the plain button colour, with the plain text faded towards it only as far as it
+    // stays legible. Styles shade a fill before drawing it (Fusion lightens a dark one by about a
+    // third), so the text must hold against a band around the colour, not only the colour itself.
+    const auto worst = [&plainFill](const QColor& candidate) {
+        return std::min({contrast(candidate, plainFill), contrast(candidate, plainFill.lighter(150)),
+                         contrast(candidate, plainFill.darker(110))});
+    };
+    const double wanted = minimumContrast + 0.2; // the margin covers the rounding of drawn colours
+    // A desktop palette whose own button text is too faint starts from black or white instead.
+    QColor dimmed = plainText;
+    if (worst(dimmed) < wanted)
+        dimmed = worst(Qt::black) > worst(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+    for (double share = 0.6; share > 0; share -= 0.05) {
+        const QColor candidate = blend(dimmed, plainFill, share);
+        if (worst(candidate) >= wanted) {
+            dimmed = candidate;
+            break;
+        }
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Button, plainFill);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed);
+    button->setPalette(palette);
+    button->setAutoFillBackground(false);
 }
 
 } // namespace Look

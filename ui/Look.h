@@ -6,6 +6,7 @@
 class QFrame;
 class QLabel;
 class QPalette;
+class QPushButton;
 class QWidget;
 
 // The desktop's palette and fonts in the roles the screens name. The text styles keep the
@@ -31,5 +32,15 @@ QLabel* label(const QString& text, TextStyle style = TextStyle::body, QFont::Wei
               QWidget* parent = nullptr);
 // A one-pixel horizontal rule.
 QFrame* divider(QWidget* parent = nullptr);
+
+// The contrast ratio of two opaque colours by the web accessibility formula: 1 for the same
+// colour, 21 for black on white. Transparency is ignored.
+double contrast(const QColor& a, const QColor& b);
+// The least contrast any text of ours may have against what it is drawn on.
+inline constexpr double minimumContrast = 4.5;
+// The prominent style: the fill behind the palette's highlighted text. Disabled, the button takes
+// the plain button colour with a dimmed text that keeps at least minimumContrast against it, so it
+// reads as unavailable and stays legible.
+void makeProminent(QPushButton* button, const QColor& fill);
 
 } // namespace Look

@@ -160,10 +160,8 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     actions->setSpacing(12);
     m_scan->setMinimumHeight(m_scan->sizeHint().height() + 6);
     m_scan->setDefault(true);
-    QPalette prominent = m_scan->palette();
-    prominent.setColor(QPalette::Button, Look::accent(prominent));
-    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
-    m_scan->setPalette(prominent);
+    // Disabled while any scan runs, and still legible then.
+    Look::makeProminent(m_scan, Look::accent(m_scan->palette()));
     connect(m_scan, &QPushButton::clicked, this, [this] { m_store.scanAll(); });
     actions->addWidget(m_scan);
     actions->addWidget(m_busy);

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void uninstallKeepingBundle_data();
     void uninstallKeepingBundle();
     void uninstallWithNothingTicked();
+    void secondUninstallOfSameAppRefused();
     void quickSuccessionNeverSticks();
     void destroyedWhileWorking();
 
@@ -464,6 +465,54 @@ void TestAppStore::uninstallWithNothingTicked() {
     QCoreApplication::processEvents();
     QCOMPARE(outcome.count(), 0);
     QVERIFY(std::filesystem::exists(app));
+}
+
+void TestAppStore::secondUninstallOfSameAppRefused() {
+    const Path doomed = makeApp("Doomed.app", "com.example.doomed", 20'000);
+    const Path keeper = makeApp("Keeper.app", "com.example.keeper", 20'000);
+    AppStore store;
+    reloadAndMeasure(store);
+    selectAndScan(store, doomed);
+    const std::size_t related = store.related().size();
+    QVERIFY(related >= 2);
+    QVERIFY(!store.uninstallingSelection());
+    // The bundle unticked at first, so the second press has an item that no uninstall holds.
+    LocationSet withoutBundle = store.checked();
+    withoutBundle.erase(doomed);
+    store.setChecked(withoutBundle);
+
+    QSignalSpy uninstalling(&store, &AppStore::uninstallingChanged);
+    QSignalSpy outcome(&store, &AppStore::outcomeChanged);
+    QVERIFY(store.uninstall());
+    QVERIFY(store.isUninstalling(doomed));
+    QVERIFY(store.uninstallingSelection());
+    QVERIFY(!store.isUninstalling(keeper));
+    QCOMPARE(uninstalling.count(), 1);
+    // Pressed again while the first runs: refused, even with the ticks written again.
+    QVERIFY(!store.uninstall());
+    store.setChecked(locationsOf(store.related()));
+    QVERIFY(!store.uninstall());
+    QCOMPARE(uninstalling.count(), 1);
+
+    QVERIFY(settle());
+    QCOMPARE(uninstalling.count(), 2);
+    QVERIFY(!store.isUninstalling(doomed));
+    // One outcome, counting every item it took once; the bundle stayed, and so did the selection.
+    QCOMPARE(outcome.count(), 1);
+    QVERIFY(store.outcome().has_value());
+    QCOMPARE(store.outcome()->removedCount, static_cast<int>(related) - 1);
+    QVERIFY(store.outcome()->failed.empty());
+    QVERIFY(std::filesystem::exists(doomed));
+    QCOMPARE(locationsOf(store.related()), LocationSet{doomed});
+
+    // Once the outcome is in, the application takes an uninstall again.
+    QVERIFY(store.uninstall());
+    QVERIFY(settle());
+    QCOMPARE(store.outcome()->removedCount, 1);
+    QVERIFY(store.outcome()->failed.empty());
+    QCOMPARE(namesOf(store.apps()), QStringList{"Keeper"});
+    QVERIFY(!std::filesystem::exists(doomed));
+    QVERIFY(std::filesystem::exists(keeper));
 }
 
 void TestAppStore::quickSuccessionNeverSticks() {

@@ -7,7 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 using Category = CleanCategory;
 Q_DECLARE_METATYPE(CleanCategory::Value)
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void removalOfVanishedItemFails();
     void removalWithNothingTickedDoesNothing();
     void twoRemovalsApplyTheirOwnResults();
+    void secondRemovalOfSameCategoryRefused();
+    void removalLeavesOutItemsAnotherHolds();
     void trashRescanRule_data();
     void trashRescanRule();
     void destroyedWhileWorking();
@@ -393,6 +397,94 @@ void TestCleanupStore::twoRemovalsApplyTheirOwnResults() {
     QCOMPARE(store.state(Category::logs).outcome->removedCount, 1);
     QVERIFY(store.state(Category::caches).items.empty());
     QVERIFY(store.state(Category::logs).items.empty());
+}
+
+void TestCleanupStore::secondRemovalOfSameCategoryRefused() {
+    // Sixty items, as in the report of a double press that counted 47 of them as failed.
+    std::vector<Path> logs;
+    for (int i = 0; i < 60; ++i)
+        logs.push_back(Sandbox::makeFile(home() / "Library/Logs" / ("app" + std::to_string(i) + ".log"), 4'000));
+    CleanupStore store;
+    scanAndWait(store, Category::logs);
+    QCOMPARE(store.state(Category::logs).checked.size(), 60u);
+    // Leave one unticked for a removal after the first has ended.
+    store.setChecked(Category::logs, LocationSet(logs.begin(), logs.end() - 1));
+    QVERIFY(!store.isRemoving(Category::logs));
+
+    QSignalSpy removing(&store, &CleanupStore::removingChanged);
+    QVERIFY(store.remove(Category::logs));
+    QVERIFY(store.isRemoving(Category::logs));
+    QVERIFY(!store.isRemoving(Category::caches));
+    QCOMPARE(removing.count(), 1);
+    QCOMPARE(categoryOf(removing.at(0).at(0)), CleanCategory(Category::logs));
+    // The second press while the first runs is refused, whatever is ticked by then.
+    QVERIFY(!store.remove(Category::logs));
+    store.setChecked(Category::logs, LocationSet(logs.begin(), logs.end()));
+    QVERIFY(!store.remove(Category::logs));
+    QCOMPARE(removing.count(), 1);
+
+    QVERIFY(settle());
+    QVERIFY(!store.isRemoving(Category::logs));
+    QCOMPARE(removing.count(), 2);
+    const CleanupStore::State after = store.state(Category::logs);
+    QVERIFY(after.outcome.has_value());
+    QCOMPARE(after.outcome->removedCount, 59);
+    QVERIFY(after.outcome->failed.empty());
+    // Each item went to the Trash once: nothing was counted twice.
+    const auto trashed =
+        std::distance(std::filesystem::directory_iterator(trashFiles()), std::filesystem::directory_iterator());
+    QCOMPARE(trashed, 59);
+    QCOMPARE(locationsOf(after.items), LocationSet{logs.back()});
+
+    // Once the outcome is in, the category takes a removal again.
+    QVERIFY(store.remove(Category::logs));
+    QVERIFY(settle());
+    QCOMPARE(store.state(Category::logs).outcome->removedCount, 1);
+    QVERIFY(store.state(Category::logs).outcome->failed.empty());
+    QVERIFY(!std::filesystem::exists(logs.back()));
+}
+
+void TestCleanupStore::removalLeavesOutItemsAnotherHolds() {
+    // A disk image over the large-file threshold is listed both as an installer and as a large file.
+    m_sandbox->setSetting("largeFileMB", QStringLiteral("1"));
+    const Path image = Sandbox::makeFile(home() / "Downloads/setup.dmg", 2'000'000);
+    const Path smallImage = Sandbox::makeFile(home() / "Downloads/tool.dmg", 12'000);
+    CleanupStore store;
+    scanAndWait(store, Category::installers);
+    scanAndWait(store, Category::largeFiles);
+    store.setChecked(Category::installers, {image, smallImage});
+    store.setChecked(Category::largeFiles, {image});
+
+    QVERIFY(store.remove(Category::largeFiles));
+    // The image is already on its way: the installers' removal takes only the other one.
+    QVERIFY(store.remove(Category::installers));
+    // Nothing else ticked in large files, and its own removal still runs.
+    QVERIFY(!store.remove(Category::largeFiles));
+    QVERIFY(settle());
+
+    const CleanupStore::State large = store.state(Category::largeFiles);
+    const CleanupStore::State installers = store.state(Category::installers);
+    QCOMPARE(large.outcome->removedCount, 1);
+    QVERIFY(large.outcome->failed.empty());
+    QCOMPARE(installers.outcome->removedCount, 1);
+    QVERIFY(installers.outcome->failed.empty());
+    QVERIFY(installers.items.empty() && installers.checked.empty());
+    QVERIFY(!std::filesystem::exists(image) && !std::filesystem::exists(smallImage));
+
+    // An item held by another removal and nothing else ticked: refused, nothing announced.
+    const Path other = Sandbox::makeFile(home() / "Downloads/other.dmg", 2'000'000);
+    scanAndWait(store, Category::installers);
+    scanAndWait(store, Category::largeFiles);
+    store.setChecked(Category::installers, {other});
+    store.setChecked(Category::largeFiles, {other});
+    QVERIFY(store.remove(Category::installers));
+    QSignalSpy removing(&store, &CleanupStore::removingChanged);
+    QVERIFY(!store.remove(Category::largeFiles));
+    QCOMPARE(removing.count(), 0);
+    QVERIFY(!store.isRemoving(Category::largeFiles));
+    QVERIFY(settle());
+    QCOMPARE(store.state(Category::installers).outcome->removedCount, 1);
+    QVERIFY(!lists(store.state(Category::largeFiles), other));
 }
 
 void TestCleanupStore::trashRescanRule_data() {

@@ -2,9 +2,14 @@
 
 #include "../stores/Settle.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QListWidget>
 #include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 // Shared set-up for the widget tests, which run offscreen.
 namespace UiTest {
@@ -37,5 +42,35 @@ inline QString selectedRow(QListWidget* sidebar) {
     const QList<QListWidgetItem*> selected = sidebar->selectedItems();
     return selected.size() == 1 ? selected.front()->text() : QString();
 }
+
+// Records every change of a widget's enabled state, with what `shown` says at that moment (say,
+// whether an outcome is on screen), to check what came first.
+class EnabledLog final : public QObject {
+public:
+    struct Change {
+        bool enabled;
+        bool shown;
+        friend bool operator==(const Change&, const Change&) = default;
+    };
+
+    EnabledLog(QWidget* widget, std::function<bool()> shown)
+        : m_widget(widget)
+        , m_shown(std::move(shown)) {
+        widget->installEventFilter(this);
+    }
+
+    std::vector<Change> changes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_widget && event->type() == QEvent::EnabledChange)
+            changes.push_back({m_widget->isEnabled(), m_shown()});
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    std::function<bool()> m_shown;
+};
 
 } // namespace UiTest

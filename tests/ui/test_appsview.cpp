@@ -94,7 +94,10 @@ private Q_SLOTS:
     void partialFailureShowsOrangeBanner();
     void vanishedAppAndSelectAllOnEmptyList();
     void hundredsTickedMakeOneDialog();
-    void returnInTheSearchFieldIsNotUninstall();
+    void returnPressesOnlyTheFocusedControl_data();
+    void returnPressesOnlyTheFocusedControl();
+    void uninstallConfirmationDefaultsToCancel();
+    void uninstallButtonWaitsForOutcome();
     void iconsShowAndOutliveTheScreen();
 
 private:
@@ -701,9 +704,20 @@ void TestAppsView::hundredsTickedMakeOneDialog() {
     QVERIFY(std::filesystem::exists(app));
 }
 
-void TestAppsView::returnInTheSearchFieldIsNotUninstall() {
+void TestAppsView::returnPressesOnlyTheFocusedControl_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("unticks"); // Return presses Deselect All
+    QTest::addRow("search field") << "search" << false;
+    QTest::addRow("app list") << "apps" << false;
+    QTest::addRow("related files") << "files" << false;
+    QTest::addRow("Deselect All") << "deselect" << true;
+}
+
+void TestAppsView::returnPressesOnlyTheFocusedControl() {
+    QFETCH(QString, focus);
+    QFETCH(bool, unticks);
     const Path app = makeApp("Editor.app", "com.example.editor");
-    // In the window, where the field sits in the toolbar.
+    // In the window, where the search field sits in the toolbar.
     ContentView window;
     window.resize(1080, 680);
     window.show();
@@ -717,17 +731,96 @@ void TestAppsView::returnInTheSearchFieldIsNotUninstall() {
     QVERIFY(settle());
     QTRY_VERIFY_WITH_TIMEOUT(!window.apps().scanning(), kTimeout);
     QVERIFY(view->actionBar()->actionButton()->isEnabled());
+    const LocationSet ticked = window.apps().checked();
+    QVERIFY(!ticked.empty());
 
-    view->searchField()->setFocus();
-    QTest::keyClicks(view->searchField(), QStringLiteral("Ed"));
-    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    QWidget* target = view->searchField();
+    if (focus == QStringLiteral("apps"))
+        target = view->appList();
+    else if (focus == QStringLiteral("files"))
+        target = view->fileList();
+    else if (focus == QStringLiteral("deselect"))
+        target = view->actionBar()->selectAllButton();
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    if (target == view->searchField())
+        QTest::keyClicks(target, QStringLiteral("Ed"));
+    QTest::keyClick(target, Qt::Key_Return);
     QVERIFY(!view->confirmation());
-    // Anywhere else in the screen Return is the Uninstall key.
-    view->appList()->setFocus();
-    QTest::keyClick(view->appList(), Qt::Key_Return);
-    QVERIFY(view->confirmation());
-    buttonOf(view->confirmation(), QStringLiteral("Cancel"))->click();
+    QVERIFY(!view->dialog().confirming());
+    QCOMPARE(window.apps().checked().empty(), unticks);
+    // A second Return, as the one that once confirmed the uninstall.
+    if (QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!view->confirmation());
+    QVERIFY(settle());
+    QVERIFY(!window.apps().outcome());
     QVERIFY(std::filesystem::exists(app));
+}
+
+void TestAppsView::uninstallConfirmationDefaultsToCancel() {
+    const Path app = makeApp("Editor.app", "com.example.editor");
+    showLoaded();
+    selectAndScan(app);
+    QPushButton* uninstall = m_view->actionBar()->actionButton();
+
+    // The Uninstall button itself, focused: Return presses it and opens the confirmation.
+    uninstall->setFocus();
+    QTest::keyClick(uninstall, Qt::Key_Return);
+    QMessageBox* box = m_view->confirmation();
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QPushButton* cancel = buttonOf(box, QStringLiteral("Cancel"));
+    QVERIFY(cancel);
+    QCOMPARE(box->defaultButton(), cancel);
+    QCOMPARE(box->escapeButton(), static_cast<QAbstractButton*>(cancel));
+    // Return on the dialog cancels.
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(m_view->confirmation() == nullptr);
+    QVERIFY(!m_view->dialog().confirming());
+    QVERIFY(settle());
+    QVERIFY(!m_store->outcome());
+    QVERIFY(std::filesystem::exists(app));
+    QVERIFY(uninstall->isEnabled());
+}
+
+void TestAppsView::uninstallButtonWaitsForOutcome() {
+    const Path app = makeApp("Editor.app", "com.example.editor");
+    showLoaded();
+    selectAndScan(app);
+    // The bundle stays unticked, so the application stays selected after the uninstall.
+    LocationSet ticks = m_store->checked();
+    ticks.erase(app);
+    QVERIFY(!ticks.empty());
+    m_store->setChecked(ticks);
+    const int ticked = static_cast<int>(ticks.size());
+    ActionBar* bar = m_view->actionBar();
+    QPushButton* uninstall = bar->actionButton();
+    UiTest::EnabledLog log(uninstall, [this] { return m_view->outcomeBanner() != nullptr; });
+
+    QTest::mouseClick(uninstall, Qt::LeftButton);
+    // Disabled while the confirmation waits for its answer.
+    QVERIFY(!uninstall->isEnabled());
+    buttonOf(m_view->confirmation(), QStringLiteral("Move to Trash"))->click();
+    QVERIFY(m_store->uninstallingSelection());
+    // Pressed again at once, everything ticked meanwhile: no second dialog, no second uninstall.
+    QVERIFY(!uninstall->isEnabled());
+    QTest::mouseClick(uninstall, Qt::LeftButton);
+    QVERIFY(!m_view->confirmation());
+    QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
+    QCOMPARE(m_store->checked().size(), m_store->related().size());
+    QVERIFY(!uninstall->isEnabled());
+    QVERIFY(!m_store->uninstall());
+    QTRY_VERIFY_WITH_TIMEOUT(m_store->outcome().has_value(), kTimeout);
+    QVERIFY(settle());
+
+    QCOMPARE(m_store->outcome()->removedCount, ticked);
+    QVERIFY(m_store->outcome()->failed.empty());
+    QVERIFY(std::filesystem::exists(app));
+    QCOMPARE(m_store->selection(), std::optional<Path>(app));
+    // Enabled again (the bundle is still ticked) only once the outcome was on screen.
+    QVERIFY(uninstall->isEnabled());
+    QVERIFY(log.changes == (std::vector<UiTest::EnabledLog::Change>{{false, false}, {true, true}}));
 }
 
 void TestAppsView::iconsShowAndOutliveTheScreen() {

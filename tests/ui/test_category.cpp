@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 using Category = CleanCategory;
 using Content = CategoryView::Content;
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void tickReachesStore();
     void emptyTrashConfirms_data();
     void emptyTrashConfirms();
+    void removalButtonWaitsForOutcome_data();
+    void removalButtonWaitsForOutcome();
     void blurbFollowsSettings();
 
 private:
@@ -292,6 +296,75 @@ void TestCategory::emptyTrashConfirms() {
     for (int i = 0; i < 3; ++i)
         QCOMPARE(std::filesystem::exists(trashed[static_cast<std::size_t>(i)]), !(confirm && i < ticked));
     QCOMPARE(view->banner() != nullptr, confirm);
+}
+
+void TestCategory::removalButtonWaitsForOutcome_data() {
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("headline");
+    // Sixty, as in the report of a double press that counted 47 of them as failed.
+    QTest::addRow("Move to Trash") << int(Category::logs) << 60 << "Moved 60 items";
+    QTest::addRow("Empty Trash") << int(Category::trash) << 5 << "Deleted 5 items";
+}
+
+void TestCategory::removalButtonWaitsForOutcome() {
+    QFETCH(int, category);
+    QFETCH(int, count);
+    QFETCH(QString, headline);
+    const Category shown = static_cast<Category::Value>(category);
+    std::vector<Path> items;
+    for (int i = 0; i <= count; ++i) {
+        const std::string name = "item" + std::to_string(i) + ".log";
+        items.push_back(shown == Category::trash ? m_home->trashFile(name, 4096) : m_home->log(name, 4096));
+    }
+    auto view = show(shown);
+    QVERIFY(settle());
+    // The last item stays unticked for now.
+    m_store->setChecked(shown, LocationSet(items.begin(), items.end() - 1));
+    ActionBar* bar = view->actionBar();
+    QPushButton* button = bar->actionButton();
+    QVERIFY(button->isEnabled());
+    UiTest::EnabledLog log(button, [&view] { return view->banner() != nullptr; });
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!button->isEnabled());
+    if (shown == Category::trash) {
+        // Waiting for the answer, the button waits too.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(view->findChildren<QMessageBox*>().size(), 1);
+        QPushButton* empty = nullptr;
+        for (QAbstractButton* choice : view->confirmation()->buttons()) {
+            if (choice->text() == QStringLiteral("Empty Trash"))
+                empty = qobject_cast<QPushButton*>(choice);
+        }
+        QVERIFY(empty != nullptr);
+        QTest::mouseClick(empty, Qt::LeftButton);
+        QTRY_VERIFY(view->confirmation() == nullptr);
+    }
+    QVERIFY(m_store->isRemoving(shown));
+    // Pressed again at once, and everything ticked meanwhile: nothing more starts.
+    QVERIFY(!button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    button->click();
+    QTest::mouseClick(bar->selectAllButton(), Qt::LeftButton);
+    QCOMPARE(m_store->record(shown).checked.size(), items.size());
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!m_store->remove(shown));
+    QVERIFY(settle());
+
+    // One removal: every item it took counted as gone, none as failed.
+    const std::optional<Outcome>& outcome = m_store->record(shown).outcome;
+    QVERIFY(outcome.has_value());
+    QCOMPARE(outcome->removedCount, count);
+    QVERIFY(outcome->failed.empty());
+    QVERIFY(view->banner() != nullptr);
+    QCOMPARE(view->banner()->headlineLabel()->text(), outcome->headline());
+    QVERIFY2(outcome->headline().startsWith(headline), qPrintable(outcome->headline()));
+    for (std::size_t i = 0; i < items.size(); ++i)
+        QCOMPARE(std::filesystem::exists(items[i]), i + 1 == items.size());
+    // Disabled from the press; enabled again only once the outcome was on screen.
+    QVERIFY(button->isEnabled());
+    QVERIFY(log.changes == (std::vector<UiTest::EnabledLog::Change>{{false, false}, {true, true}}));
 }
 
 void TestCategory::blurbFollowsSettings() {

@@ -3,6 +3,7 @@
 #include "FileListModel.h"
 #include "FileSystem.h"
 #include "FileViewer.h"
+#include "Look.h"
 #include "OutcomeBanner.h"
 #include "Sandbox.h"
 #include "StatusMessage.h"
@@ -10,16 +11,23 @@
 #include "UiTest.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 // The shared list components on their own: the grouped checklist model and view, the action bar,
@@ -43,6 +51,10 @@ private Q_SLOTS:
     void contextMenuCopiesExactPath();
     void actionBar_data();
     void actionBar();
+    void contrastRatio_data();
+    void contrastRatio();
+    void disabledActionStaysLegible_data();
+    void disabledActionStaysLegible();
     void outcomeBanner_data();
     void outcomeBanner();
     void statusMessage();
@@ -259,13 +271,18 @@ void TestComponents::actionBar_data() {
     QTest::addColumn<QString>("summary");
     QTest::addColumn<bool>("actionEnabled");
     QTest::addColumn<bool>("passes");
+    QTest::addColumn<bool>("busy");
     QTest::addRow("empty list") << 0 << qint64(0) << 0 << "Deselect All" << false << "Nothing selected" << false
-                                << false;
+                                << false << false;
     QTest::addRow("all ticked") << 3 << qint64(1'200'000'000) << 3 << "Deselect All" << true
-                                << "3 of 3 selected  ·  1.2 GB" << true << false;
+                                << "3 of 3 selected  ·  1.2 GB" << true << false << false;
     QTest::addRow("some ticked") << 2 << qint64(2048) << 3 << "Select All" << true << "2 of 3 selected  ·  2 KB" << true
-                                 << true;
-    QTest::addRow("none ticked") << 0 << qint64(0) << 12 << "Select All" << true << "Nothing selected" << false << true;
+                                 << true << false;
+    QTest::addRow("none ticked") << 0 << qint64(0) << 12 << "Select All" << true << "Nothing selected" << false << true
+                                 << false;
+    // The action runs (or waits for its confirmation): ticks stay free, the action waits.
+    QTest::addRow("all ticked, busy") << 3 << qint64(1'200'000'000) << 3 << "Deselect All" << true
+                                      << "3 of 3 selected  ·  1.2 GB" << false << false << true;
 }
 
 void TestComponents::actionBar() {
@@ -277,8 +294,14 @@ void TestComponents::actionBar() {
     QFETCH(QString, summary);
     QFETCH(bool, actionEnabled);
     QFETCH(bool, passes);
+    QFETCH(bool, busy);
     QWidget window;
+    auto* elsewhere = new QLineEdit(&window);
     auto* bar = new ActionBar(QStringLiteral("Move to Trash"), false, &window);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(elsewhere);
+    column->addWidget(bar);
+    bar->setBusy(busy);
     bar->setCounts(selected, bytes, total);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -294,9 +317,109 @@ void TestComponents::actionBar() {
     QCOMPARE(selectAll.count(), selectEnabled ? 1 : 0);
     if (selectEnabled)
         QCOMPARE(selectAll.at(0).at(0).toBool(), passes);
-    // Return presses the action button, when it is enabled.
+
+    // Return belongs to the focused control: the field or the window take it, and nothing is pressed.
+    selectAll.clear();
+    elsewhere->setFocus();
+    QTest::keyClick(elsewhere, Qt::Key_Return);
     QTest::keyClick(&window, Qt::Key_Return);
+    QCOMPARE(action.count(), 0);
+    QCOMPARE(selectAll.count(), 0);
+    // On Select All it presses Select All, and only that.
+    bar->selectAllButton()->setFocus();
+    QTest::keyClick(bar->selectAllButton(), Qt::Key_Return);
+    QCOMPARE(selectAll.count(), selectEnabled ? 1 : 0);
+    QCOMPARE(action.count(), 0);
+    // On the action button it presses the action, when that is enabled.
+    bar->actionButton()->setFocus();
+    QTest::keyClick(bar->actionButton(), Qt::Key_Return);
     QCOMPARE(action.count(), actionEnabled ? 1 : 0);
+
+    // Busy ends: the action comes back exactly when something is ticked.
+    bar->setBusy(false);
+    QCOMPARE(bar->actionButton()->isEnabled(), selected != 0);
+}
+
+void TestComponents::contrastRatio_data() {
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::addRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::addRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::addRow("same colour") << QColor(120, 40, 200) << QColor(120, 40, 200) << 1.0;
+    // Known values of the formula: mid grey just under the line, a darker grey just over it.
+    QTest::addRow("#777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+    QTest::addRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::addRow("white on pure red") << QColor(Qt::white) << QColor(255, 0, 0) << 4.0;
+}
+
+void TestComponents::contrastRatio() {
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(Look::contrast(a, b) - ratio) < 0.01, qPrintable(QString::number(Look::contrast(a, b))));
+}
+
+void TestComponents::disabledActionStaysLegible_data() {
+    QTest::addColumn<bool>("destructive");
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("Move to Trash") << false << false;
+    QTest::addRow("Empty Trash") << true << false;
+    QTest::addRow("Move to Trash, dark desktop") << false << true;
+    QTest::addRow("Empty Trash, dark desktop") << true << true;
+}
+
+void TestComponents::disabledActionStaysLegible() {
+    QFETCH(bool, destructive);
+    QFETCH(bool, dark);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+    if (dark) {
+        QPalette palette = desktop;
+        palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+        palette.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        QApplication::setPalette(palette);
+    }
+    QWidget window;
+    auto* bar = new ActionBar(destructive ? QStringLiteral("Empty Trash") : QStringLiteral("Move to Trash"),
+                              destructive, &window);
+    (new QVBoxLayout(&window))->addWidget(bar);
+    bar->setCounts(3, 3000, 3);
+    bar->setBusy(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPushButton* button = bar->actionButton();
+    QVERIFY(!button->isEnabled());
+
+    // The colours the button is drawn with while disabled.
+    const QPalette& palette = button->palette();
+    const QColor fill = palette.color(QPalette::Disabled, QPalette::Button);
+    const QColor text = palette.color(QPalette::Disabled, QPalette::ButtonText);
+    QVERIFY2(Look::contrast(text, fill) >= Look::minimumContrast,
+             qPrintable(text.name() + QStringLiteral(" on ") + fill.name()));
+    // Disabled looks different from enabled.
+    QVERIFY(fill != palette.color(QPalette::Active, QPalette::Button));
+
+    // And what is drawn: the commonest colour inside the frame is the fill, the text's darkest
+    // (or lightest) pixel the text. Antialiasing only lowers what is measured.
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 4; y < image.height() - 4; ++y) {
+        for (int x = 4; x < image.width() - 4; ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    const QColor drawnFill(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                               return a.second < b.second;
+                           })->first);
+    double drawn = 1;
+    for (const auto& [rgb, count] : counts)
+        drawn = std::max(drawn, Look::contrast(QColor(rgb), drawnFill));
+    QVERIFY2(drawn >= Look::minimumContrast,
+             qPrintable(QString::number(drawn) + QStringLiteral(" on ") + drawnFill.name()));
 }
 
 void TestComponents::outcomeBanner_data() {

@@ -1,9 +1,12 @@
+#include "ActionBar.h"
 #include "AppStore.h"
+#include "AppsView.h"
 #include "BrindlewickApp.h"
 #include "CategoryView.h"
 #include "CleanupStore.h"
 #include "ContentView.h"
 #include "DropHighlight.h"
+#include "FileList.h"
 #include "HomeFixture.h"
 #include "OverviewView.h"
 #include "Preferences.h"
@@ -13,15 +16,20 @@
 #include "UiTest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QListView>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
 
+#include <filesystem>
 #include <memory>
 
 using Category = CleanCategory;
@@ -49,6 +57,8 @@ private Q_SLOTS:
     void sidebarStatusFollowsRealScan();
     void settingsWindowOpensOnceAndWrites();
     void dropHighlightFollowsNavigation();
+    void returnIsNeverRemoval_data();
+    void returnIsNeverRemoval();
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
@@ -269,6 +279,69 @@ void TestWindow::dropHighlightFollowsNavigation() {
     QVERIFY(picture.pixelColor(QPoint(2, picture.height() / 2)).rgb() != accent.rgb());
     content().nav().setDropTargeted(false);
     QVERIFY(!highlight->isVisible());
+}
+
+void TestWindow::returnIsNeverRemoval_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addRow("sidebar row") << "sidebar";
+    QTest::addRow("Deselect All") << "deselect";
+    QTest::addRow("file list") << "files";
+    QTest::addRow("app list") << "apps";
+}
+
+void TestWindow::returnIsNeverRemoval() {
+    QFETCH(QString, focus);
+    const HomeFixture home(*m_sandbox);
+    const Path a = home.log("a.log", 8'000);
+    const Path b = home.log("b.log", 8'000);
+    const Path app = home.installApp("Editor", "com.example.editor");
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    const bool apps = focus == QStringLiteral("apps");
+    clickSidebar(content().sidebar(), apps ? QStringLiteral("Applications") : CleanCategory(Category::logs).title());
+    QVERIFY(settle());
+    ActionBar* bar = nullptr;
+    QWidget* target = content().sidebar();
+    if (apps) {
+        auto* view = qobject_cast<AppsView*>(content().screen());
+        QVERIFY(view);
+        content().apps().setSelection(app);
+        QTRY_VERIFY_WITH_TIMEOUT(!content().apps().scanning(), 20000);
+        QVERIFY(settle());
+        bar = view->actionBar();
+        target = view->appList();
+    } else {
+        auto* view = qobject_cast<CategoryView*>(content().screen());
+        QVERIFY(view);
+        bar = view->actionBar();
+        if (focus == QStringLiteral("deselect"))
+            target = bar->selectAllButton();
+        else if (focus == QStringLiteral("files"))
+            target = view->fileList();
+    }
+    // A removal is on offer: the key has something it could wrongly press.
+    QVERIFY(bar->actionButton()->isEnabled());
+    QCOMPARE(bar->selectAllButton()->text(), QStringLiteral("Deselect All"));
+
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Return);
+    // Deselect All, focused, is what Return presses there; nothing else is pressed anywhere.
+    if (apps)
+        QVERIFY(!content().apps().checked().empty());
+    else
+        QCOMPARE(content().cleanup().record(Category::logs).checked.empty(), focus == QStringLiteral("deselect"));
+    if (focus != QStringLiteral("deselect")) {
+        // A second Return, as the one that once confirmed an uninstall.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QVERIFY(settle());
+    for (QMessageBox* box : m_window->findChildren<QMessageBox*>())
+        QVERIFY2(!box->isVisible(), qPrintable(box->text()));
+    QVERIFY(std::filesystem::exists(a) && std::filesystem::exists(b) && std::filesystem::exists(app));
+    QVERIFY(!content().cleanup().record(Category::logs).outcome);
+    QVERIFY(!content().apps().outcome());
 }
 
 QTEST_MAIN(TestWindow)
