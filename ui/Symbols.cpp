@@ -19,12 +19,14 @@ const QHash<QString, QStringList>& table() {
         {"lock.shield", {"security-high-symbolic", "security-high"}},
         // categories
         {"internaldrive", {"drive-harddisk-symbolic", "drive-harddisk"}},
-        {"doc.text", {"text-x-generic-symbolic", "text-x-generic"}},
+        // A page with lines of text: Adwaita's plain text symbol is a blank page.
+        {"doc.text", {"x-office-document-symbolic", "text-x-generic-symbolic", "text-x-generic"}},
         {"hammer", {"applications-engineering-symbolic", "applications-engineering", "system-run-symbolic"}},
         {"puzzlepiece", {"application-x-addon-symbolic", "application-x-addon"}},
         {"shippingbox", {"package-x-generic-symbolic", "package-x-generic"}},
         {"arrow.down.circle", {"folder-download-symbolic", "folder-download"}},
-        {"doc.zipper", {"media-zip-symbolic", "package-x-generic-symbolic", "application-x-archive"}},
+        // Bars from the longest down: the largest files first. (The zip symbol draws a removable disk.)
+        {"doc.zipper", {"view-sort-descending-symbolic", "view-sort-descending", "application-x-archive"}},
         {"iphone", {"phone-apple-iphone-symbolic", "phone-symbolic", "phone"}},
         {"trash", {"user-trash-symbolic", "user-trash"}},
         // status messages, banners, toolbar
