@@ -1,16 +1,21 @@
-// Icon memory benchmark: reads hostile icon files the way the apps screen does, two at once, and
-// reports the peak resident memory of the process.
-//   bench_iconmemory [ENTRIES] [SIDE]   each bundle's icon holds ENTRIES (default 64) PNG entries of
-//                                       an unknown type, each a SIDE x SIDE (default 4000) picture
-//                                       of one colour: a few kilobytes on disk, SIDE^2 pixels decoded.
-// Run it under /usr/bin/time -v for the kernel's own figure. Everything is made in a sandbox below
-// the temporary folder; HOME and the XDG folders point there meanwhile.
+// Icon memory benchmark: reads a hostile icon file the way the apps screen does, two bundles at
+// once, and reports how much the reads raise the peak resident memory of the process.
+//   bench_iconmemory --make FILE [ENTRIES] [SIDE]   writes an icon file of ENTRIES (default 64) PNG
+//                                                   entries of an unknown type, each a SIDE x SIDE
+//                                                   (default 4000) picture of one colour: a few
+//                                                   kilobytes on disk, SIDE^2 pixels decoded
+//   bench_iconmemory FILE                           puts FILE into two bundles and reads both at once
+// The file is made by a run of its own so that the picture drawn to make it is not in the peak of
+// the run that reads. The rise is set against the bound the pixel budget allows two files at once.
+// Run it under /usr/bin/time -v for the kernel's figure of the whole process. The bundles are made
+// in a sandbox below the temporary folder; HOME and the XDG folders point there meanwhile.
 
 #include "AppFixture.h"
 #include "AppIcons.h"
 #include "Sandbox.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFuture>
 #include <QGuiApplication>
 #include <QImage>
@@ -57,10 +62,29 @@ long peakKiB() {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const int entries = argc > 1 ? std::atoi(argv[1]) : 64;
-    const int side = argc > 2 ? std::atoi(argv[2]) : 4000;
+    const QStringList arguments = app.arguments();
+    if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("--make")) {
+        const int entries = arguments.size() > 3 ? arguments.at(3).toInt() : 64;
+        const int side = arguments.size() > 4 ? arguments.at(4).toInt() : 4000;
+        QFile file(arguments.at(2));
+        if (entries <= 0 || side <= 0 || !file.open(QIODevice::WriteOnly) ||
+            file.write(hostileIcon(entries, side)) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(arguments.at(2)));
+            return 1;
+        }
+        return 0;
+    }
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: bench_iconmemory --make FILE [ENTRIES] [SIDE] | bench_iconmemory FILE\n");
+        return 2;
+    }
+    QFile file(arguments.at(1));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(arguments.at(1)));
+        return 1;
+    }
+    const QByteArray icon = file.readAll();
     Sandbox sandbox;
-    const QByteArray icon = hostileIcon(entries, side);
     QList<Path> bundles;
     for (const char* name : {"First.app", "Second.app"}) {
         QVariantMap extra{{QStringLiteral("CFBundleIconFile"), QStringLiteral("Icon")}};
@@ -76,7 +100,11 @@ int main(int argc, char** argv) {
         reads.append(QtConcurrent::run([bundle] { return int(AppIcons::read(bundle, {32, 56}).size()); }));
     for (QFuture<int>& read : reads)
         std::printf("images %d\n", read.result());
-    std::printf("file bytes %lld, peak KiB before reading %ld, after %ld\n", static_cast<long long>(icon.size()),
-                before, peakKiB());
+    const long added = peakKiB() - before;
+    // Two files at once, each within its budget of 4-byte pixels.
+    const long bound = 2 * static_cast<long>(AppIcons::maxDecodedPixels * 4 / 1024);
+    std::printf("file bytes %lld; peak KiB before reading %ld, after %ld; reading added %ld KiB "
+                "(%.2f of the bound of %ld KiB)\n",
+                static_cast<long long>(icon.size()), before, peakKiB(), added, double(added) / double(bound), bound);
     return 0;
 }

@@ -13,11 +13,11 @@
 class QThreadPool;
 
 // Application icons as the bundle declares them: the .icns file named by CFBundleIconFile (or
-// CFBundleIconName) in Contents/Resources. Its entry headers are read by hand and only the one entry
+// CFBundleIconName) in Contents/Resources. Its entry headers are read by hand and only the entry
 // that fits each size the apps screen draws is decoded (PNG through Qt's PNG reader, the old
-// run-length coded types through its ICNS reader), within a pixel budget per file. Files are read on a pool of their
-// own; until an icon is ready, or when a bundle has no usable icon, the desktop's generic application icon stands in.
-// Lives on the main thread.
+// run-length coded types through its ICNS reader), within a pixel budget per file. Files are read
+// on a pool of their own; until an icon is ready, or when a bundle has no usable icon, the
+// desktop's generic application icon stands in. Lives on the main thread.
 class AppIcons final : public QObject {
     Q_OBJECT
 
