@@ -121,12 +121,9 @@ void ContentView::buildSidebar() {
     m_sidebar->setIconSize(QSize(16, 16));
     m_sidebar->setAccessibleName(QStringLiteral("Sidebar"));
     const auto addRow = [this](const QString& text, const QString& symbol, const Pane& pane) {
-        // The accent tint, and the selection's text colour on the selected row, where the accent is the background.
-        QIcon icon;
-        icon.addPixmap(Symbols::pixmap(symbol, 16, Look::accent(palette()), devicePixelRatioF()), QIcon::Normal);
-        icon.addPixmap(Symbols::pixmap(symbol, 16, palette().color(QPalette::HighlightedText), devicePixelRatioF()),
-                       QIcon::Selected);
-        auto* item = new QListWidgetItem(icon, text, m_sidebar);
+        // The accent tint, and the selection's text colour on the selected row, where the accent is the
+        // background; both read from the palette when drawn.
+        auto* item = new QListWidgetItem(Symbols::icon(symbol, Symbols::Tint::accent), text, m_sidebar);
         item->setData(kPaneRole, codeOf(pane));
         item->setSizeHint(QSize(0, 28));
         return item;

@@ -16,10 +16,8 @@ FullDiskAccessNotice::FullDiskAccessNotice(std::function<void()> checkAgain, QWi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);
-    auto* image = new QLabel(this);
     const int extent = QFontMetrics(font()).height();
-    image->setPixmap(
-        Symbols::pixmap(QStringLiteral("lock.shield"), extent, Look::secondary(palette()), devicePixelRatioF()));
+    auto* image = new Symbols::Label(QStringLiteral("lock.shield"), extent, &Look::secondary, this);
     row->addWidget(image, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;

@@ -30,10 +30,9 @@ public:
         row->setContentsMargins(8, 4, 8, 4);
         row->setSpacing(12);
 
-        auto* image = new QLabel(this);
         const QFont title3 = Look::font(Look::TextStyle::title3, font());
         const int extent = QFontMetrics(title3).height();
-        image->setPixmap(Symbols::pixmap(category.symbol(), extent, Look::accent(palette()), devicePixelRatioF()));
+        auto* image = new Symbols::Label(category.symbol(), extent, &Look::accent, this);
         image->setFixedWidth(28);
         image->setAlignment(Qt::AlignCenter);
         row->addWidget(image);
@@ -51,10 +50,8 @@ public:
         row->addWidget(m_busy);
         row->addWidget(m_status);
 
-        auto* chevron = new QLabel(this);
         const int small = QFontMetrics(Look::font(Look::TextStyle::caption, font())).height();
-        chevron->setPixmap(
-            Symbols::pixmap(QStringLiteral("chevron.right"), small, Look::tertiary(palette()), devicePixelRatioF()));
+        auto* chevron = new Symbols::Label(QStringLiteral("chevron.right"), small, &Look::tertiary, this);
         row->addWidget(chevron);
         for (QLabel* label : findChildren<QLabel*>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void statusMessageIsWhole_data();
     void statusMessageIsWhole();
     void symbolsResolve();
+    void symbolsFollowThePalette_data();
+    void symbolsFollowThePalette();
     void symbolFallsBackAlongItsChain();
     void missingThemeShowsNothing();
 
@@ -536,6 +538,57 @@ void TestComponents::symbolsResolve() {
         }
     }
     QVERIFY(sawOpaque);
+}
+
+void TestComponents::symbolsFollowThePalette_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("light") << false;
+    QTest::addRow("dark") << true;
+}
+
+// Symbols are drawn in the palette's colours when they are drawn, so they stay visible in a dark
+// theme, and an icon made before a change of theme follows it.
+void TestComponents::symbolsFollowThePalette() {
+    QFETCH(bool, dark);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+    const QIcon toolbar = Symbols::icon(QStringLiteral("arrow.clockwise"));
+    const QIcon sidebar = Symbols::icon(QStringLiteral("trash"), Symbols::Tint::accent);
+    Symbols::Label label(QStringLiteral("lock"), 32, &Look::secondary);
+    if (dark) {
+        QPalette palette = desktop;
+        palette.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+        palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
+        palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+        QApplication::setPalette(palette);
+        QCoreApplication::sendPostedEvents();
+    }
+    const QPalette palette = QApplication::palette();
+    // The colour of the symbol's most opaque pixel.
+    const auto inkOf = [](const QImage& image) {
+        QColor ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() > ink.alpha() || !ink.isValid())
+                    ink = pixel;
+            }
+        }
+        return ink;
+    };
+    const QColor window = palette.color(QPalette::Window);
+    const QColor drawn = inkOf(toolbar.pixmap(16).toImage());
+    QCOMPARE(drawn.rgb(), palette.color(QPalette::WindowText).rgb());
+    QVERIFY2(Look::contrast(drawn, window) >= 3.0, qPrintable(drawn.name()));
+    QCOMPARE(inkOf(sidebar.pixmap(16).toImage()).rgb(), palette.color(QPalette::Highlight).rgb());
+    QCOMPARE(inkOf(sidebar.pixmap(QSize(16, 16), QIcon::Selected).toImage()).rgb(),
+             palette.color(QPalette::HighlightedText).rgb());
+    QCOMPARE(inkOf(toolbar.pixmap(QSize(16, 16), QIcon::Disabled).toImage()).rgb(),
+             palette.color(QPalette::Disabled, QPalette::WindowText).rgb());
+    QCOMPARE(inkOf(label.pixmap().toImage()).rgb(), Look::secondary(palette).rgb());
 }
 
 void TestComponents::symbolFallsBackAlongItsChain() {
