@@ -797,7 +797,10 @@ void TestCleanupLinux::libflatpakFindsEveryInstallation_data() {
         << Placed::UserDirHidesDefault << QByteArray("org.gnome.Calculator\n");
     QTest::addRow("installed where nothing names") << Placed::Nowhere << QByteArray("");
     QTest::addRow("user installation unreadable") << Placed::BrokenUserInstallation << QByteArray("no answer\n");
-    QTest::addRow("extra installation unreadable") << Placed::BrokenSystemInstallation << QByteArray("no answer\n");
+    // libflatpak leaves out a system-wide installation it cannot open (it says so on standard error), as
+    // flatpak list does; the other installations still answer.
+    QTest::addRow("extra installation unreadable")
+        << Placed::BrokenSystemInstallation << QByteArray("org.example.Game\n");
 }
 
 // The program's own way, without a system root: libflatpak's system-wide installations (the default one
