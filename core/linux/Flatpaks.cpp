@@ -36,8 +36,7 @@ Path userInstallation() {
     return FileSystem::xdgBaseFolder("XDG_DATA_HOME", ".local/share") / "flatpak";
 }
 
-// Whether a folder (or a link to one) is there. libflatpak creates an installation it is asked about,
-// and a scan only looks.
+// Whether a folder (or a link to one) is there.
 bool isFolder(const Path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -59,12 +58,16 @@ bool appendApps(FlatpakInstallation* installation, std::set<QString>& ids) {
     return true;
 }
 
-// The installation at a folder, when there is one. False when the folder is there but libflatpak cannot
-// open or list it. Opened as a user installation: listing reads the same files either way, and a
-// system one would have libflatpak prepare its system helper's cache in the home it saw first.
+// Adds the applications of the installation at a folder; false when it cannot be listed. Without an app/
+// folder nothing is installed there. libflatpak sets up a repository in a folder that lacks one, and a scan
+// only looks: applications without a repository are not asked about and cannot be listed. Opened as a
+// user installation: listing reads the same files either way, and a system one would have libflatpak
+// prepare its system helper's cache in the home it saw first.
 bool appendAppsAt(const Path& location, std::set<QString>& ids) {
-    if (!isFolder(location))
-        return true; // nothing installed there
+    if (!isFolder(location / "app"))
+        return true;
+    if (!isFolder(location / "repo"))
+        return false;
     const Owned<GFile> file(g_file_new_for_path(location.c_str()));
     GError* error = nullptr;
     const Owned<FlatpakInstallation> installation(flatpak_installation_new_for_path(file.get(), TRUE, nullptr, &error));

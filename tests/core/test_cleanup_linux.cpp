@@ -705,6 +705,7 @@ enum class Placed {
     ExtraInstallation,      // a folder that an installations.d file names
     UserDirHidesDefault,    // $XDG_DATA_HOME/flatpak while $FLATPAK_USER_DIR names another folder
     Nowhere,                // only some other application is installed
+    PermissionStoreOnly,    // no installation: the user's flatpak folder holds only the permission store
     BrokenUserInstallation, // nothing: the user's installation cannot be opened
     BrokenSystemInstallation,
 };
@@ -718,6 +719,7 @@ void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere_data() {
     QTest::addRow("system-wide") << Placed::SystemInstallation << false << true;
     QTest::addRow("FLATPAK_USER_DIR replaces the default") << Placed::UserDirHidesDefault << true << true;
     QTest::addRow("installed nowhere") << Placed::Nowhere << true << true;
+    QTest::addRow("no installation at all") << Placed::PermissionStoreOnly << true << true;
     QTest::addRow("user installation unreadable") << Placed::BrokenUserInstallation << false << false;
     QTest::addRow("system installation unreadable") << Placed::BrokenSystemInstallation << false << false;
 }
@@ -755,6 +757,9 @@ void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere() {
         installed = m_flatpaks->installInto(userInstallation, "org.gnome.Calculator") &&
                     m_flatpaks->installInto(systemInstallation, "com.spotify.Client");
         break;
+    case Placed::PermissionStoreOnly:
+        Sandbox::makeDir(userInstallation / "db");
+        break;
     case Placed::BrokenUserInstallation:
         installed = m_flatpaks->installInto(systemInstallation, "org.gnome.Calculator");
         FlatpakFixture::makeBroken(userInstallation);
@@ -767,6 +772,8 @@ void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere() {
         break;
     }
     QVERIFY(installed);
+    const bool hadUserRepo = FileSystem::exists(userInstallation / "repo");
+    const bool hadSystemRepo = FileSystem::exists(systemInstallation / "repo");
 
     std::set<Path> expectedLeftovers;
     if (gameIsLeftover)
@@ -784,6 +791,9 @@ void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere() {
     for (const FoundFile& item : CleanupScanner::scan(CleanCategory::caches))
         caches.push_back(item.url);
     QCOMPARE(caches, gameIsLeftover ? std::vector<Path>{} : std::vector<Path>{gameCache});
+    // Asking set up no installation where there was none.
+    QCOMPARE(FileSystem::exists(userInstallation / "repo"), hadUserRepo);
+    QCOMPARE(FileSystem::exists(systemInstallation / "repo"), hadSystemRepo);
 }
 
 void TestCleanupLinux::libflatpakFindsEveryInstallation_data() {
@@ -796,6 +806,7 @@ void TestCleanupLinux::libflatpakFindsEveryInstallation_data() {
     QTest::addRow("FLATPAK_USER_DIR replaces the default")
         << Placed::UserDirHidesDefault << QByteArray("org.gnome.Calculator\n");
     QTest::addRow("installed where nothing names") << Placed::Nowhere << QByteArray("");
+    QTest::addRow("no user installation") << Placed::PermissionStoreOnly << QByteArray("");
     QTest::addRow("user installation unreadable") << Placed::BrokenUserInstallation << QByteArray("no answer\n");
     // libflatpak leaves out a system-wide installation it cannot open (it says so on standard error), as
     // flatpak list does; the other installations still answer.
@@ -854,6 +865,9 @@ void TestCleanupLinux::libflatpakFindsEveryInstallation() {
     case Placed::Nowhere:
         installed = m_flatpaks->installInto(elsewhere, "org.example.Game");
         break;
+    case Placed::PermissionStoreOnly:
+        Sandbox::makeDir(userInstallation / "db");
+        break;
     case Placed::BrokenUserInstallation:
         installed = m_flatpaks->installInto(extra, "org.example.Game");
         FlatpakFixture::makeBroken(userInstallation);
@@ -868,6 +882,8 @@ void TestCleanupLinux::libflatpakFindsEveryInstallation() {
     const ProcessRun probe = runProcess(QStringLiteral(BRINDLEWICK_FLATPAK_PROBE), {}, environment);
     QCOMPARE(probe.exitCode, 0);
     QCOMPARE(probe.out, expected);
+    if (placed == Placed::PermissionStoreOnly)
+        QVERIFY(!FileSystem::exists(userInstallation / "repo"));
 }
 
 QTEST_GUILESS_MAIN(TestCleanupLinux)

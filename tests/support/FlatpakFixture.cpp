@@ -94,6 +94,6 @@ bool FlatpakFixture::installInto(const Path& location, const std::string& appId)
 }
 
 void FlatpakFixture::makeBroken(const Path& location) {
-    std::filesystem::create_directories(location);
+    std::filesystem::create_directories(location / "app/org.broken.App");
     Sandbox::makeText(location / "repo", "not a repository\n");
 }

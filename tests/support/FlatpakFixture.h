@@ -27,7 +27,8 @@ public:
     // installed it. Several applications may go into one installation. False when `appId` was not made.
     bool installInto(const Path& location, const std::string& appId) const;
 
-    // Makes `location` an installation that libflatpak cannot open: its repository is a plain file.
+    // Makes `location` an installation with an application that libflatpak cannot open: its repository
+    // is a plain file.
     static void makeBroken(const Path& location);
 
 private:
