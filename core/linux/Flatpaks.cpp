@@ -19,6 +19,7 @@ struct Unref {
     void operator()(gpointer object) const { g_object_unref(object); }
     void operator()(GPtrArray* array) const { g_ptr_array_unref(array); }
     void operator()(GError* error) const { g_error_free(error); }
+    void operator()(char* text) const { g_free(text); }
 };
 template<typename T>
 using Owned = std::unique_ptr<T, Unref>;
@@ -82,8 +83,13 @@ bool appendSystemApps(std::set<QString>& ids) {
     const Owned<GError> failure(error);
     if (!installations)
         return false;
+    // Each is listed by its folder, as above: asked directly, libflatpak would make a repository in a
+    // system folder that lacks one (as root), or call on its system helper for one that does not exist.
     for (guint i = 0; i < installations->len; ++i) {
-        if (!appendApps(FLATPAK_INSTALLATION(g_ptr_array_index(installations.get(), i)), ids))
+        const Owned<GFile> folder(
+            flatpak_installation_get_path(FLATPAK_INSTALLATION(g_ptr_array_index(installations.get(), i))));
+        const Owned<char> path(folder ? g_file_get_path(folder.get()) : nullptr);
+        if (!path || !appendAppsAt(Path(path.get()), ids))
             return false;
     }
     return true;
