@@ -19,10 +19,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void symbolsResolve();
     void symbolsFollowThePalette_data();
     void symbolsFollowThePalette();
+    void tickBoxesShowInEitherPalette_data() { symbolsFollowThePalette_data(); }
+    void tickBoxesShowInEitherPalette();
     void symbolFallsBackAlongItsChain();
     void missingThemeShowsNothing();
 
@@ -589,6 +593,36 @@ void TestComponents::symbolsFollowThePalette() {
     QCOMPARE(inkOf(toolbar.pixmap(QSize(16, 16), QIcon::Disabled).toImage()).rgb(),
              palette.color(QPalette::Disabled, QPalette::WindowText).rgb());
     QCOMPARE(inkOf(label.pixmap().toImage()).rgb(), Look::secondary(palette).rgb());
+}
+
+// An unticked box shows on the list's background in either palette: its outline stands out.
+void TestComponents::tickBoxesShowInEitherPalette() {
+    QFETCH(bool, dark);
+    QPalette palette = QApplication::palette();
+    if (dark) {
+        palette.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+        palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    }
+    QTreeView list;
+    list.setPalette(palette);
+    for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked}) {
+        QImage image(24, 24, QImage::Format_RGB32);
+        const QColor base = palette.color(QPalette::Base);
+        image.fill(base);
+        QPainter painter(&image);
+        FileRow::drawCheck(&painter, QRect(4, 4, 16, 16), state, palette, &list);
+        painter.end();
+        int standing = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                standing += Look::contrast(image.pixelColor(x, y), base) >= 3.0 ? 1 : 0;
+        }
+        // At least most of a 16-pixel box's outline.
+        QVERIFY2(standing >= 40, qPrintable(QStringLiteral("state %1: %2 pixels").arg(int(state)).arg(standing)));
+    }
 }
 
 void TestComponents::symbolFallsBackAlongItsChain() {
