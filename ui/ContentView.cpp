@@ -118,6 +118,8 @@ void ContentView::buildSidebar() {
     m_sidebar->setMinimumWidth(200);
     m_sidebar->setMaximumWidth(280);
     m_sidebar->setFrameShape(QFrame::NoFrame);
+    // Rows inset from the window's edge, their selection with them, as desktop sidebars draw them.
+    m_sidebar->setStyleSheet(QStringLiteral("QListWidget { padding: 6px 6px 6px 6px; }"));
     m_sidebar->setIconSize(QSize(16, 16));
     m_sidebar->setAccessibleName(QStringLiteral("Sidebar"));
     const auto addRow = [this](const QString& text, const QString& symbol, const Pane& pane) {

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -91,13 +92,39 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
-        if (!underMouse() && !isDown())
+        const bool focused = hasFocus() && focusPolicy() != Qt::NoFocus;
+        if (!underMouse() && !isDown() && !focused)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Look::quaternaryFill(palette()));
-        painter.drawRoundedRect(rect(), 6, 6);
+        if (underMouse() || isDown()) {
+            painter.setBrush(Look::quaternaryFill(palette()));
+            painter.drawRoundedRect(rect(), 6, 6);
+        }
+        // The keyboard's place: a ring in the accent, as the desktop draws around a focused control.
+        if (focused) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Look::accent(palette()), 2));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+    // Return and Enter open the focused row, as Space does.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            animateClick();
+            event->accept();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        update();
+        QAbstractButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        update();
+        QAbstractButton::focusOutEvent(event);
     }
     void enterEvent(QEnterEvent* event) override {
         update();
