@@ -98,6 +98,8 @@ ContentView::ContentView(QWidget* parent)
         selectRowFor(m_nav->pane());
         showPane();
     });
+    // An uninstall fills the Trash too: its figure in the sidebar and the overview follows.
+    connect(m_apps, &AppStore::movedToTrash, m_cleanup, &CleanupStore::trashChanged);
     connect(m_cleanup, &CleanupStore::stateChanged, this, [this](CleanCategory category, bool /*itemsChanged*/) {
         m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())]->setState(
             m_cleanup->record(category));

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void sidebarStatus();
     void sidebarStatusFollowsRealScan();
     void settingsWindowOpensOnceAndWrites();
+    void trashFigureFollowsAnUninstall();
     void dropHighlightFollowsNavigation();
     void returnIsNeverRemoval_data();
     void returnIsNeverRemoval();
@@ -342,6 +343,30 @@ void TestWindow::returnIsNeverRemoval() {
     QVERIFY(std::filesystem::exists(a) && std::filesystem::exists(b) && std::filesystem::exists(app));
     QVERIFY(!content().cleanup().record(Category::logs).outcome);
     QVERIFY(!content().apps().outcome());
+}
+
+// The Trash's figure follows an uninstall, which moves files to the Trash from another screen.
+void TestWindow::trashFigureFollowsAnUninstall() {
+    const HomeFixture home(*m_sandbox);
+    home.trashFile("old.txt", 8'000);
+    const Path app = home.installApp("Editor", "com.example.editor");
+    Sandbox::makeFile(app / "Contents" / "Resources" / "payload.bin", 400'000);
+    content().cleanup().scan(Category::trash);
+    QVERIFY(settle());
+    const QString before = content().sidebarRow(Category::trash)->statusText();
+    QCOMPARE(before, QStringLiteral("8 KB"));
+
+    clickSidebar(content().sidebar(), QStringLiteral("Applications"));
+    QVERIFY(settle());
+    content().apps().setSelection(app);
+    QTRY_VERIFY_WITH_TIMEOUT(!content().apps().scanning(), 20000);
+    QVERIFY(settle());
+    QVERIFY(content().apps().uninstall());
+    QVERIFY(settle());
+    QVERIFY(!std::filesystem::exists(app));
+    QTRY_VERIFY(content().sidebarRow(Category::trash)->statusText() != before &&
+                content().sidebarRow(Category::trash)->statusText() != QStringLiteral("busy"));
+    QCOMPARE(content().cleanup().record(Category::trash).items.size(), std::size_t(2));
 }
 
 QTEST_MAIN(TestWindow)
