@@ -2,6 +2,7 @@
 
 #include "AppListModel.h"
 #include "Look.h"
+#include "PlatformWords.h"
 #include "Symbols.h"
 
 #include <QAbstractItemView>
@@ -112,7 +113,7 @@ bool AppRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleO
                        const QModelIndex& index) {
     if (event && event->type() == QEvent::ToolTip && trailingOf(index) == Trailing::Lock &&
         trailingRect(option, index).contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), QStringLiteral("Part of macOS"), view);
+        QToolTip::showText(event->globalPos(), PlatformWords::say(QStringLiteral("Part of macOS")), view);
         return true;
     }
     QToolTip::hideText();

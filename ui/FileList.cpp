@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 #include "FileViewer.h"
 #include "Look.h"
+#include "PlatformWords.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
@@ -246,7 +247,8 @@ QMenu* FileList::contextMenuFor(const QModelIndex& index) {
     // The location is taken now: the list may change before an entry is chosen.
     const Path location = file->url;
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Reveal in Finder"), this, [location] { FileViewer::reveal({location}); });
+    menu->addAction(PlatformWords::say(QStringLiteral("Reveal in Finder")), this,
+                    [location] { FileViewer::reveal({location}); });
     menu->addAction(QStringLiteral("Copy Path"), this, [location] { FileViewer::copyPath(location); });
     return menu;
 }

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "FullDiskAccessNotice.h"
 #include "Look.h"
+#include "PlatformWords.h"
 #include "Symbols.h"
 
 #include <QAbstractButton>
@@ -257,7 +258,7 @@ void OverviewView::refreshVolume() {
 void OverviewView::refresh() {
     const bool scanning = m_store.isScanningAny();
     const bool scanned = m_store.hasScanned();
-    m_scan->setText(scanned ? QStringLiteral("Scan Again") : QStringLiteral("Scan This Mac"));
+    m_scan->setText(scanned ? QStringLiteral("Scan Again") : PlatformWords::say(QStringLiteral("Scan This Mac")));
     m_scan->setEnabled(!scanning);
     m_busy->setVisible(scanning);
     if (scanning)

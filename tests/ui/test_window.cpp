@@ -7,7 +7,10 @@
 #include "ContentView.h"
 #include "DropHighlight.h"
 #include "FileList.h"
+#include "FullDiskAccessNotice.h"
 #include "HomeFixture.h"
+#include "Outcome.h"
+#include "OutcomeBanner.h"
 #include "OverviewView.h"
 #include "Preferences.h"
 #include "Sandbox.h"
@@ -19,11 +22,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -57,6 +63,7 @@ private Q_SLOTS:
     void sidebarStatusFollowsRealScan();
     void settingsWindowOpensOnceAndWrites();
     void trashFigureFollowsAnUninstall();
+    void speaksThisPlatform();
     void dropHighlightFollowsNavigation();
     void returnIsNeverRemoval_data();
     void returnIsNeverRemoval();
@@ -367,6 +374,81 @@ void TestWindow::trashFigureFollowsAnUninstall() {
     QTRY_VERIFY(content().sidebarRow(Category::trash)->statusText() != before &&
                 content().sidebarRow(Category::trash)->statusText() != QStringLiteral("busy"));
     QCOMPARE(content().cleanup().record(Category::trash).items.size(), std::size_t(2));
+}
+
+namespace {
+
+// Every text a person can read in the widget and its children: labels, buttons, actions and their
+// tips, placeholders, window titles, list rows.
+QStringList visibleTexts(QWidget* root) {
+    QStringList texts{root->windowTitle(), root->toolTip()};
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets << root;
+    for (QWidget* widget : widgets) {
+        texts << widget->toolTip() << widget->accessibleName();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            texts << edit->placeholderText();
+        if (auto* list = qobject_cast<QAbstractItemView*>(widget); list && list->model()) {
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                texts << list->model()->index(row, 0).data().toString();
+        }
+        for (QAction* action : widget->actions())
+            texts << action->text() << action->toolTip();
+    }
+    return texts;
+}
+
+} // namespace
+
+// No text shown on this desktop names another platform's things, on any screen, in the menus or
+// in the notices and banners the screens show.
+void TestWindow::speaksThisPlatform() {
+    const HomeFixture home(*m_sandbox);
+    home.log("a.log", 8'000);
+    const Path app = home.installApp("Editor", "com.example.editor");
+    const QRegularExpression firstPlatform(
+        QStringLiteral("\\bMac\\b|Finder|macOS|Full Disk Access|System Settings|Privacy|Xcode|Homebrew"));
+    QStringList seen;
+    const auto check = [&](QWidget* widget) {
+        for (const QString& text : visibleTexts(widget)) {
+            QVERIFY2(!text.contains(firstPlatform), qPrintable(text));
+            seen << text;
+        }
+    };
+    content().cleanup().scanAll();
+    QVERIFY(settle());
+    check(m_window.get());
+    for (QAction* menu : m_window->menuBar()->actions()) {
+        for (QAction* action : menu->menu()->actions())
+            QVERIFY2(!action->text().contains(firstPlatform), qPrintable(action->text()));
+    }
+    std::vector<Pane> panes{Pane::makeApps()};
+    for (const CleanCategory category : CleanCategory::allCases())
+        panes.push_back(Pane::makeCategory(category));
+    for (const Pane& pane : panes) {
+        content().nav().setPane(pane);
+        QVERIFY(settle());
+        if (pane.kind() == Pane::apps) {
+            content().apps().setSelection(app);
+            QTRY_VERIFY_WITH_TIMEOUT(!content().apps().scanning(), 20000);
+            QVERIFY(settle());
+        }
+        check(content().screen());
+    }
+    // What shows only now and then.
+    Outcome failed;
+    failed.failed = {"/x"};
+    OutcomeBanner banner(failed);
+    check(&banner);
+    FullDiskAccessNotice notice([] {});
+    check(&notice);
+    // The texts were really read: the replacements are among them.
+    QVERIFY(seen.contains(QStringLiteral("Scan Again")) || seen.contains(QStringLiteral("Scan This Computer")));
+    QVERIFY(seen.contains(QStringLiteral("Show in Folder")));
 }
 
 QTEST_MAIN(TestWindow)
