@@ -1,8 +1,8 @@
-// Opens the window offscreen on a made-up home and saves pictures of its main screens:
+// Opens the window offscreen on a made-up Linux home and saves pictures of its main screens:
 //   screenshots OUTPUT_FOLDER
-// overview.png (after Scan This Mac), category.png (ticks and an outcome banner),
-// trash-confirmation.png, settings.png, apps.png (a selected application with its files) and
-// uninstall-confirmation.png.
+// overview.png (after a scan), category.png (ticks and an outcome banner), trash-confirmation.png,
+// settings.png, apps.png (a selected application with its files) and uninstall-confirmation.png,
+// and each again in a dark palette (overview-dark.png, ...).
 #include "ActionBar.h"
 #include "AppFixture.h"
 #include "AppStore.h"
