@@ -33,6 +33,8 @@ void close(Folder folder);
 // Whether the path (not followed when it is a link) is where a file system, or a bind mount, is
 // mounted. Never waits on the mounted file system.
 bool isMountPoint(const std::string& path);
+// The kind of an entry from the type bits of its mode.
+Kind kindOfMode(unsigned mode);
 
 // Which folder an open folder is, to recognise it when opening it again by name.
 struct Identity {

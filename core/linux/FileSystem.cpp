@@ -28,16 +28,6 @@ constexpr unsigned kInfoMask =
 
 constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
-Kind kindOfMode(unsigned mode) {
-    if (S_ISREG(mode))
-        return Kind::Regular;
-    if (S_ISDIR(mode))
-        return Kind::Directory;
-    if (S_ISLNK(mode))
-        return Kind::Symlink;
-    return Kind::Other;
-}
-
 // A time stamp as a Date; one beyond what a Date holds (before 1678 or after 2262) is clamped to
 // the nearest end instead of wrapping round to the other side.
 Date toDate(const struct statx_timestamp& stamp) {
@@ -54,7 +44,7 @@ Date toDate(const struct statx_timestamp& stamp) {
 
 Info infoOf(const struct statx& st) {
     Info result;
-    result.kind = kindOfMode(st.stx_mode);
+    result.kind = Native::kindOfMode(st.stx_mode);
     result.allocatedBytes = static_cast<std::int64_t>(st.stx_blocks) * 512;
     if (st.stx_mask & STATX_MTIME)
         result.modified = toDate(st.stx_mtime);
@@ -287,6 +277,16 @@ bool writeFile(const Path& path, std::string_view bytes) {
 
 namespace Native {
 
+Kind kindOfMode(unsigned mode) {
+    if (S_ISREG(mode))
+        return Kind::Regular;
+    if (S_ISDIR(mode))
+        return Kind::Directory;
+    if (S_ISLNK(mode))
+        return Kind::Symlink;
+    return Kind::Other;
+}
+
 namespace {
 
 bool outOfDescriptors(int error) {
@@ -436,7 +436,7 @@ std::optional<Info> entryInfo(Folder folder, const char* name, bool full) {
     if (full)
         return infoOf(st);
     Info result;
-    result.kind = kindOfMode(st.stx_mode);
+    result.kind = Native::kindOfMode(st.stx_mode);
     return result;
 }
 
@@ -457,7 +457,7 @@ std::optional<KindAndSize> entrySize(Folder folder, const char* name) {
     struct statx st {};
     if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_BLOCKS, &st) != 0)
         return std::nullopt;
-    return KindAndSize{kindOfMode(st.stx_mode), static_cast<std::int64_t>(st.stx_blocks) * 512};
+    return KindAndSize{Native::kindOfMode(st.stx_mode), static_cast<std::int64_t>(st.stx_blocks) * 512};
 }
 
 } // namespace Native

@@ -1,5 +1,6 @@
 // The freedesktop.org Trash on native paths, and deletion without following links.
 #include "FileSystem.h"
+#include "NativeFolders.h"
 
 #include <cerrno>
 #include <climits>
@@ -431,16 +432,6 @@ std::optional<bool> holdsMount(const std::string& item) {
     return found;
 }
 
-Kind kindOfMode(mode_t mode) {
-    if (S_ISREG(mode))
-        return Kind::Regular;
-    if (S_ISDIR(mode))
-        return Kind::Directory;
-    if (S_ISLNK(mode))
-        return Kind::Symlink;
-    return Kind::Other;
-}
-
 // ---- Deletion ----
 
 // What deletion needs to know of an entry: which file it is and on which mount it sits. A mount
@@ -751,7 +742,7 @@ std::vector<TrashItem> trashContents() {
         const std::optional<Identity> identity = identify(trash->files.get(), name.c_str());
         if (!identity)
             continue; // gone meanwhile
-        items.push_back({files / name, {{identity->dev, identity->ino}, kindOfMode(identity->mode)}});
+        items.push_back({files / name, {{identity->dev, identity->ino}, Native::kindOfMode(identity->mode)}});
     }
     return items;
 }
@@ -846,7 +837,7 @@ bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, 
     // Another tool may have emptied the Trash and trashed something else under the same name since
     // the listing: that is not what the user chose to delete.
     if (expected && (expected->id.device != item->dev || expected->id.inode != item->ino ||
-                     expected->kind != kindOfMode(item->mode))) {
+                     expected->kind != Native::kindOfMode(item->mode))) {
         refusal = Refusal::Changed;
         return false;
     }
