@@ -354,7 +354,7 @@ void TestAppsView::trailingItemOfARow() {
     QHelpEvent over(QEvent::ToolTip, lock.center(), m_view->appList()->viewport()->mapToGlobal(lock.center()));
     QVERIFY(row->helpEvent(&over, m_view->appList(), option, tool));
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), QStringLiteral("Part of macOS"));
+    QCOMPARE(QToolTip::text(), QStringLiteral("Part of the system"));
     QVERIFY(row->trailingRect(option, loose).isNull());
 }
 
@@ -404,7 +404,7 @@ void TestAppsView::identityLine() {
     QCOMPARE(m_view->header()->identityText(), line);
     QCOMPARE(m_view->header()->nameText(), QStringLiteral("Editor"));
     QCOMPARE(m_view->header()->lastUsedText(), QStringLiteral("No record of use"));
-    QCOMPARE(m_view->header()->showInFinderButton()->text(), QStringLiteral("Show in Finder"));
+    QCOMPARE(m_view->header()->showInFinderButton()->text(), QStringLiteral("Show in Folder"));
 }
 
 void TestAppsView::unreadableDictionaryShowsFileName() {
@@ -463,7 +463,7 @@ void TestAppsView::detailCases() {
     QVERIFY(!m_store->scanning());
     QCOMPARE(m_view->body(), Body::locked);
     QCOMPARE(m_view->lockedMessage()->title(), QStringLiteral("Tool is protected"));
-    QCOMPARE(m_view->lockedMessage()->message(), QStringLiteral("Apps that are part of macOS cannot be removed."));
+    QCOMPARE(m_view->lockedMessage()->message(), QStringLiteral("Apps that are part of the system cannot be removed."));
     QCOMPARE(m_view->lockedMessage()->symbol(), QStringLiteral("lock"));
     QVERIFY(!m_view->fileList()->isVisible());
     QVERIFY(!m_view->actionBar()->isVisible());

@@ -151,11 +151,12 @@ void TestCategory::lockedTrashAfterScan() {
     StatusMessage* locked = view->lockedMessage();
     QCOMPARE(locked->symbol(), QStringLiteral("lock"));
     QCOMPARE(locked->title(), QStringLiteral("The Trash is not readable"));
-    QCOMPARE(locked->message(), QStringLiteral("macOS only lets apps with Full Disk Access look inside the Trash. "
-                                               "Turn it on for Brindlewick in System Settings, then scan again."));
+    QCOMPARE(locked->message(),
+             QStringLiteral("Your user cannot list the Trash folder. Give it read access to the folder, "
+                            "then scan again."));
     const QList<QPushButton*> buttons = locked->findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 1);
-    QCOMPARE(buttons.front()->text(), QStringLiteral("Open Privacy Settings"));
+    QCOMPARE(buttons.front()->text(), QStringLiteral("Show Trash Folder"));
 }
 
 void TestCategory::moveToTrashAtOnceWithBanner() {
@@ -195,7 +196,7 @@ void TestCategory::failedRemovalShowsOrangeBanner() {
     QVERIFY(view->banner() != nullptr);
     QCOMPARE(view->banner()->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
     QVERIFY(view->banner()->revealButton() != nullptr);
-    QCOMPARE(view->banner()->revealButton()->text(), QStringLiteral("Reveal in Finder"));
+    QCOMPARE(view->banner()->revealButton()->text(), QStringLiteral("Show in Folder"));
     // What failed is still listed and ticked, and the screen goes on working.
     QCOMPARE(view->content(), Content::list);
     QCOMPARE(view->actionBar()->summaryLabel()->text().left(15), QStringLiteral("1 of 1 selected"));

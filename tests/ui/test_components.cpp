@@ -261,7 +261,7 @@ void TestComponents::contextMenuCopiesExactPath() {
     QStringList entries;
     for (QAction* action : menu->actions())
         entries << action->text();
-    QCOMPARE(entries, (QStringList{"Reveal in Finder", "Copy Path"}));
+    QCOMPARE(entries, (QStringList{"Show in Folder", "Copy Path"}));
     menu->actions().at(1)->trigger();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data != nullptr);
@@ -458,7 +458,7 @@ void TestComponents::outcomeBanner() {
         QCOMPARE(banner.detailLabel()->text(), *outcome.detail());
     QCOMPARE(banner.revealButton() != nullptr, failed > 0);
     if (banner.revealButton())
-        QCOMPARE(banner.revealButton()->text(), QStringLiteral("Reveal in Finder"));
+        QCOMPARE(banner.revealButton()->text(), QStringLiteral("Show in Folder"));
 }
 
 void TestComponents::statusMessageIsWhole_data() {

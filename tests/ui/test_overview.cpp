@@ -115,7 +115,7 @@ void TestOverview::scanThisMac() {
     m_home->cache("com.example.a", 40'000);
     m_home->log("b.log", 8'000);
     auto view = makeView();
-    QCOMPARE(view->scanButton()->text(), QStringLiteral("Scan This Mac"));
+    QCOMPARE(view->scanButton()->text(), QStringLiteral("Scan This Computer"));
     QCOMPARE(view->statusLabel()->text(),
              QStringLiteral("Scanning only looks. Nothing is removed until you choose to."));
     for (const CleanCategory category : CleanCategory::allCases())
@@ -182,11 +182,11 @@ void TestOverview::lockedTrashShowsNoticeAndNoAccess() {
     QStringList texts;
     for (QLabel* label : view->notice()->findChildren<QLabel*>())
         texts << label->text();
-    QVERIFY(texts.contains(QStringLiteral("Allow Full Disk Access to include the Trash")));
+    QVERIFY(texts.contains(QStringLiteral("Allow reading the Trash to include it")));
     QStringList buttons;
     for (QPushButton* button : view->notice()->findChildren<QPushButton*>())
         buttons << button->text();
-    QCOMPARE(buttons, (QStringList{"Open Privacy Settings", "Check Again"}));
+    QCOMPARE(buttons, (QStringList{"Show Trash Folder", "Check Again"}));
     QCOMPARE(view->rowStatus(Category::trash), QStringLiteral("No access"));
 
     // "Check Again" scans the Trash; still locked after the scan.
