@@ -28,8 +28,6 @@ bool isOwnCacheName(std::string_view name);
 std::vector<Path> appDataFolders();
 // The cache inside one such application's data folder.
 Path appCacheOf(const Path& appData);
-// Folders each of whose children names an installed sandboxed application by its id.
-std::vector<Path> installedAppFolders();
 
 // Logs: this platform's log files that exist right now, in table order.
 std::vector<Path> logs();

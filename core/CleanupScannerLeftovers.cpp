@@ -4,6 +4,7 @@
 #include "AppScanner.h"
 #include "CleanupLocations.h"
 #include "FileSystem.h"
+#include "Flatpaks.h"
 #include "Platform.h"
 #include "RelatedFilesFinder.h"
 
@@ -104,10 +105,16 @@ Owners installedOwners() {
     };
     for (const AppInfo& app : AppScanner::installedApps())
         add(app.bundleID.toLower());
-    // Sandboxed applications installed system-wide or for the user own their identifiers as well.
-    for (const Path& folder : CleanupLocations::installedAppFolders()) {
-        for (const Path& app : FileSystem::children(folder, true))
-            add(QString::fromStdString(app.filename().native()).toLower());
+    // Flatpaks of any installation own their ids as well. When libflatpak cannot answer, every id with
+    // data under ~/.var/app counts as installed, so that no such data is ever taken for a leftover.
+    if (const std::optional<std::vector<QString>> flatpaks = Flatpaks::installedAppIds()) {
+        for (const QString& id : *flatpaks)
+            add(id.toLower());
+    } else {
+        for (const Path& folder : CleanupLocations::appDataFolders()) {
+            for (const Path& app : FileSystem::children(folder, true))
+                add(QString::fromStdString(app.filename().native()).toLower());
+        }
     }
     owners.index();
     return owners;

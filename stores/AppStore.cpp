@@ -275,6 +275,8 @@ void AppStore::applyUninstall(const Path& app, const RemovalResult& result) {
     m_uninstalls.erase(app);
     setOutcome(Outcome::from(result, false));
     Q_EMIT uninstallingChanged();
+    if (!result.removed.empty())
+        Q_EMIT movedToTrash();
 }
 
 void AppStore::setApps(std::vector<AppInfo> apps) {

@@ -123,6 +123,8 @@ Q_SIGNALS:
     void unusedOnlyChanged();
     // An uninstall started or ended; emitted after the outcome of one that ended.
     void uninstallingChanged();
+    // An uninstall moved items to the Trash: what shows the Trash's contents is out of date.
+    void movedToTrash();
 
 private:
     void applyFolderScan(std::vector<AppInfo> found);

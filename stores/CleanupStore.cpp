@@ -178,13 +178,18 @@ void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const Re
     setVolume(Disk::volumeUsage());
 
     // Show what was just moved to the Trash, when the Trash list is being shown at all.
-    if (!permanent && state(CleanCategory::trash).scanned)
-        scan(CleanCategory::trash);
+    if (!permanent)
+        trashChanged();
 }
 
 void CleanupStore::setVolume(const Volume& volume) {
     m_volume = volume;
     Q_EMIT volumeChanged();
+}
+
+void CleanupStore::trashChanged() {
+    if (state(CleanCategory::trash).scanned)
+        scan(CleanCategory::trash);
 }
 
 #include "moc_CleanupStore.cpp"

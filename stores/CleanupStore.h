@@ -75,6 +75,9 @@ public:
     bool remove(CleanCategory category);
     // True from remove() until its result, with the outcome, has been written.
     bool isRemoving(CleanCategory category) const;
+    // Something else moved items to the Trash (an uninstall): the Trash's figure follows, by a new
+    // scan when it was scanned; an unscanned Trash has no figure to follow.
+    void trashChanged();
 
 Q_SIGNALS:
     void statesChanged();

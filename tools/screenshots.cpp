@@ -1,8 +1,8 @@
-// Opens the window offscreen on a made-up home and saves pictures of its main screens:
+// Opens the window offscreen on a made-up Linux home and saves pictures of its main screens:
 //   screenshots OUTPUT_FOLDER
-// overview.png (after Scan This Mac), category.png (ticks and an outcome banner),
-// trash-confirmation.png, settings.png, apps.png (a selected application with its files) and
-// uninstall-confirmation.png.
+// overview.png (after a scan), category.png (ticks and an outcome banner), trash-confirmation.png,
+// settings.png, apps.png (a selected application with its files) and uninstall-confirmation.png,
+// and each again in a dark palette (overview-dark.png, ...).
 #include "ActionBar.h"
 #include "AppFixture.h"
 #include "AppStore.h"
@@ -26,6 +26,7 @@
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QThread>
 
@@ -58,31 +59,59 @@ bool save(QWidget* widget, const QString& path) {
     return saved;
 }
 
-void makeHome(const HomeFixture& home) {
+// A home laid out as on a Linux desktop: caches under ~/.cache, the tools' folders, a flatpak's data
+// left behind, the user's folders and the Trash.
+void makeHome(const Sandbox& sandbox, const HomeFixture& home) {
     const auto now = std::chrono::system_clock::now();
-    home.installApp("Safari", "com.apple.Safari");
-    home.installApp("Spotify", "com.spotify.client");
-    home.installApp("Firefox", "org.mozilla.firefox");
-    home.cache("com.apple.Safari", 184'000'000);
-    home.cache("com.spotify.client", 512'000'000);
-    home.cache("org.mozilla.firefox", 96'000'000);
-    home.cache("com.microsoft.VSCode", 41'000'000);
-    home.libraryFile("Application Support", "com.example.removed-editor/state.db", 58'000'000);
-    home.log("DiagnosticReports/Finder-2026-11-02.ips", 2'400'000);
-    home.log("com.apple.Safari.log", 800'000);
-    home.developerFolder("Library/Developer/Xcode/DerivedData/Brindlewick-abc", 1'900'000'000);
+    const Path cache = sandbox.home() / ".cache";
+    HomeFixture::folderWithFile(cache / "spotify", 512'000'000);
+    HomeFixture::folderWithFile(cache / "mozilla" / "firefox", 96'000'000);
+    HomeFixture::folderWithFile(cache / "thumbnails", 41'000'000);
+    HomeFixture::folderWithFile(cache / "gstreamer-1.0", 2'000'000);
+    Sandbox::makeFile(sandbox.home() / ".xsession-errors", 2'400'000);
+    Sandbox::makeFile(sandbox.dataHome() / "xorg" / "Xorg.0.log", 800'000);
+    home.developerFolder(".gradle/caches", 1'900'000'000);
     home.developerFolder(".npm/_cacache", 320'000'000);
     home.developerFolder(".cargo/registry", 210'000'000);
-    home.userFile("Downloads", "Setup Assistant.dmg", 240'000'000);
-    home.userFile("Downloads", "driver-installer.pkg", 36'000'000);
+    HomeFixture::folderWithFile(sandbox.home() / ".var" / "app" / "org.example.RemovedEditor" / "data", 58'000'000);
+    home.userFile("Downloads", "tool_2.4_amd64.deb", 36'000'000);
+    home.userFile("Downloads", "driver-installer.run", 240'000'000);
     home.userFile("Downloads", "tax-return-2024.pdf", 2'000'000, now - 400 * 24h);
     home.userFile("Downloads", "holiday-photos.zip", 880'000'000, now - 200 * 24h);
-    home.userFile("Movies", "Family reunion, summer evening by the lake (full length, uncut).mov", 3'600'000'000);
+    home.userFile("Videos", "Family reunion, summer evening by the lake (full length, uncut).mkv", 3'600'000'000);
     home.userFile("Documents", "Archive/disk-image-backup.img", 1'200'000'000);
     home.backup("00008110-001A2B3C4D5E", 2'300'000'000, now - 90 * 24h);
-    home.trashFile("old-report.docx", 1'200'000);
-    home.trashFile("screen recording.mov", 64'000'000);
+    home.trashFile("old-report.odt", 1'200'000);
+    home.trashFile("screen recording.webm", 64'000'000);
     home.trashFile("notes.txt", 12'000);
+}
+
+// A dark palette as the desktop's dark style gives one, for the dark pictures.
+QPalette darkPalette() {
+    QPalette palette;
+    const QColor window(0x24, 0x24, 0x24), base(0x1e, 0x1e, 0x1e), text(0xff, 0xff, 0xff, 0xde);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    palette.setColor(QPalette::Light, QColor(0x4a, 0x4a, 0x4a));
+    palette.setColor(QPalette::Midlight, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
+    palette.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x18));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, QColor(0xee, 0xee, 0xee));
+    palette.setColor(QPalette::Link, QColor(0x78, 0xae, 0xed));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0x2c, 0x2c, 0x2c));
+    return palette;
 }
 
 // An ICNS icon: a rounded square in the colour with the letter on it, as an application has.
@@ -138,25 +167,12 @@ Path makeApps(const Sandbox& sandbox, const HomeFixture& home) {
     return selected;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: screenshots OUTPUT_FOLDER\n");
-        return 2;
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+// Every picture of one theme, on a home of its own (a removal in one must not change the other).
+bool takePictures(const QString& folder, const QString& suffix) {
     Sandbox sandbox;
     HomeFixture home(sandbox);
-    makeHome(home);
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brindlewick"));
-    const Path selectedApp = makeApps(sandbox, home); // draws icons, so after the application
-    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+    makeHome(sandbox, home);
+    const Path selectedApp = makeApps(sandbox, home);
     bool ok = true;
 
     BrindlewickApp window;
@@ -166,7 +182,7 @@ int main(int argc, char** argv) {
     auto* overview = qobject_cast<OverviewView*>(content.screen());
     overview->scanButton()->click();
     settle();
-    ok &= save(&window, folder + QStringLiteral("/overview.png"));
+    ok &= save(&window, folder + QStringLiteral("/overview%1.png").arg(suffix));
 
     // A category with some ticks removed, after which its banner shows.
     content.nav().setPane(Pane::makeCategory(CleanCategory::largeFiles));
@@ -179,7 +195,7 @@ int main(int argc, char** argv) {
     settle();
     model->setData(model->index(0, 0, model->index(0, 0)), Qt::Checked, Qt::CheckStateRole);
     settle();
-    ok &= save(&window, folder + QStringLiteral("/category.png"));
+    ok &= save(&window, folder + QStringLiteral("/category%1.png").arg(suffix));
 
     content.nav().setPane(Pane::makeCategory(CleanCategory::trash));
     settle();
@@ -187,13 +203,13 @@ int main(int argc, char** argv) {
     category->actionBar()->actionButton()->click();
     settle();
     if (QMessageBox* confirmation = category->confirmation())
-        ok &= save(confirmation, folder + QStringLiteral("/trash-confirmation.png"));
+        ok &= save(confirmation, folder + QStringLiteral("/trash-confirmation%1.png").arg(suffix));
     else
         ok = false;
 
     QDialog* settings = window.openSettings();
     settle();
-    ok &= save(settings, folder + QStringLiteral("/settings.png"));
+    ok &= save(settings, folder + QStringLiteral("/settings%1.png").arg(suffix));
     settings->close();
 
     // The apps screen: the list with sizes, one application selected with its files.
@@ -202,12 +218,32 @@ int main(int argc, char** argv) {
     auto* apps = qobject_cast<AppsView*>(content.screen());
     content.apps().setSelection(selectedApp);
     settle();
-    ok &= save(&window, folder + QStringLiteral("/apps.png"));
+    ok &= save(&window, folder + QStringLiteral("/apps%1.png").arg(suffix));
     apps->actionBar()->actionButton()->click();
     settle();
     if (QMessageBox* confirmation = apps->confirmation())
-        ok &= save(confirmation, folder + QStringLiteral("/uninstall-confirmation.png"));
+        ok &= save(confirmation, folder + QStringLiteral("/uninstall-confirmation%1.png").arg(suffix));
     else
         ok = false;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brindlewick"));
+    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    bool ok = takePictures(folder, QString());
+    QApplication::setPalette(darkPalette());
+    ok &= takePictures(folder, QStringLiteral("-dark"));
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "FileViewer.h"
 #include "Format.h"
 #include "Look.h"
+#include "PlatformWords.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
     , m_name(new QLabel(this))
     , m_identityLine(new QLineEdit(this))
     , m_lastUsed(new QLabel(this))
-    , m_showInFinder(new QPushButton(QStringLiteral("Show in Finder"), this)) {
+    , m_showInFinder(new QPushButton(PlatformWords::say(QStringLiteral("Show in Finder")), this)) {
     m_icon->setFixedSize(iconSize, iconSize);
     m_icon->setAccessibleName(QString());
 

@@ -16,25 +16,169 @@
 #include <QPointer>
 #include <QStyle>
 #include <QThreadPool>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// Pixel widths of the ICNS entry types, so that only the entries that fit are decoded.
+constexpr qsizetype headerBytes = 8;
+// Real icon files hold a dozen entries; a file claiming more than this is taken as malformed.
+constexpr std::size_t maxEntries = 256;
+// One entry may take half the file's pixel budget: the apps screen draws two sizes, so the entries
+// for both always fit.
+constexpr qint64 maxEntryPixels = AppIcons::maxDecodedPixels / 2;
+
+quint32 bigEndianAt(const QByteArray& bytes, qsizetype offset) {
+    return qFromBigEndian<quint32>(bytes.constData() + offset);
+}
+
+void putBigEndian(QByteArray& bytes, quint32 value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// One entry of an ICNS file: its four-letter type and where its data (past the entry's header) lies.
+struct IcnsEntry {
+    QByteArray type;
+    qsizetype offset;
+    qsizetype length;
+};
+
+// The entries of an ICNS file, read from the headers alone; nullopt when the file is malformed: no
+// 'icns' magic, a total length shorter than the header or beyond the file, an entry header cut
+// short, an entry length below its own header or beyond the total, or more than maxEntries entries.
+// Each entry starts where the one before it ends, so none can overlap another; a table of contents
+// ('TOC ') is an entry like any other and its claims are not trusted. Bytes past the total are ignored.
+std::optional<std::vector<IcnsEntry>> icnsEntries(const QByteArray& bytes) {
+    if (bytes.size() < headerBytes || !bytes.startsWith("icns"))
+        return std::nullopt;
+    const quint64 total = bigEndianAt(bytes, 4);
+    if (total < quint64(headerBytes) || total > quint64(bytes.size()))
+        return std::nullopt;
+    std::vector<IcnsEntry> entries;
+    quint64 offset = headerBytes;
+    while (offset < total) {
+        if (total - offset < quint64(headerBytes) || entries.size() == maxEntries)
+            return std::nullopt;
+        const quint64 length = bigEndianAt(bytes, qsizetype(offset) + 4);
+        if (length < quint64(headerBytes) || length > total - offset)
+            return std::nullopt;
+        entries.push_back(
+            {bytes.mid(qsizetype(offset), 4), qsizetype(offset) + headerBytes, qsizetype(length) - headerBytes});
+        offset += length;
+    }
+    return entries;
+}
+
+// Pixel widths of the ICNS entry types that hold a picture; any other type is never decoded.
 int pixelWidthOf(const QByteArray& type) {
     static const std::pair<const char*, int> widths[] = {
-        {"icp4", 16},  {"is32", 16},  {"s8mk", 16},  {"ic04", 16},  {"icp5", 32},  {"il32", 32},
-        {"ic11", 32},  {"ic05", 32},  {"ih32", 48},  {"icp6", 64},  {"ic12", 64},  {"it32", 128},
-        {"ic07", 128}, {"ic08", 256}, {"ic13", 256}, {"ic09", 512}, {"ic14", 512}, {"ic10", 1024},
+        {"icp4", 16},  {"is32", 16},  {"ic04", 16},  {"icp5", 32},  {"il32", 32},   {"ic11", 32},
+        {"ic05", 32},  {"ih32", 48},  {"icp6", 64},  {"ic12", 64},  {"it32", 128},  {"ic07", 128},
+        {"ic08", 256}, {"ic13", 256}, {"ic09", 512}, {"ic14", 512}, {"ic10", 1024},
     };
     for (const auto& [name, width] : widths) {
         if (type == name)
             return width;
     }
     return 0;
+}
+
+// The alpha mask type that goes with a run-length coded picture type, else an empty array.
+QByteArray maskTypeOf(const QByteArray& type) {
+    static const std::pair<const char*, const char*> masks[] = {
+        {"is32", "s8mk"}, {"il32", "l8mk"}, {"ih32", "h8mk"}, {"it32", "t8mk"}};
+    for (const auto& [picture, mask] : masks) {
+        if (type == picture)
+            return QByteArray(mask);
+    }
+    return {};
+}
+
+// The pixels one file may still decode; every decode is paid for before it starts.
+class PixelBudget {
+public:
+    // Whether `pixels` more fit; when they do they are spent.
+    bool spend(qint64 pixels) {
+        if (pixels <= 0 || pixels > maxEntryPixels || pixels > AppIcons::maxDecodedPixels - m_spent)
+            return false;
+        m_spent += pixels;
+        return true;
+    }
+    // A decoder that allocated more than it declared is charged the difference, so that the count
+    // stays true; what it declared was within the bounds.
+    void settle(qint64 declared, const QImage& image) {
+        m_spent += std::max<qint64>(0, qint64(image.width()) * image.height() - declared);
+    }
+    qint64 spent() const { return m_spent; }
+
+private:
+    qint64 m_spent = 0;
+};
+
+// A PNG entry: its declared size is checked against the budget before a single row is decoded.
+QImage decodePng(const QByteArray& data, PixelBudget& budget) {
+    QByteArray slice = data;
+    QBuffer buffer(&slice);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return {};
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (!budget.spend(pixels))
+        return {};
+    QImage image = reader.read();
+    budget.settle(pixels, image);
+    return image;
+}
+
+// A run-length coded entry (with its mask, when the file has one) through Qt's ICNS reader, as a
+// file of its own. Its size follows from its type; data longer than raw pixels would take is refused,
+// so that the reader cannot take it for a larger raw picture.
+QImage decodeLegacy(const IcnsEntry& entry, const QByteArray& data, const std::optional<QByteArray>& mask,
+                    PixelBudget& budget) {
+    const qint64 side = pixelWidthOf(entry.type);
+    if (data.size() > 4 * side * side + 4)
+        return {};
+    QByteArray body = entry.type;
+    putBigEndian(body, quint32(data.size() + headerBytes));
+    body.append(data);
+    const bool masked = mask && mask->size() == side * side;
+    if (masked) {
+        body.append(maskTypeOf(entry.type));
+        putBigEndian(body, quint32(mask->size() + headerBytes));
+        body.append(*mask);
+    }
+    QByteArray file("icns");
+    putBigEndian(file, quint32(body.size() + headerBytes));
+    file.append(body);
+    // The picture and its mask are each a picture of the entry's size while they are read.
+    const qint64 pixels = side * side * (masked ? 2 : 1);
+    if (!budget.spend(pixels))
+        return {};
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "icns");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    budget.settle(pixels, image);
+    return image;
+}
+
+// The image readers' own bound on one allocation, set once for the process (it is Qt's global), as a
+// second guard behind the pixel budget for decoders that allocate more than they declare.
+void limitAllocations() {
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(AppIcons::allocationLimitMB);
+        return true;
+    }();
+    Q_UNUSED(limited);
 }
 
 // A resource name from the dictionary, used only as a plain file name inside Contents/Resources.
@@ -161,7 +305,9 @@ std::optional<Date> AppIcons::modified(const Path& bundle) {
     return info ? info->modified : std::nullopt;
 }
 
-QList<QImage> AppIcons::read(const Path& bundle, const QList<int>& pixelSizes) {
+QList<QImage> AppIcons::read(const Path& bundle, const QList<int>& pixelSizes, qint64* decodedPixels) {
+    if (decodedPixels)
+        *decodedPixels = 0;
     const std::optional<QVariantMap> dictionary = PropertyList::readDictionary(bundle / "Contents/Info.plist");
     if (!dictionary)
         return {};
@@ -174,58 +320,80 @@ QList<QImage> AppIcons::read(const Path& bundle, const QList<int>& pixelSizes) {
     if (!bytes)
         return {};
 
-    QBuffer buffer(&*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "icns");
-    reader.setAllocationLimit(allocationLimitMB);
-    // A hostile file may claim any number of entries; real ones hold a dozen at most.
-    const int count = std::min(reader.imageCount(), 64);
+    const std::optional<std::vector<IcnsEntry>> entries = icnsEntries(*bytes);
+    if (!entries)
+        return {};
+    limitAllocations();
 
-    // The width of each entry, from its type where known, else by decoding it once.
+    // Only entries of a known picture type are candidates; their widths come from the type alone.
     struct Candidate {
-        int index;
+        const IcnsEntry* entry;
         int width;
         QImage decoded;
+        bool tried = false;
     };
     std::vector<Candidate> candidates;
-    for (int index = 0; index < count; ++index) {
-        if (!reader.jumpToImage(index))
-            continue;
-        int width = pixelWidthOf(reader.subType());
-        QImage decoded;
-        if (width == 0) {
-            decoded = reader.read();
-            width = decoded.width();
-        }
-        if (width > 0)
-            candidates.push_back({index, width, std::move(decoded)});
+    for (const IcnsEntry& entry : *entries) {
+        if (const int width = pixelWidthOf(entry.type); width > 0)
+            candidates.push_back({&entry, width, {}});
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.width < b.width; });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.width < b.width; });
+
+    // The data of an entry, sharing the file's bytes.
+    const auto dataOf = [&bytes](const IcnsEntry& entry) {
+        return QByteArray::fromRawData(bytes->constData() + entry.offset, entry.length);
+    };
+    const auto maskFor = [&](const IcnsEntry& picture) -> std::optional<QByteArray> {
+        const QByteArray maskType = maskTypeOf(picture.type);
+        for (const IcnsEntry& entry : *entries) {
+            if (!maskType.isEmpty() && entry.type == maskType)
+                return dataOf(entry);
+        }
+        return std::nullopt;
+    };
+    PixelBudget budget;
+    const auto decode = [&](const IcnsEntry& entry) -> QImage {
+        const QByteArray data = dataOf(entry);
+        if (data.startsWith("\x89PNG\r\n\x1a\n"))
+            return decodePng(data, budget);
+        if (!maskTypeOf(entry.type).isEmpty())
+            return decodeLegacy(entry, data, maskFor(entry), budget);
+        // JPEG 2000 and anything else: Qt has no reader for them that a size could be asked of first.
+        return {};
+    };
 
     QList<QImage> images;
     for (const int pixels : pixelSizes) {
         // The smallest entry at least as large as wanted; else the largest there is. An entry that
-        // does not decode gives way to the next one.
+        // does not decode (or does not fit the budget) gives way to the next one; none is decoded twice.
         auto fit = std::find_if(candidates.begin(), candidates.end(),
                                 [pixels](const Candidate& candidate) { return candidate.width >= pixels; });
         std::vector<Candidate*> order;
         for (auto it = fit; it != candidates.end(); ++it)
             order.push_back(&*it);
-        for (auto it = std::make_reverse_iterator(fit); it != candidates.rend(); ++it)
+        // The smaller ones from the largest down; of equal widths the first in the file still comes
+        // first, so that it is the one decoded for every size.
+        const auto larger = order.size();
+        for (auto it = candidates.begin(); it != fit; ++it)
             order.push_back(&*it);
+        std::stable_sort(order.begin() + qsizetype(larger), order.end(),
+                         [](const Candidate* a, const Candidate* b) { return a->width > b->width; });
         for (Candidate* candidate : order) {
+            if (!candidate->tried) {
+                candidate->tried = true;
+                candidate->decoded = decode(*candidate->entry);
+            }
             QImage image = candidate->decoded;
-            if (image.isNull() && reader.jumpToImage(candidate->index))
-                image = reader.read();
             if (image.isNull())
                 continue;
-            candidate->decoded = image;
             if (image.width() != pixels || image.height() != pixels)
                 image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             images.append(image);
             break;
         }
     }
+    if (decodedPixels)
+        *decodedPixels = budget.spent();
     return images;
 }

@@ -13,17 +13,23 @@
 class QThreadPool;
 
 // Application icons as the bundle declares them: the .icns file named by CFBundleIconFile (or
-// CFBundleIconName) in Contents/Resources, decoded by Qt's ICNS plugin at the sizes the apps screen
-// draws. Files are read on a pool of their own; until an icon is ready, or when a bundle has no
-// usable icon, the desktop's generic application icon stands in. Lives on the main thread.
+// CFBundleIconName) in Contents/Resources. Its entry headers are read by hand and only the entry
+// that fits each size the apps screen draws is decoded (PNG through Qt's PNG reader, the old
+// run-length coded types through its ICNS reader), within a pixel budget per file. Files are read
+// on a pool of their own; until an icon is ready, or when a bundle has no usable icon, the
+// desktop's generic application icon stands in. Lives on the main thread.
 class AppIcons final : public QObject {
     Q_OBJECT
 
 public:
     // Icon files larger than this are not read.
     static constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
-    // Image memory one decode may allocate, in MiB (QImageReader::setAllocationLimit).
-    static constexpr int allocationLimitMB = 64;
+    // Pixels one icon file may decode in all (8 Mi, 32 MiB as ARGB); one entry may take half of it.
+    // An entry whose declared size does not fit is not decoded.
+    static constexpr qint64 maxDecodedPixels = 8 * 1024 * 1024;
+    // Image memory one allocation of Qt's image readers may take, in MiB: the whole budget at 8 bytes a
+    // pixel (16 bits a channel). It is Qt's process-wide QImageReader::setAllocationLimit, set once.
+    static constexpr int allocationLimitMB = int(maxDecodedPixels * 8 / (1024 * 1024));
 
     // `pointSizes` are the sizes the icons are drawn at; each is read at the screen's pixel ratio.
     explicit AppIcons(QList<int> pointSizes, QObject* parent = nullptr);
@@ -44,8 +50,10 @@ public:
     static QIcon fallback();
 
     // The decoded images that fit the pixel sizes (one per size, scaled to fit), read synchronously;
-    // empty when the bundle names no icon or the file is missing, too large or malformed.
-    static QList<QImage> read(const Path& bundle, const QList<int>& pixelSizes);
+    // empty when the bundle names no icon or the file is missing, too large or malformed. When
+    // `decodedPixels` is given it receives the pixels decoded from the file (each entry decoded
+    // counts its declared size, whether or not it decoded), never more than maxDecodedPixels.
+    static QList<QImage> read(const Path& bundle, const QList<int>& pixelSizes, qint64* decodedPixels = nullptr);
     // The modification time of the bundle folder itself, which a reinstall or update changes.
     static std::optional<Date> modified(const Path& bundle);
 

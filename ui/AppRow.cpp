@@ -2,6 +2,7 @@
 
 #include "AppListModel.h"
 #include "Look.h"
+#include "PlatformWords.h"
 #include "Symbols.h"
 
 #include <QAbstractItemView>
@@ -66,7 +67,7 @@ QString AppRow::shownName(const QStyleOptionViewItem& option, const QModelIndex&
 
 QString AppRow::toolTipAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& point) const {
     if (trailingOf(index) == Trailing::Lock && trailingRect(option, index).contains(point))
-        return QStringLiteral("Part of macOS");
+        return PlatformWords::say(QStringLiteral("Part of macOS"));
     const QString name = index.data(Qt::DisplayRole).toString();
     return shownName(option, index) == name ? QString() : name;
 }

@@ -12,6 +12,7 @@
 #include "Navigation.h"
 #include "OutcomeBanner.h"
 #include "Platform.h"
+#include "PlatformWords.h"
 #include "Preferences.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
@@ -438,10 +439,11 @@ void AppsView::updateDetail() {
     if (app->isProtected()) {
         const QString title = app->name + QStringLiteral(" is protected");
         if (!m_locked || m_locked->title() != title)
-            replaceIn(m_lockedHolder, m_locked,
-                      new StatusMessage(QStringLiteral("lock"), title,
-                                        QStringLiteral("Apps that are part of macOS cannot be removed."),
-                                        m_lockedHolder));
+            replaceIn(
+                m_lockedHolder, m_locked,
+                new StatusMessage(QStringLiteral("lock"), title,
+                                  PlatformWords::say(QStringLiteral("Apps that are part of macOS cannot be removed.")),
+                                  m_lockedHolder));
         m_bodyStack->setCurrentWidget(m_lockedHolder);
     } else if (m_store.scanning()) {
         m_scanningLabel->setText(QStringLiteral("Looking for files that belong to ") + app->name + QStringLiteral("…"));

@@ -9,6 +9,7 @@
 #include "Look.h"
 #include "Navigation.h"
 #include "OutcomeBanner.h"
+#include "PlatformWords.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
 
@@ -41,10 +42,11 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     , m_blurb(new QLabel(this))
     , m_pages(new QStackedWidget(this))
     , m_progressLabel(new QLabel(m_pages))
-    , m_locked(new StatusMessage(QStringLiteral("lock"), QStringLiteral("The Trash is not readable"),
-                                 QStringLiteral("macOS only lets apps with Full Disk Access look inside the Trash. "
-                                                "Turn it on for Brindlewick in System Settings, then scan again."),
-                                 m_pages))
+    , m_locked(new StatusMessage(
+          QStringLiteral("lock"), QStringLiteral("The Trash is not readable"),
+          PlatformWords::say(QStringLiteral("macOS only lets apps with Full Disk Access look inside the Trash. "
+                                            "Turn it on for Brindlewick in System Settings, then scan again.")),
+          m_pages))
     , m_list(new FileList(sourceFor(store, category), m_pages))
     , m_bar(new ActionBar(category == CleanCategory::trash ? QStringLiteral("Empty Trash")
                                                            : QStringLiteral("Move to Trash"),
@@ -79,7 +81,7 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     progressColumn->addStretch(1);
     m_pages->addWidget(progress);
 
-    auto* open = new QPushButton(QStringLiteral("Open Privacy Settings"), m_locked);
+    auto* open = new QPushButton(PlatformWords::say(QStringLiteral("Open Privacy Settings")), m_locked);
     connect(open, &QPushButton::clicked, this, &FullDiskAccessNotice::openSettings);
     m_locked->actions()->addWidget(open);
     m_pages->addWidget(m_locked);

@@ -128,6 +128,8 @@ ContentView::ContentView(QWidget* parent)
         selectRowFor(m_nav->pane());
         showPane();
     });
+    // An uninstall fills the Trash too: its figure in the sidebar and the overview follows.
+    connect(m_apps, &AppStore::movedToTrash, m_cleanup, &CleanupStore::trashChanged);
     connect(m_cleanup, &CleanupStore::stateChanged, this, [this](CleanCategory category, bool /*itemsChanged*/) {
         m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())]->setState(
             m_cleanup->record(category));
@@ -148,15 +150,14 @@ void ContentView::buildSidebar() {
     m_sidebar->setMinimumWidth(200);
     m_sidebar->setMaximumWidth(280);
     m_sidebar->setFrameShape(QFrame::NoFrame);
+    // Rows inset from the window's edge, their selection with them, as desktop sidebars draw them.
+    m_sidebar->setStyleSheet(QStringLiteral("QListWidget { padding: 6px 6px 6px 6px; }"));
     m_sidebar->setIconSize(QSize(16, 16));
     m_sidebar->setAccessibleName(QStringLiteral("Sidebar"));
     const auto addRow = [this](const QString& text, const QString& symbol, const Pane& pane) {
-        // The accent tint, and the selection's text colour on the selected row, where the accent is the background.
-        QIcon icon;
-        icon.addPixmap(Symbols::pixmap(symbol, 16, Look::accent(palette()), devicePixelRatioF()), QIcon::Normal);
-        icon.addPixmap(Symbols::pixmap(symbol, 16, palette().color(QPalette::HighlightedText), devicePixelRatioF()),
-                       QIcon::Selected);
-        auto* item = new QListWidgetItem(icon, text, m_sidebar);
+        // The accent tint, and the selection's text colour on the selected row, where the accent is the
+        // background; both read from the palette when drawn.
+        auto* item = new QListWidgetItem(Symbols::icon(symbol, Symbols::Tint::accent), text, m_sidebar);
         item->setData(kPaneRole, codeOf(pane));
         item->setSizeHint(QSize(0, 28));
         return item;

@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 #include "FileViewer.h"
 #include "Look.h"
+#include "PlatformWords.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
@@ -71,6 +72,39 @@ QSize FileRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /
     return {200, content + 2 * kPadding + 2};
 }
 
+void FileRow::drawCheck(QPainter* painter, const QRect& rect, Qt::CheckState state, const QPalette& palette,
+                        const QWidget* widget) {
+    QStyleOptionButton box;
+    box.rect = rect;
+    box.palette = palette;
+    box.state = QStyle::State_Enabled;
+    switch (state) {
+    case Qt::Checked:
+        box.state |= QStyle::State_On;
+        break;
+    case Qt::PartiallyChecked:
+        box.state |= QStyle::State_NoChange;
+        break;
+    case Qt::Unchecked:
+        box.state |= QStyle::State_Off;
+        break;
+    }
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+    // The outline in the text colour, half strength: as plain as the style's on a light palette,
+    // and still there on a dark one.
+    const QRect inner = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, widget).intersected(rect);
+    const QRect outline = (inner.isValid() ? inner : rect).adjusted(0, 0, -1, -1);
+    QColor ink = palette.color(QPalette::Text);
+    ink.setAlphaF(0.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(ink);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(outline);
+    painter->restore();
+}
+
 void FileRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -86,24 +120,11 @@ void FileRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const
     const QColor primary = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor secondary = selected ? primary : Look::secondary(option.palette);
 
-    QStyleOptionButton box;
-    box.rect = checkRect(option);
-    box.state = QStyle::State_Enabled;
-    switch (index.data(Qt::CheckStateRole).value<Qt::CheckState>()) {
-    case Qt::Checked:
-        box.state |= QStyle::State_On;
-        break;
-    case Qt::PartiallyChecked:
-        box.state |= QStyle::State_NoChange;
-        break;
-    case Qt::Unchecked:
-        box.state |= QStyle::State_Off;
-        break;
-    }
-    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+    const QRect boxRect = checkRect(option);
+    drawCheck(painter, boxRect, index.data(Qt::CheckStateRole).value<Qt::CheckState>(), option.palette, widget);
 
     const QRect content = option.rect.adjusted(0, kPadding, -kInset, -kPadding);
-    int left = box.rect.right() + 1 + kSpacing;
+    int left = boxRect.right() + 1 + kSpacing;
     const QString sizeText = index.data(FileListModel::SizeTextRole).toString();
     const bool group = index.data(FileListModel::IsGroupRole).toBool();
 
@@ -226,7 +247,8 @@ QMenu* FileList::contextMenuFor(const QModelIndex& index) {
     // The location is taken now: the list may change before an entry is chosen.
     const Path location = file->url;
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Reveal in Finder"), this, [location] { FileViewer::reveal({location}); });
+    menu->addAction(PlatformWords::say(QStringLiteral("Reveal in Finder")), this,
+                    [location] { FileViewer::reveal({location}); });
     menu->addAction(QStringLiteral("Copy Path"), this, [location] { FileViewer::copyPath(location); });
     return menu;
 }

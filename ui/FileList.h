@@ -19,6 +19,11 @@ public:
 
     // Where the tick box of a row lies, in view coordinates.
     static QRect checkRect(const QStyleOptionViewItem& option);
+    // Draws a tick box as the style does, in the row's palette, with an outline that stays visible on
+    // the list's background in a dark palette too (some styles darken the window colour for it, which
+    // on a dark palette leaves an unticked box invisible).
+    static void drawCheck(QPainter* painter, const QRect& rect, Qt::CheckState state, const QPalette& palette,
+                          const QWidget* widget);
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

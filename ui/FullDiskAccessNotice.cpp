@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 #include "FileViewer.h"
 #include "Look.h"
+#include "PlatformWords.h"
 #include "Symbols.h"
 
 #include <QHBoxLayout>
@@ -16,25 +17,25 @@ FullDiskAccessNotice::FullDiskAccessNotice(std::function<void()> checkAgain, QWi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);
-    auto* image = new QLabel(this);
     const int extent = QFontMetrics(font()).height();
-    image->setPixmap(
-        Symbols::pixmap(QStringLiteral("lock.shield"), extent, Look::secondary(palette()), devicePixelRatioF()));
+    auto* image = new Symbols::Label(QStringLiteral("lock.shield"), extent, &Look::secondary, this);
     row->addWidget(image, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(Look::label(QStringLiteral("Allow Full Disk Access to include the Trash"), Look::TextStyle::body,
-                                  QFont::Medium, this));
-    QLabel* explanation = Look::label(QStringLiteral("Open Privacy & Security, turn on Brindlewick under Full Disk "
-                                                     "Access, then check again. Everything else works without it."),
-                                      Look::TextStyle::callout, QFont::Normal, this);
+    column->addWidget(Look::label(PlatformWords::say(QStringLiteral("Allow Full Disk Access to include the Trash")),
+                                  Look::TextStyle::body, QFont::Medium, this));
+    QLabel* explanation =
+        Look::label(PlatformWords::say(QStringLiteral("Open Privacy & Security, turn on Brindlewick under Full Disk "
+                                                      "Access, then check again. Everything else works "
+                                                      "without it.")),
+                    Look::TextStyle::callout, QFont::Normal, this);
     explanation->setWordWrap(true);
     Look::makeSecondary(explanation);
     column->addWidget(explanation);
     row->addLayout(column, 1);
 
-    auto* open = new QPushButton(QStringLiteral("Open Privacy Settings"), this);
+    auto* open = new QPushButton(PlatformWords::say(QStringLiteral("Open Privacy Settings")), this);
     connect(open, &QPushButton::clicked, this, &FullDiskAccessNotice::openSettings);
     row->addWidget(open, 0, Qt::AlignTop);
     auto* again = new QPushButton(QStringLiteral("Check Again"), this);

@@ -2,6 +2,7 @@
 
 #include "FileViewer.h"
 #include "Look.h"
+#include "PlatformWords.h"
 #include "Symbols.h"
 
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ OutcomeBanner::OutcomeBanner(const Outcome& outcome, QWidget* parent)
     row->addLayout(column, 1);
 
     if (failed) {
-        m_reveal = new QPushButton(QStringLiteral("Reveal in Finder"), this);
+        m_reveal = new QPushButton(PlatformWords::say(QStringLiteral("Reveal in Finder")), this);
         connect(m_reveal, &QPushButton::clicked, this,
                 [failedItems = outcome.failed] { FileViewer::reveal(failedItems); });
         row->addWidget(m_reveal, 0, Qt::AlignTop);

@@ -5,10 +5,12 @@
 #include "Format.h"
 #include "FullDiskAccessNotice.h"
 #include "Look.h"
+#include "PlatformWords.h"
 #include "Symbols.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -30,10 +32,9 @@ public:
         row->setContentsMargins(8, 4, 8, 4);
         row->setSpacing(12);
 
-        auto* image = new QLabel(this);
         const QFont title3 = Look::font(Look::TextStyle::title3, font());
         const int extent = QFontMetrics(title3).height();
-        image->setPixmap(Symbols::pixmap(category.symbol(), extent, Look::accent(palette()), devicePixelRatioF()));
+        auto* image = new Symbols::Label(category.symbol(), extent, &Look::accent, this);
         image->setFixedWidth(28);
         image->setAlignment(Qt::AlignCenter);
         row->addWidget(image);
@@ -51,10 +52,8 @@ public:
         row->addWidget(m_busy);
         row->addWidget(m_status);
 
-        auto* chevron = new QLabel(this);
         const int small = QFontMetrics(Look::font(Look::TextStyle::caption, font())).height();
-        chevron->setPixmap(
-            Symbols::pixmap(QStringLiteral("chevron.right"), small, Look::tertiary(palette()), devicePixelRatioF()));
+        auto* chevron = new Symbols::Label(QStringLiteral("chevron.right"), small, &Look::tertiary, this);
         row->addWidget(chevron);
         for (QLabel* label : findChildren<QLabel*>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -94,13 +93,39 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
-        if (!underMouse() && !isDown())
+        const bool focused = hasFocus() && focusPolicy() != Qt::NoFocus;
+        if (!underMouse() && !isDown() && !focused)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Look::quaternaryFill(palette()));
-        painter.drawRoundedRect(rect(), 6, 6);
+        if (underMouse() || isDown()) {
+            painter.setBrush(Look::quaternaryFill(palette()));
+            painter.drawRoundedRect(rect(), 6, 6);
+        }
+        // The keyboard's place: a ring in the accent, as the desktop draws around a focused control.
+        if (focused) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(Look::accent(palette()), 2));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+    // Return and Enter open the focused row, as Space does.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            animateClick();
+            event->accept();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        update();
+        QAbstractButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        update();
+        QAbstractButton::focusOutEvent(event);
     }
     void enterEvent(QEnterEvent* event) override {
         update();
@@ -233,7 +258,7 @@ void OverviewView::refreshVolume() {
 void OverviewView::refresh() {
     const bool scanning = m_store.isScanningAny();
     const bool scanned = m_store.hasScanned();
-    m_scan->setText(scanned ? QStringLiteral("Scan Again") : QStringLiteral("Scan This Mac"));
+    m_scan->setText(scanned ? QStringLiteral("Scan Again") : PlatformWords::say(QStringLiteral("Scan This Mac")));
     m_scan->setEnabled(!scanning);
     m_busy->setVisible(scanning);
     if (scanning)

@@ -18,10 +18,9 @@ StatusMessage::StatusMessage(const QString& symbol, const QString& title, const 
     column->setSpacing(10);
     column->addStretch(1);
 
-    auto* image = new QLabel(this);
     // The symbol at 40 points, light: a thin line drawing in the secondary colour.
     const int extent = QFontMetrics(Look::font(Look::TextStyle::body, font())).height() * 40 / 16;
-    image->setPixmap(Symbols::pixmap(symbol, extent, Look::secondary(palette()), devicePixelRatioF()));
+    auto* image = new Symbols::Label(symbol, extent, &Look::secondary, this);
     image->setAlignment(Qt::AlignCenter);
     column->addWidget(image, 0, Qt::AlignHCenter);
 

@@ -1,8 +1,14 @@
 #include "Symbols.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+
+#include <utility>
 
 namespace Symbols {
 
@@ -44,13 +50,71 @@ const QHash<QString, QStringList>& table() {
     return names;
 }
 
+void paintOver(QPixmap& image, const QColor& colour) {
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), colour);
+}
+
+// Draws the theme's symbol in a colour of the application's palette, read when it is drawn: icons
+// made once at start-up still follow a later change of theme.
+class TintedEngine final : public QIconEngine {
+public:
+    TintedEngine(QIcon source, Tint tint)
+        : m_source(std::move(source))
+        , m_tint(tint) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, ratio));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QPixmap image = m_source.pixmap(size, scale, QIcon::Normal, state);
+        if (!image.isNull())
+            paintOver(image, colour(mode));
+        return image;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return m_source.actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return m_source.availableSizes(mode, state);
+    }
+
+    QString iconName() override { return m_source.name(); }
+    bool isNull() override { return m_source.isNull(); }
+    QIconEngine* clone() const override { return new TintedEngine(m_source, m_tint); }
+    QString key() const override { return QStringLiteral("BrindlewickTinted"); }
+
+private:
+    QColor colour(QIcon::Mode mode) const {
+        const QPalette palette = QGuiApplication::palette();
+        if (mode == QIcon::Disabled)
+            return palette.color(QPalette::Disabled, QPalette::WindowText);
+        if (mode == QIcon::Selected)
+            return palette.color(QPalette::Active, QPalette::HighlightedText);
+        return m_tint == Tint::accent ? palette.color(QPalette::Active, QPalette::Highlight)
+                                      : palette.color(QPalette::Active, QPalette::WindowText);
+    }
+
+    QIcon m_source;
+    Tint m_tint;
+};
+
 } // namespace
 
 QStringList themeNames(const QString& symbol) {
     return table().value(symbol);
 }
 
-QIcon icon(const QString& symbol) {
+QIcon themeIcon(const QString& symbol) {
     for (const QString& name : themeNames(symbol)) {
         if (QIcon::hasThemeIcon(name))
             return QIcon::fromTheme(name);
@@ -58,16 +122,20 @@ QIcon icon(const QString& symbol) {
     return {};
 }
 
+QIcon icon(const QString& symbol, Tint tint) {
+    QIcon source = themeIcon(symbol);
+    if (source.isNull())
+        return {};
+    return QIcon(new TintedEngine(std::move(source), tint));
+}
+
 QPixmap pixmap(const QString& symbol, int size, const QColor& tint, qreal devicePixelRatio) {
-    const QIcon source = icon(symbol);
+    const QIcon source = themeIcon(symbol);
     if (source.isNull())
         return {};
     QPixmap image = source.pixmap(QSize(size, size), devicePixelRatio);
-    if (!tint.isValid() || image.isNull())
-        return image;
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(image.rect(), tint);
+    if (tint.isValid() && !image.isNull())
+        paintOver(image, tint);
     return image;
 }
 
@@ -76,6 +144,24 @@ QColor named(const char* name) {
     static const QHash<QString, QColor> colours{
         {"green", QColor(52, 199, 89)}, {"orange", QColor(255, 149, 0)}, {"red", QColor(255, 59, 48)}};
     return colours.value(QString::fromLatin1(name));
+}
+
+Label::Label(QString symbol, int extent, std::function<QColor(const QPalette&)> colour, QWidget* parent)
+    : QLabel(parent)
+    , m_symbol(std::move(symbol))
+    , m_extent(extent)
+    , m_colour(std::move(colour)) {
+    draw();
+}
+
+void Label::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        draw();
+}
+
+void Label::draw() {
+    setPixmap(Symbols::pixmap(m_symbol, m_extent, m_colour(palette()), devicePixelRatioF()));
 }
 
 } // namespace Symbols

@@ -17,7 +17,6 @@ enum class Base {
     Home,      // $HOME
     CacheHome, // $XDG_CACHE_HOME, by default ~/.cache
     DataHome,  // $XDG_DATA_HOME, by default ~/.local/share
-    System,    // a system-wide folder (under the system root when one is set)
 };
 
 struct Place {
@@ -70,14 +69,6 @@ constexpr std::array<Place, 1> kAppDataFolders = {{
     {Base::Home, ".var/app"},
 }};
 constexpr const char* kAppCacheSubfolder = "cache";
-
-// ---- Leftovers ----
-// A flatpak is installed when its id has a folder in the system-wide or the per-user installation;
-// the data folders of ids found in neither are judged by the leftover rules.
-constexpr std::array<Place, 2> kInstalledAppFolders = {{
-    {Base::System, "/var/lib/flatpak/app"},
-    {Base::DataHome, "flatpak/app"},
-}};
 
 // ---- Logs ----
 // The X session's standard error, rewritten at every login, and the previous session's copy.
@@ -169,8 +160,6 @@ Path resolve(const Place& place) {
         return below(xdgFolder("XDG_CACHE_HOME", ".cache"), place.path);
     case Base::DataHome:
         return below(xdgFolder("XDG_DATA_HOME", ".local/share"), place.path);
-    case Base::System:
-        return FileSystem::systemPath(place.path);
     }
     return {};
 }
@@ -254,10 +243,6 @@ std::vector<Path> appDataFolders() {
 
 Path appCacheOf(const Path& appData) {
     return appData / kAppCacheSubfolder;
-}
-
-std::vector<Path> installedAppFolders() {
-    return resolveAll(kInstalledAppFolders);
 }
 
 std::vector<Path> logs() {

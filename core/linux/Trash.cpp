@@ -855,16 +855,14 @@ bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, 
         refusal = Refusal::MountInside;
         return false;
     }
-    // The deletion never crosses into a mount below the item either; this only gives the true reason.
-    if (S_ISDIR(item->mode)) {
-        const std::optional<std::string> folder = realPath(location->folder);
-        if (folder && holdsMount(joined(*folder, location->name)).value_or(false)) {
-            refusal = Refusal::MountInside;
-            return false;
-        }
-    }
     const bool removed = S_ISDIR(item->mode) ? removeTree(trash->files.get(), location->name, *item)
                                              : ::unlinkat(trash->files.get(), location->name.c_str(), 0) == 0;
+    // The deletion never crosses into a mount below the item: what stayed is told by its true reason.
+    if (!removed && S_ISDIR(item->mode)) {
+        const std::optional<std::string> folder = realPath(location->folder);
+        if (folder && holdsMount(joined(*folder, location->name)).value_or(false))
+            refusal = Refusal::MountInside;
+    }
     if (removed) {
         // The record goes too, so the Trash lists no ghost; unlinkat never follows a link.
         const std::string record = location->name + std::string(kInfoSuffix);

@@ -1,20 +1,25 @@
 // The cleanup searches on a home laid out the Linux way: XDG caches, flatpak data, X logs, tool caches,
 // Linux installers, the desktop's (localised) user folders; access times left alone; read-only module
-// caches removable.
+// caches removable; flatpaks found in every installation libflatpak knows.
 #include "AppFixture.h"
 #include "CleanupLocations.h"
 #include "CleanupScanner.h"
 #include "Disk.h"
 #include "FileSystem.h"
+#include "FlatpakFixture.h"
 #include "HomeFixture.h"
+#include "Process.h"
 #include "Remover.h"
 #include "Sandbox.h"
 
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,8 +65,6 @@ constexpr Entry kLinuxHome[] = {
     {Base::Home, ".var/app/org.gnome.Maps/cache", Kind::Folder, 5 * kBlock},
     {Base::Home, ".var/app/Toolbox", Kind::Folder, kBlock},
     {Base::Home, ".var/app/.hidden.gone.app", Kind::Folder, kBlock},
-    {Base::System, "/var/lib/flatpak/app/org.gnome.Calculator/current", Kind::Folder, kBlock},
-    {Base::Data, "flatpak/app/com.spotify.Client/current", Kind::Folder, kBlock},
     // Library entries judged against the flatpaks too.
     {Base::Home, "Library/Preferences/com.spotify.client.plist", Kind::File, kBlock},
     {Base::Home, "Library/Preferences/org.gnome.weather.plist", Kind::File, kBlock},
@@ -99,6 +102,19 @@ constexpr Entry kLinuxHome[] = {
     {Base::Home, "Dokumente/thesis.pdf", Kind::File, 260 * kBlock},
 };
 
+// The flatpaks installed in the Linux home's world: system-wide and for the user.
+struct InstalledFlatpak {
+    Base base;
+    const char* installation;
+    const char* appId;
+};
+constexpr InstalledFlatpak kLinuxFlatpaks[] = {
+    {Base::System, "/var/lib/flatpak", "org.gnome.Calculator"},
+    {Base::Data, "flatpak", "com.spotify.Client"},
+};
+// Every application the flatpak fixture makes.
+const std::vector<std::string> kFixtureFlatpaks = {"org.gnome.Calculator", "com.spotify.Client", "org.example.Game"};
+
 constexpr const char* kUserDirs = "# written by xdg-user-dirs-update\n"
                                   "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                                   "XDG_DOWNLOAD_DIR=\"$HOME/T\xC3\xA9l\xC3\xA9\x63hargements\"\n"
@@ -120,8 +136,13 @@ Path placeOf(const Sandbox& sandbox, Base base, const char* path) {
     return {};
 }
 
-// Builds the Linux home; the Go module is made read-only as the go command leaves it.
-void buildLinuxHome(const Sandbox& sandbox) {
+// Builds the Linux home; the Go module is made read-only as the go command leaves it. False when a
+// flatpak could not be installed.
+bool buildLinuxHome(const Sandbox& sandbox, const FlatpakFixture& flatpaks) {
+    for (const InstalledFlatpak& installed : kLinuxFlatpaks) {
+        if (!flatpaks.installInto(placeOf(sandbox, installed.base, installed.installation), installed.appId))
+            return false;
+    }
     for (const Entry& entry : kLinuxHome) {
         const Path path = placeOf(sandbox, entry.base, entry.path);
         if (entry.kind == Kind::Folder)
@@ -136,6 +157,7 @@ void buildLinuxHome(const Sandbox& sandbox) {
         ::chmod(path.c_str(), 0444);
     for (const Path& path : {module / "sub", module})
         ::chmod(path.c_str(), 0555);
+    return true;
 }
 
 struct Expected {
@@ -269,6 +291,7 @@ class TestCleanupLinux final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void linuxHomeGivesEachCategoryItsItems_data();
     void linuxHomeGivesEachCategoryItsItems();
     void noFolderInTwoCategories();
@@ -285,7 +308,20 @@ private Q_SLOTS:
     void scanLeavesAccessTimesAlone();
     void foreignFoldersAreStillRead();
     void readOnlyModuleCacheIsTrashedAndDeleted();
+    void flatpakDataIsALeftoverOnlyWhenInstalledNowhere_data();
+    void flatpakDataIsALeftoverOnlyWhenInstalledNowhere();
+    void libflatpakFindsEveryInstallation_data();
+    void libflatpakFindsEveryInstallation();
+
+private:
+    // Built once: making the repository and installing from it takes a few seconds.
+    std::unique_ptr<FlatpakFixture> m_flatpaks;
 };
+
+void TestCleanupLinux::initTestCase() {
+    m_flatpaks = std::make_unique<FlatpakFixture>(kFixtureFlatpaks);
+    QVERIFY2(m_flatpaks->error().isEmpty(), qPrintable(m_flatpaks->error()));
+}
 
 void TestCleanupLinux::linuxHomeGivesEachCategoryItsItems_data() {
     QTest::addColumn<int>("index");
@@ -299,7 +335,7 @@ void TestCleanupLinux::linuxHomeGivesEachCategoryItsItems_data() {
 void TestCleanupLinux::linuxHomeGivesEachCategoryItsItems() {
     QFETCH(int, index);
     Sandbox sandbox;
-    buildLinuxHome(sandbox);
+    QVERIFY(buildLinuxHome(sandbox, *m_flatpaks));
     sandbox.setSetting("largeFileMB", QStringLiteral("1"));
     const CleanCategory which = CleanCategory::allCases()[static_cast<std::size_t>(index)];
     const ExpectedItems expected = expectedFor(which, sandbox);
@@ -323,7 +359,7 @@ void TestCleanupLinux::linuxHomeGivesEachCategoryItsItems() {
 
 void TestCleanupLinux::noFolderInTwoCategories() {
     Sandbox sandbox;
-    buildLinuxHome(sandbox);
+    QVERIFY(buildLinuxHome(sandbox, *m_flatpaks));
     // The folder categories never share a folder, nor hold one another's items.
     std::vector<std::pair<CleanCategory, Path>> all;
     for (const CleanCategory category :
@@ -557,7 +593,7 @@ void TestCleanupLinux::userFolderReachedTwiceIsSearchedOnce() {
 
 void TestCleanupLinux::scanLeavesAccessTimesAlone() {
     Sandbox sandbox;
-    buildLinuxHome(sandbox);
+    QVERIFY(buildLinuxHome(sandbox, *m_flatpaks));
     sandbox.setSetting("largeFileMB", QStringLiteral("1"));
     HomeFixture home(sandbox);
     home.installApp("Editor", "com.example.Editor"); // its Info.plist is read by the leftovers search
@@ -578,16 +614,23 @@ void TestCleanupLinux::scanLeavesAccessTimesAlone() {
     if (accessSeconds(witness) == witnessBefore)
         QSKIP("this file system does not record access times on reading");
 
-    // Our own settings file is read through Qt's settings class; no search ever looks at it.
+    // Our own settings file is read through Qt's settings class; no search ever looks at it. libflatpak
+    // reads the installations' own files to list them; no search measures them either.
     std::vector<Path> paths = everything(sandbox.root());
+    const std::size_t entries = paths.size();
     std::erase(paths, sandbox.configHome() / "Brindlewick/Brindlewick.conf");
+    std::erase_if(paths, [&](const Path& path) {
+        return std::any_of(std::begin(kLinuxFlatpaks), std::end(kLinuxFlatpaks), [&](const InstalledFlatpak& flatpak) {
+            return within(path, placeOf(sandbox, flatpak.base, flatpak.installation));
+        });
+    });
     ageAccessTimes(paths);
     const auto before = accessTimes(paths);
     // Every search runs and finds something (the home holds no device backups).
     for (const CleanCategory category : CleanCategory::allCases())
         QCOMPARE(CleanupScanner::scan(category, farFuture()).empty(), category == CleanCategory::iosBackups);
     const auto after = accessTimes(paths);
-    QCOMPARE(everything(sandbox.root()).size(), paths.size() + 1);
+    QCOMPARE(everything(sandbox.root()).size(), entries);
     for (std::size_t i = 0; i < paths.size(); ++i)
         QVERIFY2(after[i] == before[i], paths[i].c_str());
 }
@@ -613,7 +656,7 @@ void TestCleanupLinux::foreignFoldersAreStillRead() {
 
 void TestCleanupLinux::readOnlyModuleCacheIsTrashedAndDeleted() {
     Sandbox sandbox;
-    buildLinuxHome(sandbox);
+    QVERIFY(buildLinuxHome(sandbox, *m_flatpaks));
     const Path modules = sandbox.home() / "go/pkg/mod";
     // As the owner without root's rights, which no permission stops.
     if (::geteuid() == 0) {
@@ -652,6 +695,195 @@ void TestCleanupLinux::readOnlyModuleCacheIsTrashedAndDeleted() {
     QVERIFY(!FileSystem::exists(trashed));
     QVERIFY(!FileSystem::exists(home.trashFiles().parent_path() / "info/mod.trashinfo"));
     QVERIFY(FileSystem::exists(sandbox.home() / "go/src/myproject/data.bin"));
+}
+
+// Where the game's flatpak is installed, as a row of the tests below says.
+enum class Placed {
+    UserInstallation,       // $XDG_DATA_HOME/flatpak
+    FlatpakUserDir,         // $FLATPAK_USER_DIR
+    SystemInstallation,     // the default system-wide installation
+    ExtraInstallation,      // a folder that an installations.d file names
+    UserDirHidesDefault,    // $XDG_DATA_HOME/flatpak while $FLATPAK_USER_DIR names another folder
+    Nowhere,                // only some other application is installed
+    PermissionStoreOnly,    // no installation: the user's flatpak folder holds only the permission store
+    BrokenUserInstallation, // nothing: the user's installation cannot be opened
+    BrokenSystemInstallation,
+};
+
+void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere_data() {
+    QTest::addColumn<Placed>("placed");
+    QTest::addColumn<bool>("gameIsLeftover");
+    QTest::addColumn<bool>("toolIsLeftover"); // installed nowhere, unless libflatpak cannot say
+    QTest::addRow("user installation") << Placed::UserInstallation << false << true;
+    QTest::addRow("FLATPAK_USER_DIR") << Placed::FlatpakUserDir << false << true;
+    QTest::addRow("system-wide") << Placed::SystemInstallation << false << true;
+    QTest::addRow("FLATPAK_USER_DIR replaces the default") << Placed::UserDirHidesDefault << true << true;
+    QTest::addRow("installed nowhere") << Placed::Nowhere << true << true;
+    QTest::addRow("no installation at all") << Placed::PermissionStoreOnly << true << true;
+    QTest::addRow("user installation unreadable") << Placed::BrokenUserInstallation << false << false;
+    QTest::addRow("system installation unreadable") << Placed::BrokenSystemInstallation << false << false;
+}
+
+void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere() {
+    QFETCH(Placed, placed);
+    QFETCH(bool, gameIsLeftover);
+    QFETCH(bool, toolIsLeftover);
+    Sandbox sandbox;
+    const Path game = sandbox.home() / ".var/app/org.example.Game";
+    HomeFixture::folderWithFile(game / "data", 2 * kBlock); // its saves
+    const Path gameCache = HomeFixture::folderWithFile(game / "cache", kBlock);
+    const Path tool = HomeFixture::folderWithFile(sandbox.home() / ".var/app/io.other.Tool/config", kBlock);
+    const Path userInstallation = sandbox.dataHome() / "flatpak";
+    const Path systemInstallation = sandbox.systemRoot() / "var/lib/flatpak";
+    const Path elsewhere = sandbox.root() / "elsewhere/flatpak";
+    bool installed = true;
+    switch (placed) {
+    case Placed::UserInstallation:
+        installed = m_flatpaks->installInto(userInstallation, "org.example.Game");
+        break;
+    case Placed::FlatpakUserDir:
+        installed = m_flatpaks->installInto(elsewhere, "org.example.Game");
+        ::setenv("FLATPAK_USER_DIR", elsewhere.c_str(), 1);
+        break;
+    case Placed::SystemInstallation:
+        installed = m_flatpaks->installInto(systemInstallation, "org.example.Game");
+        break;
+    case Placed::UserDirHidesDefault:
+        installed = m_flatpaks->installInto(userInstallation, "org.example.Game") &&
+                    m_flatpaks->installInto(elsewhere, "org.gnome.Calculator");
+        ::setenv("FLATPAK_USER_DIR", elsewhere.c_str(), 1);
+        break;
+    case Placed::Nowhere:
+        installed = m_flatpaks->installInto(userInstallation, "org.gnome.Calculator") &&
+                    m_flatpaks->installInto(systemInstallation, "com.spotify.Client");
+        break;
+    case Placed::PermissionStoreOnly:
+        Sandbox::makeDir(userInstallation / "db");
+        break;
+    case Placed::BrokenUserInstallation:
+        installed = m_flatpaks->installInto(systemInstallation, "org.gnome.Calculator");
+        FlatpakFixture::makeBroken(userInstallation);
+        break;
+    case Placed::BrokenSystemInstallation:
+        installed = m_flatpaks->installInto(userInstallation, "org.gnome.Calculator");
+        FlatpakFixture::makeBroken(systemInstallation);
+        break;
+    case Placed::ExtraInstallation:
+        break;
+    }
+    QVERIFY(installed);
+    const bool hadUserRepo = FileSystem::exists(userInstallation / "repo");
+    const bool hadSystemRepo = FileSystem::exists(systemInstallation / "repo");
+
+    std::set<Path> expectedLeftovers;
+    if (gameIsLeftover)
+        expectedLeftovers.insert(game);
+    if (toolIsLeftover)
+        expectedLeftovers.insert(tool.parent_path());
+    std::set<Path> leftovers;
+    for (const FoundFile& item : CleanupScanner::scan(CleanCategory::leftovers)) {
+        QCOMPARE(item.group, QStringLiteral("Flatpak Data"));
+        leftovers.insert(item.url);
+    }
+    QCOMPARE(leftovers, expectedLeftovers);
+    // The cache of an application still installed is a cache; a leftover's goes with its data.
+    std::vector<Path> caches;
+    for (const FoundFile& item : CleanupScanner::scan(CleanCategory::caches))
+        caches.push_back(item.url);
+    QCOMPARE(caches, gameIsLeftover ? std::vector<Path>{} : std::vector<Path>{gameCache});
+    // Asking set up no installation where there was none.
+    QCOMPARE(FileSystem::exists(userInstallation / "repo"), hadUserRepo);
+    QCOMPARE(FileSystem::exists(systemInstallation / "repo"), hadSystemRepo);
+}
+
+void TestCleanupLinux::libflatpakFindsEveryInstallation_data() {
+    QTest::addColumn<Placed>("placed");
+    QTest::addColumn<QByteArray>("expected"); // the probe's whole output
+    QTest::addRow("FLATPAK_USER_DIR") << Placed::FlatpakUserDir << QByteArray("org.example.Game\n");
+    QTest::addRow("default user installation") << Placed::UserInstallation << QByteArray("org.example.Game\n");
+    QTest::addRow("default system installation") << Placed::SystemInstallation << QByteArray("org.example.Game\n");
+    QTest::addRow("installations.d") << Placed::ExtraInstallation << QByteArray("org.example.Game\n");
+    QTest::addRow("FLATPAK_USER_DIR replaces the default")
+        << Placed::UserDirHidesDefault << QByteArray("org.gnome.Calculator\n");
+    QTest::addRow("installed where nothing names") << Placed::Nowhere << QByteArray("");
+    QTest::addRow("no user installation") << Placed::PermissionStoreOnly << QByteArray("");
+    QTest::addRow("user installation unreadable") << Placed::BrokenUserInstallation << QByteArray("no answer\n");
+    // libflatpak leaves out a system-wide installation it cannot open (it says so on standard error), as
+    // flatpak list does; the other installations still answer.
+    QTest::addRow("extra installation unreadable")
+        << Placed::BrokenSystemInstallation << QByteArray("org.example.Game\n");
+}
+
+// The program's own way, without a system root: libflatpak's system-wide installations (the default one
+// and installations.d) and the user's, in a fresh process whose every location lies in a temporary folder.
+void TestCleanupLinux::libflatpakFindsEveryInstallation() {
+    QFETCH(Placed, placed);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Path root(dir.path().toStdString());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("BRINDLEWICK_SYSTEM_ROOT"));
+    environment.remove(QStringLiteral("FLATPAK_USER_DIR"));
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+                             "FLATPAK_SYSTEM_DIR", "FLATPAK_CONFIG_DIR"}) {
+        std::filesystem::create_directories(root / name);
+        environment.insert(QString::fromLatin1(name), QString::fromStdString((root / name).native()));
+    }
+    // No bus: a system-wide installation is never set up through flatpak's system helper.
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + dir.filePath("no-bus"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + dir.filePath("no-bus"));
+    const Path userInstallation = root / "XDG_DATA_HOME/flatpak";
+    const Path systemInstallation = root / "FLATPAK_SYSTEM_DIR";
+    const Path extra = root / "games";
+    const Path elsewhere = root / "elsewhere";
+    // One extra installation named by a file of installations.d, as administrators add them.
+    Sandbox::makeText(root / "FLATPAK_CONFIG_DIR/installations.d/games.conf",
+                      "[Installation \"games\"]\nPath=" + extra.native() + "\nDisplayName=Games\n");
+    bool installed = true;
+    switch (placed) {
+    case Placed::FlatpakUserDir:
+        installed = m_flatpaks->installInto(elsewhere, "org.example.Game");
+        environment.insert(QStringLiteral("FLATPAK_USER_DIR"), QString::fromStdString(elsewhere.native()));
+        break;
+    case Placed::UserInstallation:
+        installed = m_flatpaks->installInto(userInstallation, "org.example.Game");
+        break;
+    case Placed::SystemInstallation:
+        installed = m_flatpaks->installInto(systemInstallation, "org.example.Game");
+        break;
+    case Placed::ExtraInstallation:
+        installed = m_flatpaks->installInto(extra, "org.example.Game");
+        break;
+    case Placed::UserDirHidesDefault:
+        installed = m_flatpaks->installInto(userInstallation, "org.example.Game") &&
+                    m_flatpaks->installInto(elsewhere, "org.gnome.Calculator");
+        environment.insert(QStringLiteral("FLATPAK_USER_DIR"), QString::fromStdString(elsewhere.native()));
+        break;
+    case Placed::Nowhere:
+        installed = m_flatpaks->installInto(elsewhere, "org.example.Game");
+        break;
+    case Placed::PermissionStoreOnly:
+        Sandbox::makeDir(userInstallation / "db");
+        break;
+    case Placed::BrokenUserInstallation:
+        installed = m_flatpaks->installInto(extra, "org.example.Game");
+        FlatpakFixture::makeBroken(userInstallation);
+        break;
+    case Placed::BrokenSystemInstallation:
+        installed = m_flatpaks->installInto(userInstallation, "org.example.Game");
+        FlatpakFixture::makeBroken(extra);
+        break;
+    }
+    QVERIFY(installed);
+
+    const ProcessRun probe = runProcess(QStringLiteral(BRINDLEWICK_FLATPAK_PROBE), {}, environment);
+    QCOMPARE(probe.exitCode, 0);
+    QCOMPARE(probe.out, expected);
+    if (placed == Placed::PermissionStoreOnly)
+        QVERIFY(!FileSystem::exists(userInstallation / "repo"));
 }
 
 QTEST_GUILESS_MAIN(TestCleanupLinux)

@@ -57,6 +57,7 @@ void TestPackage::fields_data() {
     QTest::addRow("depends on Qt Widgets") << QByteArray("Depends") << QByteArray("libqt6widgets6 (>=");
     QTest::addRow("depends on libplist") << QByteArray("Depends") << QByteArray("libplist");
     QTest::addRow("depends on ICU") << QByteArray("Depends") << QByteArray("libicu");
+    QTest::addRow("depends on libflatpak") << QByteArray("Depends") << QByteArray("libflatpak0 (>=");
 }
 
 void TestPackage::fields() {

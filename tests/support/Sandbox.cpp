@@ -11,8 +11,9 @@
 
 namespace {
 const char* const kVariables[4] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "BRINDLEWICK_SYSTEM_ROOT"};
-// Unset for the sandbox's lifetime, so that the caches folder is the sandbox home's .cache.
-const char* const kCacheVariable = "XDG_CACHE_HOME";
+// Unset for the sandbox's lifetime, so that the caches folder is the sandbox home's .cache and the
+// user's flatpak installation the sandbox's data home's flatpak/.
+const char* const kUnsetVariables[2] = {"XDG_CACHE_HOME", "FLATPAK_USER_DIR"};
 
 timeval toTimeval(Date date) {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(date.time_since_epoch()).count();
@@ -37,9 +38,11 @@ Sandbox::Sandbox() {
         std::filesystem::create_directories(paths[i]);
         ::setenv(kVariables[i], paths[i].c_str(), 1);
     }
-    const char* cache = std::getenv(kCacheVariable);
-    m_savedCache = {kCacheVariable, cache != nullptr, cache ? cache : ""};
-    ::unsetenv(kCacheVariable);
+    for (int i = 0; i < 2; ++i) {
+        const char* old = std::getenv(kUnsetVariables[i]);
+        m_savedUnset[i] = {kUnsetVariables[i], old != nullptr, old ? old : ""};
+        ::unsetenv(kUnsetVariables[i]);
+    }
 }
 
 Sandbox::~Sandbox() {
@@ -56,7 +59,7 @@ Sandbox::~Sandbox() {
     ::chmod(root().c_str(), 0755);
     // QTemporaryDir cannot remove names that are not valid UTF-8; the native call can.
     std::filesystem::remove_all(root(), ec);
-    for (const Saved& saved : {m_saved[0], m_saved[1], m_saved[2], m_saved[3], m_savedCache}) {
+    for (const Saved& saved : {m_saved[0], m_saved[1], m_saved[2], m_saved[3], m_savedUnset[0], m_savedUnset[1]}) {
         if (saved.had)
             ::setenv(saved.name, saved.value.c_str(), 1);
         else

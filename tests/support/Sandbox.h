@@ -10,7 +10,8 @@
 
 // A private world for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and BRINDLEWICK_SYSTEM_ROOT
 // point into a fresh temporary folder for the sandbox's lifetime and are restored afterwards;
-// XDG_CACHE_HOME is unset meanwhile, so the caches folder is home()/.cache.
+// XDG_CACHE_HOME and FLATPAK_USER_DIR are unset meanwhile, so the caches folder is home()/.cache and
+// the user's flatpak installation dataHome()/flatpak.
 class Sandbox final {
 public:
     Sandbox();
@@ -47,5 +48,5 @@ private:
         std::string value;
     };
     Saved m_saved[4];
-    Saved m_savedCache;
+    Saved m_savedUnset[2];
 };

@@ -43,6 +43,65 @@ QByteArray icns(const QList<std::pair<QByteArray, QByteArray>>& entries) {
     return file + body;
 }
 
+// An ICNS file from raw entries whose lengths are written as given: a type and a declared length each.
+QByteArray rawIcns(quint32 total, const QList<std::tuple<QByteArray, quint32, QByteArray>>& entries) {
+    QByteArray file("icns");
+    putBigEndian(file, total);
+    for (const auto& [type, length, data] : entries) {
+        file.append(type);
+        putBigEndian(file, length);
+        file.append(data);
+    }
+    return file;
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small PNG whose header (with a correct checksum) claims `side` x `side` pixels.
+QByteArray pngClaiming(quint32 side) {
+    QByteArray bytes = png(16, Qt::magenta);
+    QByteArray claimed;
+    putBigEndian(claimed, side);
+    putBigEndian(claimed, side);
+    bytes.replace(16, 8, claimed); // width and height, right after the signature and "IHDR"
+    QByteArray crc;
+    putBigEndian(crc, crc32(bytes.mid(12, 17))); // over the type and the 13 bytes of data
+    bytes.replace(29, 4, crc);
+    return bytes;
+}
+
+// One colour at 4000 x 4000: a few kilobytes of PNG that decode to 16 million pixels. Made once.
+const QByteArray& hugePng() {
+    static const QByteArray bytes = png(4000, Qt::magenta);
+    return bytes;
+}
+
+// `count` entries of the same type and data.
+QList<std::pair<QByteArray, QByteArray>> repeated(int count, const QByteArray& type, const QByteArray& data) {
+    return QList<std::pair<QByteArray, QByteArray>>(count, {type, data});
+}
+
+// 16 x 16 of one colour, run-length coded as the old 'is32' entries are: each channel in turn, as a
+// run of 130 and a run of 126 of the same value.
+QByteArray rle24(QColor colour) {
+    QByteArray bytes;
+    for (const int value : {colour.red(), colour.green(), colour.blue()}) {
+        bytes.append(static_cast<char>(0x80 + 130 - 3));
+        bytes.append(static_cast<char>(value));
+        bytes.append(static_cast<char>(0x80 + 126 - 3));
+        bytes.append(static_cast<char>(value));
+    }
+    return bytes;
+}
+
 // The usual file: a red 32-pixel entry and a blue 128-pixel one.
 QByteArray twoSizes() {
     return icns({{"icp5", png(32, Qt::red)}, {"ic07", png(128, Qt::blue)}});
@@ -79,6 +138,10 @@ private Q_SLOTS:
     void namesFromTheDictionary();
     void badFilesGiveNothing_data();
     void badFilesGiveNothing();
+    void hostileFilesStayBounded_data();
+    void hostileFilesStayBounded();
+    void picksEachSizeFromAMixedIcon_data();
+    void picksEachSizeFromAMixedIcon();
     void pipeNamedAsIconDoesNotStall();
     void loadsInTheBackgroundAndCaches();
     void revalidateRereadsOnlyChangedBundles();
@@ -177,6 +240,97 @@ void TestAppIcons::badFilesGiveNothing() {
         QVERIFY(!image.isNull());
     if (QByteArray(QTest::currentDataTag()) != "header lies")
         QVERIFY(images.isEmpty());
+}
+
+void TestAppIcons::hostileFilesStayBounded_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("found");      // images for the two drawn sizes: none, or both
+    QTest::addColumn<qint64>("decoded"); // pixels decoded from the file
+    const QByteArray red = png(32, Qt::red);
+    const QByteArray good = icns({{"icp5", red}});
+    QByteArray truncatedPng = png(128, Qt::blue);
+    truncatedPng.chop(truncatedPng.size() / 2);
+
+    QTest::addRow("64 unknown entries of 4000 x 4000") << icns(repeated(64, "zzzz", hugePng())) << 0 << qint64(0);
+    QTest::addRow("64 known entries of 4000 x 4000") << icns(repeated(64, "ic10", hugePng())) << 0 << qint64(0);
+    QTest::addRow("a good entry after 64 unknown ones")
+        << icns(repeated(64, "zzzz", hugePng()) + QList<std::pair<QByteArray, QByteArray>>{{"icp5", red}}) << 2
+        << qint64(32 * 32);
+    QTest::addRow("entry length beyond the file")
+        << rawIcns(quint32(good.size()), {{"icp5", quint32(red.size() + 8 + 100), red}}) << 0 << qint64(0);
+    QTest::addRow("entry length zero") << rawIcns(quint32(good.size()), {{"icp5", 0, red}}) << 0 << qint64(0);
+    QTest::addRow("entry length inside its own header")
+        << rawIcns(quint32(good.size()), {{"icp5", 4, red}}) << 0 << qint64(0);
+    QTest::addRow("entry header cut short")
+        << rawIcns(quint32(good.size() + 4), {{"icp5", quint32(red.size() + 8), red}}) + QByteArray("ic07") << 0
+        << qint64(0);
+    QTest::addRow("total length zero") << rawIcns(0, {{"icp5", quint32(red.size() + 8), red}}) << 0 << qint64(0);
+    QTest::addRow("total length inside the header")
+        << rawIcns(4, {{"icp5", quint32(red.size() + 8), red}}) << 0 << qint64(0);
+    QTest::addRow("256 entries, one decoded") << icns(repeated(256, "icp5", red)) << 2 << qint64(32 * 32);
+    QTest::addRow("257 entries") << icns(repeated(257, "icp5", red)) << 0 << qint64(0);
+    // Its header is whole, so its size is paid for; the rows after it are missing.
+    QTest::addRow("truncated png") << icns({{"ic07", truncatedPng}}) << 0 << qint64(128 * 128);
+    QTest::addRow("png claiming 100000 x 100000") << icns({{"ic07", pngClaiming(100000)}}) << 0 << qint64(0);
+    QTest::addRow("png claiming 3000 x 3000, a good one to fall back on")
+        << icns({{"ic10", pngClaiming(3000)}, {"icp5", red}}) << 2 << qint64(32 * 32);
+    QTest::addRow("coded entry longer than raw pixels")
+        << icns({{"is32", QByteArray(4 * 16 * 16 * 64, '\x01')}}) << 0 << qint64(0);
+}
+
+void TestAppIcons::hostileFilesStayBounded() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, found);
+    QFETCH(qint64, decoded);
+    QVERIFY(bytes.size() <= AppIcons::maxFileBytes);
+    Sandbox sandbox;
+    const Path bundle = makeBundle(sandbox, "Hostile.app", "CFBundleIconFile", "Hostile", "Hostile.icns", bytes);
+    qint64 pixels = -1;
+    const QList<QImage> images = AppIcons::read(bundle, {32, 56}, &pixels);
+    QCOMPARE(images.size(), found);
+    for (const QImage& image : images)
+        QCOMPARE(centre(image), QColor(Qt::red));
+    QCOMPARE(pixels, decoded);
+    QVERIFY(pixels <= AppIcons::maxDecodedPixels);
+}
+
+void TestAppIcons::picksEachSizeFromAMixedIcon_data() {
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QList<QColor>>("colours");
+    QTest::addColumn<qint64>("decoded");
+    const QColor halfGreen(0, 255, 0, 128);
+    QTest::addRow("16 from the coded entry and its mask")
+        << QList<int>{16} << QList<QColor>{halfGreen} << qint64(2 * 16 * 16);
+    QTest::addRow("32 exact") << QList<int>{32} << QList<QColor>{Qt::red} << qint64(32 * 32);
+    QTest::addRow("64 passes over the unknown type") << QList<int>{64} << QList<QColor>{Qt::blue} << qint64(128 * 128);
+    QTest::addRow("200 from 512") << QList<int>{200} << QList<QColor>{Qt::yellow} << qint64(512 * 512);
+    QTest::addRow("1000 from the largest") << QList<int>{1000} << QList<QColor>{Qt::yellow} << qint64(512 * 512);
+    QTest::addRow("every size at once, each entry decoded once")
+        << QList<int>{1000, 16, 64, 32, 200} << QList<QColor>{Qt::yellow, halfGreen, Qt::blue, Qt::red, Qt::yellow}
+        << qint64(2 * 16 * 16 + 32 * 32 + 128 * 128 + 512 * 512);
+}
+
+void TestAppIcons::picksEachSizeFromAMixedIcon() {
+    QFETCH(QList<int>, sizes);
+    QFETCH(QList<QColor>, colours);
+    QFETCH(qint64, decoded);
+    // Out of order on purpose; the unknown type holds the closest size to 64 but is never decoded.
+    const QByteArray bytes = icns({{"ic09", png(512, Qt::yellow)},
+                                   {"zzzz", png(64, Qt::magenta)},
+                                   {"icp5", png(32, Qt::red)},
+                                   {"s8mk", QByteArray(16 * 16, '\x80')},
+                                   {"ic07", png(128, Qt::blue)},
+                                   {"is32", rle24(Qt::green)}});
+    Sandbox sandbox;
+    const Path bundle = makeBundle(sandbox, "Mixed.app", "CFBundleIconFile", "Mixed", "Mixed.icns", bytes);
+    qint64 pixels = -1;
+    const QList<QImage> images = AppIcons::read(bundle, sizes, &pixels);
+    QCOMPARE(images.size(), sizes.size());
+    for (qsizetype index = 0; index < sizes.size(); ++index) {
+        QCOMPARE(images.at(index).size(), QSize(sizes.at(index), sizes.at(index)));
+        QCOMPARE(centre(images.at(index)), colours.at(index));
+    }
+    QCOMPARE(pixels, decoded);
 }
 
 void TestAppIcons::pipeNamedAsIconDoesNotStall() {

@@ -19,10 +19,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,6 +63,10 @@ private Q_SLOTS:
     void statusMessageIsWhole_data();
     void statusMessageIsWhole();
     void symbolsResolve();
+    void symbolsFollowThePalette_data();
+    void symbolsFollowThePalette();
+    void tickBoxesShowInEitherPalette_data() { symbolsFollowThePalette_data(); }
+    void tickBoxesShowInEitherPalette();
     void symbolFallsBackAlongItsChain();
     void missingThemeShowsNothing();
 
@@ -536,6 +542,87 @@ void TestComponents::symbolsResolve() {
         }
     }
     QVERIFY(sawOpaque);
+}
+
+void TestComponents::symbolsFollowThePalette_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("light") << false;
+    QTest::addRow("dark") << true;
+}
+
+// Symbols are drawn in the palette's colours when they are drawn, so they stay visible in a dark
+// theme, and an icon made before a change of theme follows it.
+void TestComponents::symbolsFollowThePalette() {
+    QFETCH(bool, dark);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+    const QIcon toolbar = Symbols::icon(QStringLiteral("arrow.clockwise"));
+    const QIcon sidebar = Symbols::icon(QStringLiteral("trash"), Symbols::Tint::accent);
+    Symbols::Label label(QStringLiteral("lock"), 32, &Look::secondary);
+    if (dark) {
+        QPalette palette = desktop;
+        palette.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+        palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
+        palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+        QApplication::setPalette(palette);
+        QCoreApplication::sendPostedEvents();
+    }
+    const QPalette palette = QApplication::palette();
+    // The colour of the symbol's most opaque pixel.
+    const auto inkOf = [](const QImage& image) {
+        QColor ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() > ink.alpha() || !ink.isValid())
+                    ink = pixel;
+            }
+        }
+        return ink;
+    };
+    const QColor window = palette.color(QPalette::Window);
+    const QColor drawn = inkOf(toolbar.pixmap(16).toImage());
+    QCOMPARE(drawn.rgb(), palette.color(QPalette::WindowText).rgb());
+    QVERIFY2(Look::contrast(drawn, window) >= 3.0, qPrintable(drawn.name()));
+    QCOMPARE(inkOf(sidebar.pixmap(16).toImage()).rgb(), palette.color(QPalette::Highlight).rgb());
+    QCOMPARE(inkOf(sidebar.pixmap(QSize(16, 16), QIcon::Selected).toImage()).rgb(),
+             palette.color(QPalette::HighlightedText).rgb());
+    QCOMPARE(inkOf(toolbar.pixmap(QSize(16, 16), QIcon::Disabled).toImage()).rgb(),
+             palette.color(QPalette::Disabled, QPalette::WindowText).rgb());
+    QCOMPARE(inkOf(label.pixmap().toImage()).rgb(), Look::secondary(palette).rgb());
+}
+
+// An unticked box shows on the list's background in either palette: its outline stands out.
+void TestComponents::tickBoxesShowInEitherPalette() {
+    QFETCH(bool, dark);
+    QPalette palette = QApplication::palette();
+    if (dark) {
+        palette.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+        palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    }
+    QTreeView list;
+    list.setPalette(palette);
+    for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked}) {
+        QImage image(24, 24, QImage::Format_RGB32);
+        const QColor base = palette.color(QPalette::Base);
+        image.fill(base);
+        QPainter painter(&image);
+        FileRow::drawCheck(&painter, QRect(4, 4, 16, 16), state, palette, &list);
+        painter.end();
+        int standing = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                standing += Look::contrast(image.pixelColor(x, y), base) >= 3.0 ? 1 : 0;
+        }
+        // At least most of a 16-pixel box's outline.
+        QVERIFY2(standing >= 40, qPrintable(QStringLiteral("state %1: %2 pixels").arg(int(state)).arg(standing)));
+    }
 }
 
 void TestComponents::symbolFallsBackAlongItsChain() {

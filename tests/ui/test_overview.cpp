@@ -34,6 +34,8 @@ private Q_SLOTS:
     void rowStatuses();
     void lockedTrashShowsNoticeAndNoAccess();
     void rowOpensItsCategory();
+    void keyboardOpensTheFocusedRow_data();
+    void keyboardOpensTheFocusedRow();
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
@@ -219,6 +221,32 @@ void TestOverview::rowOpensItsCategory() {
           Category::installers, Category::oldDownloads, Category::largeFiles, Category::iosBackups})
         tops.push_back(view->row(category)->mapTo(view.get(), QPoint()).y());
     QVERIFY(std::is_sorted(tops.begin(), tops.end()));
+}
+
+void TestOverview::keyboardOpensTheFocusedRow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addRow("Return") << int(Qt::Key_Return);
+    QTest::addRow("Enter") << int(Qt::Key_Enter);
+    QTest::addRow("Space") << int(Qt::Key_Space);
+}
+
+// Tab walks the rows in reading order, the focused row shows a ring, and the key opens it.
+void TestOverview::keyboardOpensTheFocusedRow() {
+    QFETCH(int, key);
+    auto view = makeView();
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    view->activateWindow();
+    QWidget* first = view->row(Category::caches);
+    QWidget* second = view->row(Category::logs);
+    const QImage unfocused = first->grab().toImage();
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasFocus());
+    QVERIFY(first->grab().toImage() != unfocused);
+    QTest::keyClick(view->focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(second->hasFocus());
+    QTest::keyClick(second, Qt::Key(key));
+    QTRY_COMPARE(m_opened, std::vector<CleanCategory>{Category::logs});
 }
 
 QTEST_MAIN(TestOverview)

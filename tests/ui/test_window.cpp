@@ -7,7 +7,10 @@
 #include "ContentView.h"
 #include "DropHighlight.h"
 #include "FileList.h"
+#include "FullDiskAccessNotice.h"
 #include "HomeFixture.h"
+#include "Outcome.h"
+#include "OutcomeBanner.h"
 #include "OverviewView.h"
 #include "Preferences.h"
 #include "Sandbox.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -26,6 +30,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -59,6 +64,8 @@ private Q_SLOTS:
     void sidebarStatus();
     void sidebarStatusFollowsRealScan();
     void settingsWindowOpensOnceAndWrites();
+    void trashFigureFollowsAnUninstall();
+    void speaksThisPlatform();
     void dropHighlightFollowsNavigation();
     void returnIsNeverRemoval_data();
     void returnIsNeverRemoval();
@@ -348,6 +355,105 @@ void TestWindow::returnIsNeverRemoval() {
     QVERIFY(std::filesystem::exists(a) && std::filesystem::exists(b) && std::filesystem::exists(app));
     QVERIFY(!content().cleanup().record(Category::logs).outcome);
     QVERIFY(!content().apps().outcome());
+}
+
+// The Trash's figure follows an uninstall, which moves files to the Trash from another screen.
+void TestWindow::trashFigureFollowsAnUninstall() {
+    const HomeFixture home(*m_sandbox);
+    home.trashFile("old.txt", 8'000);
+    const Path app = home.installApp("Editor", "com.example.editor");
+    Sandbox::makeFile(app / "Contents" / "Resources" / "payload.bin", 400'000);
+    content().cleanup().scan(Category::trash);
+    QVERIFY(settle());
+    const QString before = content().sidebarRow(Category::trash)->statusText();
+    QCOMPARE(before, QStringLiteral("8 KB"));
+
+    clickSidebar(content().sidebar(), QStringLiteral("Applications"));
+    QVERIFY(settle());
+    content().apps().setSelection(app);
+    QTRY_VERIFY_WITH_TIMEOUT(!content().apps().scanning(), 20000);
+    QVERIFY(settle());
+    QVERIFY(content().apps().uninstall());
+    QVERIFY(settle());
+    QVERIFY(!std::filesystem::exists(app));
+    QTRY_VERIFY(content().sidebarRow(Category::trash)->statusText() != before &&
+                content().sidebarRow(Category::trash)->statusText() != QStringLiteral("busy"));
+    QCOMPARE(content().cleanup().record(Category::trash).items.size(), std::size_t(2));
+}
+
+namespace {
+
+// Every text a person can read in the widget and its children: labels, buttons, actions and their
+// tips, placeholders, window titles, list rows.
+QStringList visibleTexts(QWidget* root) {
+    QStringList texts{root->windowTitle(), root->toolTip()};
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets << root;
+    for (QWidget* widget : widgets) {
+        texts << widget->toolTip() << widget->accessibleName();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            texts << edit->placeholderText();
+        if (auto* list = qobject_cast<QAbstractItemView*>(widget); list && list->model()) {
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                texts << list->model()->index(row, 0).data().toString();
+        }
+        for (QAction* action : widget->actions())
+            texts << action->text() << action->toolTip();
+    }
+    return texts;
+}
+
+} // namespace
+
+// No text shown on this desktop names another platform's things, on any screen, in the menus or
+// in the notices and banners the screens show.
+void TestWindow::speaksThisPlatform() {
+    const HomeFixture home(*m_sandbox);
+    home.log("a.log", 8'000);
+    const Path app = home.installApp("Editor", "com.example.editor");
+    const QRegularExpression firstPlatform(
+        QStringLiteral("\\bMac\\b|Finder|macOS|Full Disk Access|System Settings|Privacy|Xcode|Homebrew"));
+    QStringList seen;
+    const auto check = [&](QWidget* widget) {
+        for (const QString& text : visibleTexts(widget)) {
+            QVERIFY2(!text.contains(firstPlatform), qPrintable(text));
+            seen << text;
+        }
+    };
+    content().cleanup().scanAll();
+    QVERIFY(settle());
+    check(m_window.get());
+    for (QAction* menu : m_window->menuBar()->actions()) {
+        for (QAction* action : menu->menu()->actions())
+            QVERIFY2(!action->text().contains(firstPlatform), qPrintable(action->text()));
+    }
+    std::vector<Pane> panes{Pane::makeApps()};
+    for (const CleanCategory category : CleanCategory::allCases())
+        panes.push_back(Pane::makeCategory(category));
+    for (const Pane& pane : panes) {
+        content().nav().setPane(pane);
+        QVERIFY(settle());
+        if (pane.kind() == Pane::apps) {
+            content().apps().setSelection(app);
+            QTRY_VERIFY_WITH_TIMEOUT(!content().apps().scanning(), 20000);
+            QVERIFY(settle());
+        }
+        check(content().screen());
+    }
+    // What shows only now and then.
+    Outcome failed;
+    failed.failed = {"/x"};
+    OutcomeBanner banner(failed);
+    check(&banner);
+    FullDiskAccessNotice notice([] {});
+    check(&notice);
+    // The texts were really read: the replacements are among them.
+    QVERIFY(seen.contains(QStringLiteral("Scan Again")) || seen.contains(QStringLiteral("Scan This Computer")));
+    QVERIFY(seen.contains(QStringLiteral("Show in Folder")));
 }
 
 QTEST_MAIN(TestWindow)
