@@ -5,7 +5,7 @@
 //      result while it is shown, against the store applying the same result with no window;
 //  (c) start-up to the first shown window, against a bare QMainWindow built the same way (each in
 //      a fresh process). The bare window draws no text; a second line shows the same window with one
-//      label, the least any window with text pays (the font database is read on first use).
+//      label, the least any window with text pays (font files opened, glyphs drawn).
 //
 // Usage: bench_window HOME_DIR [RUNS]            (HOME_DIR holds home/, config/, data/, system/)
 //        bench_window --startup app|bare|label   (one start-up, prints milliseconds; used by the above)
