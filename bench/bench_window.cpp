@@ -4,10 +4,11 @@
 //  (b) a category with 20,000 items: showing it, ticking all of them and applying a new scan
 //      result while it is shown, against the store applying the same result with no window;
 //  (c) start-up to the first shown window, against a bare QMainWindow built the same way (each in
-//      a fresh process).
+//      a fresh process). The bare window draws no text; a second line shows the same window with one
+//      label, the least any window with text pays (font files opened, glyphs drawn).
 //
-// Usage: bench_window HOME_DIR [RUNS]      (HOME_DIR holds home/, config/, data/, system/)
-//        bench_window --startup app|bare   (one start-up, prints milliseconds; used by the above)
+// Usage: bench_window HOME_DIR [RUNS]            (HOME_DIR holds home/, config/, data/, system/)
+//        bench_window --startup app|bare|label   (one start-up, prints milliseconds; used by the above)
 #include "ActionBar.h"
 #include "BrindlewickApp.h"
 #include "CategoryView.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QProcess>
@@ -98,14 +100,17 @@ void pointEnvironmentAt(const std::string& dir) {
 }
 
 // (c) One start-up in this process: from main() to the window shown and painted once.
-int startup(int argc, char** argv, bool app, Clock::time_point mainEntered) {
+int startup(int argc, char** argv, const std::string& kind, Clock::time_point mainEntered) {
     QApplication application(argc, argv);
     std::unique_ptr<QMainWindow> window;
-    if (app) {
+    if (kind == "app") {
         window = std::make_unique<BrindlewickApp>();
     } else {
         window = std::make_unique<QMainWindow>();
-        window->setCentralWidget(new QListWidget);
+        if (kind == "label")
+            window->setCentralWidget(new QLabel(QStringLiteral("Brindlewick")));
+        else
+            window->setCentralWidget(new QListWidget);
         window->resize(1080, 680);
     }
     window->show();
@@ -153,7 +158,7 @@ int main(int argc, char** argv) {
     const auto mainEntered = Clock::now();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc == 3 && std::string(argv[1]) == "--startup")
-        return startup(argc, argv, std::string(argv[2]) == "app", mainEntered);
+        return startup(argc, argv, argv[2], mainEntered);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_window HOME_DIR [RUNS]\n");
         return 2;
@@ -256,14 +261,17 @@ int main(int argc, char** argv) {
     if (onlyLists)
         return 0;
     // (c) Start-up, each in a fresh process, alternating.
-    std::vector<double> appStart, bareStart;
-    childStartup(argv[0], "bare"); // warm the file cache for both
+    std::vector<double> appStart, bareStart, labelStart;
+    childStartup(argv[0], "bare"); // warm the file cache for all
     for (int run = 0; run < std::max(runs, 5); ++run) {
         bareStart.push_back(childStartup(argv[0], "bare"));
+        labelStart.push_back(childStartup(argv[0], "label"));
         appStart.push_back(childStartup(argv[0], "app"));
     }
     std::printf("(c) start-up to the first painted window, median of %zu runs\n", appStart.size());
     std::printf("  bare QMainWindow: %.1f ms (reference)\n", median(bareStart));
+    std::printf("  with one label:   %.1f ms  ratio %.2f (any window with text)\n", median(labelStart),
+                median(labelStart) / median(bareStart));
     std::printf("  Brindlewick:      %.1f ms  ratio %.2f\n", median(appStart), median(appStart) / median(bareStart));
     return 0;
 }

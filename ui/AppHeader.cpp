@@ -26,6 +26,9 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
 
     m_name->setFont(Look::font(Look::TextStyle::title2, font(), QFont::DemiBold));
     m_name->setTextFormat(Qt::PlainText);
+    // Takes the width the row gives it and shortens the name to fit, rather than widening the header.
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->setMinimumWidth(1);
 
     // A line the user can select and copy: a frameless read-only field. While it has the focus it
     // holds the whole text, so a copy never carries the shortening.
@@ -40,6 +43,7 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
     m_identityLine->setContentsMargins(0, 0, 0, 0);
     m_identityLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_identityLine->installEventFilter(this);
+    m_name->installEventFilter(this);
 
     QPalette lastUsed = palette();
     lastUsed.setColor(QPalette::WindowText, Look::secondary(palette()));
@@ -81,15 +85,21 @@ QString AppHeader::identityLine(const AppInfo& app) {
 
 void AppHeader::setApp(const AppInfo& app) {
     m_app = app;
-    m_name->setText(app.name);
     m_identity = identityLine(app);
     m_lastUsed->setText(Format::relative(app.lastUsed));
+    elideName();
     elideIdentity();
     updateIcon();
 }
 
 QString AppHeader::nameText() const {
+    return m_app.name;
+}
+QString AppHeader::shownName() const {
     return m_name->text();
+}
+QString AppHeader::nameToolTip() const {
+    return m_name->toolTip();
 }
 QString AppHeader::identityText() const {
     return m_identity;
@@ -115,14 +125,22 @@ void AppHeader::elideIdentity() {
     m_identityLine->setToolTip(m_identityLine->text() == m_identity ? QString() : m_identity);
 }
 
+void AppHeader::elideName() {
+    m_name->setText(m_name->fontMetrics().elidedText(m_app.name, Qt::ElideRight, m_name->width()));
+    m_name->setToolTip(m_name->text() == m_app.name ? QString() : m_app.name);
+}
+
 bool AppHeader::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_identityLine &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::Resize))
         elideIdentity();
+    if (watched == m_name && event->type() == QEvent::Resize)
+        elideName();
     return QWidget::eventFilter(watched, event);
 }
 
 void AppHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    elideName();
     elideIdentity();
 }

@@ -26,7 +26,11 @@ public:
     // "Version 1.2  ·  com.example.editor"; either part alone without the separator; empty without both.
     static QString identityLine(const AppInfo& app);
 
+    // The whole name; shownName() is the name as drawn, shortened with "…" when the header is too narrow.
     QString nameText() const;
+    QString shownName() const;
+    // The tooltip of the name: the whole name while it is shortened, else empty.
+    QString nameToolTip() const;
     // The whole identity line, also when the shown text is shortened.
     QString identityText() const;
     QString lastUsedText() const;
@@ -39,6 +43,7 @@ protected:
 private:
     void updateIcon();
     void elideIdentity();
+    void elideName();
 
     AppIcons* m_icons;
     AppInfo m_app;

@@ -47,6 +47,31 @@ QRect AppRow::trailingRect(const QStyleOptionViewItem& option, const QModelIndex
     return {};
 }
 
+QRect AppRow::nameRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QRect row = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    // The texts start after the icon and end at least 8 points before the trailing item.
+    const int textLeft = row.left() + iconSize + spacing;
+    const QRect trailing = trailingRect(option, index);
+    const int textRight = trailing.isValid() ? trailing.left() - 8 : row.right() + 1;
+    const QFontMetrics nameMetrics(option.font);
+    const QFontMetrics captionMetrics(Look::font(Look::TextStyle::caption, option.font));
+    const int textHeight = nameMetrics.height() + 1 + captionMetrics.height();
+    const int top = row.center().y() - textHeight / 2;
+    return {textLeft, top, std::max(0, textRight - textLeft), nameMetrics.height()};
+}
+
+QString AppRow::shownName(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return QFontMetrics(option.font)
+        .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, nameRect(option, index).width());
+}
+
+QString AppRow::toolTipAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& point) const {
+    if (trailingOf(index) == Trailing::Lock && trailingRect(option, index).contains(point))
+        return PlatformWords::say(QStringLiteral("Part of macOS"));
+    const QString name = index.data(Qt::DisplayRole).toString();
+    return shownName(option, index) == name ? QString() : name;
+}
+
 void AppRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -86,35 +111,30 @@ void AppRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const 
                           index.data(AppListModel::SizeTextRole).toString());
     }
 
-    // The texts end at least 8 points before the trailing item.
-    const int textLeft = iconRect.right() + 1 + spacing;
-    const int textRight = trailing.isValid() ? trailing.left() - 8 : row.right();
-    const QFontMetrics nameMetrics(option.font);
+    const QRect name = nameRect(option, index);
     const QFont captionFont = Look::font(Look::TextStyle::caption, option.font);
     const QFontMetrics captionMetrics(captionFont);
-    const int textHeight = nameMetrics.height() + 1 + captionMetrics.height();
-    const int top = row.center().y() - textHeight / 2;
-    const int width = std::max(0, textRight - textLeft);
-
+    // Clipped to their own boxes, so a name never runs into the size or out of the row.
     painter->setFont(option.font);
     painter->setPen(primary);
-    painter->drawText(QRect(textLeft, top, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
+    painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName(option, index));
+    const QRect caption(name.left(), name.bottom() + 2, name.width(), captionMetrics.height());
     painter->setFont(captionFont);
     painter->setPen(secondary);
     painter->drawText(
-        QRect(textLeft, top + nameMetrics.height() + 1, width, captionMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        captionMetrics.elidedText(index.data(AppListModel::LastUsedRole).toString(), Qt::ElideRight, width));
+        caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        captionMetrics.elidedText(index.data(AppListModel::LastUsedRole).toString(), Qt::ElideRight, caption.width()));
     painter->restore();
 }
 
 bool AppRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                        const QModelIndex& index) {
-    if (event && event->type() == QEvent::ToolTip && trailingOf(index) == Trailing::Lock &&
-        trailingRect(option, index).contains(event->pos())) {
-        QToolTip::showText(event->globalPos(), PlatformWords::say(QStringLiteral("Part of macOS")), view);
-        return true;
+    if (event && event->type() == QEvent::ToolTip) {
+        const QString text = toolTipAt(option, index, event->pos());
+        if (!text.isEmpty()) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
+        }
     }
     QToolTip::hideText();
     return event && event->type() == QEvent::ToolTip;

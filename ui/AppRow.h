@@ -24,4 +24,10 @@ public:
     enum class Trailing { None, Lock, Size };
     static Trailing trailingOf(const QModelIndex& index);
     QRect trailingRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // Where the name is drawn, and the name as drawn there: shortened with "…" when it does not fit.
+    QRect nameRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    QString shownName(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The tooltip at a point of the row: "Part of macOS" over the lock, the whole name anywhere else
+    // while the name is shortened, else nothing.
+    QString toolTipAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& point) const;
 };

@@ -209,7 +209,11 @@ void AppsView::buildToolbar() {
     m_search->setPlaceholderText(QStringLiteral("Search applications"));
     m_search->setClearButtonEnabled(true);
     m_search->setAcceptDrops(false); // a dropped application goes to the window, not into the text
-    m_search->setMinimumWidth(180);
+    // Narrow enough that the smallest window with the widest sidebar keeps it in the toolbar, wide
+    // enough for a word or two of the prompt and the clear button; it grows into any spare width.
+    m_search->setMinimumWidth(m_search->fontMetrics().horizontalAdvance(QStringLiteral("Search apps")) +
+                              2 * m_search->sizeHint().height());
+    m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_search->setText(m_store.search());
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text != m_store.search())

@@ -11,11 +11,14 @@
 #include "SidebarRow.h"
 #include "Symbols.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,6 +44,29 @@ Pane paneOf(int code) {
     if (code == -2)
         return Pane::makeApps();
     return Pane::makeCategory(static_cast<CleanCategory::Value>(code));
+}
+
+// The height of the tallest item kind the screens put in the toolbar, measured on samples made in
+// the toolbar so that they take its font, style and icon size.
+int tallestToolbarItem(QToolBar* toolbar) {
+    auto* button = new QToolButton(toolbar);
+    button->setToolButtonStyle(toolbar->toolButtonStyle());
+    button->setIconSize(toolbar->iconSize());
+    button->setText(QStringLiteral("Xy"));
+    QPixmap square(toolbar->iconSize());
+    square.fill(Qt::transparent);
+    button->setIcon(QIcon(square));
+    auto* picker = new QComboBox(toolbar);
+    picker->addItem(QStringLiteral("Xy"));
+    auto* field = new QLineEdit(toolbar);
+    field->setClearButtonEnabled(true);
+    int tallest = 0;
+    for (QWidget* sample : std::initializer_list<QWidget*>{button, picker, field}) {
+        sample->ensurePolished();
+        tallest = std::max(tallest, sample->sizeHint().height());
+        delete sample;
+    }
+    return tallest;
 }
 
 } // namespace
@@ -74,6 +100,10 @@ ContentView::ContentView(QWidget* parent)
     m_toolbar->setFloatable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolbar->setIconSize(QSize(16, 16));
+    // Every screen's toolbar is as tall as the tallest kind of item a screen places (a tool button
+    // with icon and text, a picker, a search field): the title holds that height, so the screen
+    // below starts at the same place on all of them.
+    m_title->setMinimumHeight(tallestToolbarItem(m_toolbar));
     m_toolbar->addWidget(m_title);
     auto* spacer = new QWidget(m_toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void toggleFollowsTheSetting();
     void listFollowsTheStoreBothWays();
     void trailingItemOfARow();
+    void longNamesAreShortenedWithAnEllipsis_data();
+    void longNamesAreShortenedWithAnEllipsis();
     void modelUnderTester();
     void identityLine_data();
     void identityLine();
@@ -356,6 +358,78 @@ void TestAppsView::trailingItemOfARow() {
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("Part of the system"));
     QVERIFY(row->trailingRect(option, loose).isNull());
+}
+
+void TestAppsView::longNamesAreShortenedWithAnEllipsis_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("bundleID");
+    QTest::addColumn<bool>("shortened");
+    const QString words = QStringLiteral("The Remarkably Long Name of an Application That Nobody Could Ever Fit on "
+                                         "One Line of Any Reasonable Window Whatsoever");
+    QTest::addRow("short") << "Editor"
+                           << "com.example.editor" << false;
+    QTest::addRow("long, with its size") << words << "com.example.long" << true;
+    QTest::addRow("long, protected (lock)") << words << "com.apple.long" << true;
+    QTest::addRow("one long word") << QString(120, QLatin1Char('W')) << "com.example.word" << true;
+}
+
+// A name too long for its place ends in "…" inside its row and its header, with the whole name as
+// tooltip; one that fits is drawn whole with no tooltip.
+void TestAppsView::longNamesAreShortenedWithAnEllipsis() {
+    QFETCH(QString, name);
+    QFETCH(QString, bundleID);
+    QFETCH(bool, shortened);
+    const Path app = makeApp(name.toStdString() + ".app", bundleID);
+    showLoaded();
+    QCOMPARE(m_view->listModel()->rowCount(), 1);
+    const QModelIndex index = m_view->listModel()->index(0);
+    QCOMPARE(index.data().toString(), name);
+
+    // The list row.
+    auto* row = qobject_cast<AppRow*>(m_view->appList()->itemDelegate());
+    QVERIFY(row);
+    QStyleOptionViewItem option;
+    option.rect = m_view->appList()->visualRect(index);
+    option.font = m_view->appList()->font();
+    QVERIFY(option.rect.width() <= m_view->appList()->viewport()->width());
+    const QRect place = row->nameRect(option, index);
+    const QString shown = row->shownName(option, index);
+    QVERIFY(option.rect.contains(place));
+    const QRect trailing = row->trailingRect(option, index);
+    QVERIFY(trailing.isValid()); // a size or a lock
+    QVERIFY(place.right() < trailing.left());
+    QVERIFY2(QFontMetrics(option.font).horizontalAdvance(shown) <= place.width(), qPrintable(shown));
+    QCOMPARE(shown.endsWith(QStringLiteral("\u2026")), shortened);
+    QCOMPARE(shown == name, !shortened);
+    if (shortened)
+        QVERIFY(name.startsWith(shown.chopped(1)));
+    QCOMPARE(row->toolTipAt(option, index, place.center()), shortened ? name : QString());
+
+    // The detail's header: the name fits beside "Show in Finder", which stays whole.
+    m_store->setSelection(app);
+    QVERIFY(settle());
+    AppHeader* header = m_view->header();
+    QCOMPARE(header->nameText(), name);
+    QVERIFY(header->width() <= m_view->detail()->width());
+    QVERIFY(header->rect().contains(header->showInFinderButton()->geometry()));
+    QCOMPARE(header->shownName().endsWith(QStringLiteral("\u2026")), shortened);
+    QCOMPARE(header->shownName() == name, !shortened);
+    QCOMPARE(header->nameToolTip(), shortened ? name : QString());
+    auto* label = header->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(label != nullptr);
+    for (QLabel* candidate : header->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (candidate->text() == header->shownName())
+            label = candidate;
+    }
+    QCOMPARE(label->text(), header->shownName());
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    QVERIFY(label->geometry().right() < header->showInFinderButton()->geometry().left());
+
+    // Narrower: the header's name shortens further, still whole letters and the ellipsis.
+    m_view->resize(760, 640);
+    QVERIFY(settle());
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    QVERIFY(header->rect().contains(header->showInFinderButton()->geometry()));
 }
 
 void TestAppsView::modelUnderTester() {

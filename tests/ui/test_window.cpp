@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -33,6 +34,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 
 #include <filesystem>
@@ -67,6 +69,9 @@ private Q_SLOTS:
     void dropHighlightFollowsNavigation();
     void returnIsNeverRemoval_data();
     void returnIsNeverRemoval();
+    void toolbarHeightIsTheSameOnEveryScreen_data();
+    void toolbarHeightIsTheSameOnEveryScreen();
+    void searchFieldStaysInTheToolbarAtMinimumWidth();
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
@@ -453,3 +458,72 @@ void TestWindow::speaksThisPlatform() {
 
 QTEST_MAIN(TestWindow)
 #include "test_window.moc"
+
+void TestWindow::toolbarHeightIsTheSameOnEveryScreen_data() {
+    QTest::addColumn<int>("screen"); // -1 overview, -2 apps, -3 no selection, else a category
+    QTest::addRow("overview") << -1;
+    QTest::addRow("no selection") << -3;
+    QTest::addRow("apps") << -2;
+    for (const CleanCategory category : CleanCategory::allCases())
+        QTest::addRow("%s", qPrintable(category.title())) << int(category.operator CleanCategory::Value());
+}
+
+// Switching screens never moves the content: the toolbar and the top of the screen below it stay put.
+void TestWindow::toolbarHeightIsTheSameOnEveryScreen() {
+    QFETCH(int, screen);
+    std::optional<Pane> pane;
+    if (screen == -1)
+        pane = Pane::makeOverview();
+    else if (screen == -2)
+        pane = Pane::makeApps();
+    else if (screen >= 0)
+        pane = Pane::makeCategory(static_cast<Category::Value>(screen));
+    const auto measure = [this] {
+        QApplication::processEvents();
+        content().layout()->activate();
+        QApplication::processEvents();
+        return std::pair(content().toolbar()->height(), content().screen()->mapTo(&content(), QPoint(0, 0)).y());
+    };
+    const auto overview = measure();
+    QVERIFY(overview.first > 0);
+    QVERIFY(overview.second >= overview.first);
+    content().nav().setPane(pane);
+    const auto shown = measure();
+    QCOMPARE(shown.first, overview.first);
+    QCOMPARE(shown.second, overview.second);
+    // The toolbar holds the screen's items at their full height.
+    for (QAction* action : content().screen()->actions()) {
+        QWidget* item = content().toolbar()->widgetForAction(action);
+        QVERIFY(item != nullptr);
+        QVERIFY2(item->isVisible(), qPrintable(action->text()));
+        QVERIFY2(content().toolbar()->rect().contains(item->geometry()), qPrintable(action->text()));
+        QVERIFY2(item->height() >= item->sizeHint().height(), qPrintable(action->text()));
+    }
+}
+
+// At the smallest window with the widest sidebar, every item of the apps screen stays in the toolbar.
+void TestWindow::searchFieldStaysInTheToolbarAtMinimumWidth() {
+    m_window->resize(600, 300);
+    QTRY_COMPARE(content().size(), QSize(940, 580));
+    auto* splitter = qobject_cast<QSplitter*>(content().sidebar()->parentWidget());
+    QVERIFY(splitter != nullptr);
+    splitter->setSizes({600, 400});
+    QCOMPARE(content().sidebar()->width(), 280);
+    content().nav().setPane(Pane::makeApps());
+    auto* apps = qobject_cast<AppsView*>(content().screen());
+    QVERIFY(apps != nullptr);
+    QApplication::processEvents();
+    QToolBar* toolbar = content().toolbar();
+    QLineEdit* search = apps->searchField();
+    QVERIFY(search->isVisible());
+    QCOMPARE(search->parentWidget(), toolbar);
+    QVERIFY(toolbar->rect().contains(search->geometry()));
+    // Wide enough to read a word or two of the prompt.
+    QVERIFY(search->width() >= search->fontMetrics().horizontalAdvance(QStringLiteral("Search apps")));
+    // Nothing went into the overflow.
+    auto* overflow = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(overflow != nullptr);
+    QVERIFY(!overflow->isVisible());
+    for (QAction* action : apps->actions())
+        QVERIFY2(toolbar->widgetForAction(action)->isVisible(), qPrintable(action->text()));
+}
