@@ -15,8 +15,15 @@
 // current environment ($HOME, the XDG variables, the system root), read afresh on every call.
 namespace CleanupLocations {
 
-// App Caches: folders each of whose children is one application's cache ($XDG_CACHE_HOME).
+// App Caches: folders each of whose children is one application's cache ($XDG_CACHE_HOME). A caches
+// folder that is or holds one of userDataFolders() is left out.
 std::vector<Path> cacheFolders();
+// The folders of the user's own settings, data and files: the config, data and state folders and
+// the user folders of user-dirs.dirs (or their usual places), resolved. No cache item is one of them
+// or holds one, whatever the environment says.
+std::vector<Path> userDataFolders();
+// Whether the folder is one of `kept` (from userDataFolders()) or lies above one.
+bool holdsUserData(const Path& folder, const std::vector<Path>& kept);
 // Parts of a caches folder (or of a sandboxed application's cache) that hold the user's own work
 // rather than a cache, each as its path below that folder, piece by piece. A piece ending in "*"
 // matches every name that begins with what comes before the star.

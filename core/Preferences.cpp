@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -19,17 +18,9 @@ namespace {
 // The file holds three short lines; anything much larger is not ours to read or rewrite.
 constexpr qint64 kMaxFileBytes = 64 * 1024;
 
-QString environmentPath(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? QString::fromLocal8Bit(value) : QString();
-}
-
 QString configFolder() {
-    // The base directory rules ignore a relative XDG_CONFIG_HOME.
-    const QString configured = environmentPath("XDG_CONFIG_HOME");
-    if (configured.startsWith(QLatin1Char('/')))
-        return configured;
-    return QString::fromStdString(FileSystem::home().native()) + QStringLiteral("/.config");
+    // The shared rule for base folders: a relative value, "/", the home or a folder above it is ignored.
+    return QFile::decodeName(FileSystem::xdgBaseFolder("XDG_CONFIG_HOME", ".config").native().c_str());
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 
 namespace CleanupLocations {
 namespace {
@@ -140,6 +143,17 @@ constexpr std::array<UserFolderKey, 4> kUserFolders = {{
     {UserFolder::Desktop, "XDG_DESKTOP_DIR", "Desktop"},
     {UserFolder::Videos, "XDG_VIDEOS_DIR", "Videos"},
 }};
+// Every user folder that user-dirs.dirs may name, with its usual place below the home.
+constexpr std::array<std::pair<const char*, const char*>, 8> kAllUserDirs = {{
+    {"XDG_DESKTOP_DIR", "Desktop"},
+    {"XDG_DOCUMENTS_DIR", "Documents"},
+    {"XDG_DOWNLOAD_DIR", "Downloads"},
+    {"XDG_MUSIC_DIR", "Music"},
+    {"XDG_PICTURES_DIR", "Pictures"},
+    {"XDG_PUBLICSHARE_DIR", "Public"},
+    {"XDG_TEMPLATES_DIR", "Templates"},
+    {"XDG_VIDEOS_DIR", "Videos"},
+}};
 // user-dirs.dirs holds a few lines; anything far larger is not one.
 constexpr std::int64_t kUserDirsMaxBytes = 64 * 1024;
 
@@ -214,7 +228,47 @@ std::optional<Path> parseValue(std::string_view value, const Path& home) {
 } // namespace
 
 std::vector<Path> cacheFolders() {
-    return resolveAll(kCacheFolders);
+    std::vector<Path> folders = resolveAll(kCacheFolders);
+    const std::vector<Path> kept = userDataFolders();
+    std::erase_if(folders, [&kept](const Path& folder) { return holdsUserData(folder, kept); });
+    return folders;
+}
+
+std::vector<Path> userDataFolders() {
+    const Path home = FileSystem::home();
+    std::vector<Path> folders{xdgFolder("XDG_CONFIG_HOME", ".config"), xdgFolder("XDG_DATA_HOME", ".local/share"),
+                              xdgFolder("XDG_STATE_HOME", ".local/state")};
+    std::map<std::string, Path> named;
+    const Path file = xdgFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs";
+    if (const std::optional<std::string> text = FileSystem::readFile(file, kUserDirsMaxBytes))
+        named = parseUserDirs(*text, home);
+    for (const auto& [key, usual] : kAllUserDirs) {
+        const auto found = named.find(key);
+        folders.push_back(found != named.end() ? found->second : home / usual);
+    }
+    std::error_code error;
+    const Path ownHome = std::filesystem::weakly_canonical(home, error);
+    std::vector<Path> resolved;
+    for (const Path& folder : folders) {
+        Path real = std::filesystem::weakly_canonical(folder, error);
+        if (error)
+            real = folder.lexically_normal();
+        // The home is user-dirs' way of saying "not set"; the home itself is guarded by the base-folder rule.
+        if (!real.empty() && real != ownHome)
+            resolved.push_back(std::move(real));
+    }
+    return resolved;
+}
+
+bool holdsUserData(const Path& folder, const std::vector<Path>& kept) {
+    std::error_code error;
+    const Path real = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return true; // cannot be told apart: kept out
+    return std::any_of(kept.begin(), kept.end(), [&real](const Path& keptFolder) {
+        const auto end = std::mismatch(real.begin(), real.end(), keptFolder.begin(), keptFolder.end()).first;
+        return end == real.end() || (std::next(end) == real.end() && end->empty());
+    });
 }
 
 const std::vector<std::vector<std::string>>& preciousCacheParts() {

@@ -37,6 +37,9 @@ private Q_SLOTS:
         QTest::addRow("empty") << "<empty>" << true;
         // The base directory rules say a relative value is to be ignored.
         QTest::addRow("relative") << "relative/config" << true;
+        // Never the home, a folder above it, or "/": the settings would be written there.
+        QTest::addRow("the home") << "<home>" << true;
+        QTest::addRow("the root") << "/" << true;
     }
 
     void settingsFilePath() {
@@ -47,6 +50,8 @@ private Q_SLOTS:
             ::unsetenv("XDG_CONFIG_HOME");
         else if (configHome == QLatin1String("<empty>"))
             ::setenv("XDG_CONFIG_HOME", "", 1);
+        else if (configHome == QLatin1String("<home>"))
+            ::setenv("XDG_CONFIG_HOME", sandbox.home().c_str(), 1);
         else if (!configHome.isEmpty())
             ::setenv("XDG_CONFIG_HOME", configHome.toLocal8Bit().constData(), 1);
         const Path base = useHomeConfig ? sandbox.home() / ".config" : sandbox.configHome();

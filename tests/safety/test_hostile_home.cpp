@@ -149,6 +149,8 @@ private Q_SLOTS:
     void linkedTrashFolder();
     void linkedUserFolders_data();
     void linkedUserFolders();
+    void cachesNeverHoldTheUsersData_data();
+    void cachesNeverHoldTheUsersData();
     void hostileSettingsFile_data();
     void hostileSettingsFile();
 };
@@ -574,6 +576,67 @@ void TestHostileHome::linkedUserFolders() {
     // Searched, and once: the same folder reached twice lists each file once.
     QCOMPARE(locationsOf(CleanupScanner::scan(CleanCategory::largeFiles)), std::vector<Path>{fs::canonical(big)});
     QCOMPARE(locationsOf(CleanupScanner::scan(CleanCategory::installers)), std::vector<Path>{fs::canonical(installer)});
+}
+
+// ---- A caches folder that holds the user's settings, data or files ----
+
+enum class Overlap { CacheIsDotLocal, CacheIsDocuments, ConfigInsideCache, MusicInsideCache, NoOverlap };
+Q_DECLARE_METATYPE(Overlap)
+
+void TestHostileHome::cachesNeverHoldTheUsersData_data() {
+    QTest::addColumn<Overlap>("overlap");
+    QTest::addRow("XDG_CACHE_HOME is ~/.local (holds the data folder)") << Overlap::CacheIsDotLocal;
+    QTest::addRow("XDG_CACHE_HOME is ~/Documents") << Overlap::CacheIsDocuments;
+    QTest::addRow("XDG_CONFIG_HOME inside the caches folder") << Overlap::ConfigInsideCache;
+    QTest::addRow("user-dirs puts Music inside the caches folder") << Overlap::MusicInsideCache;
+    QTest::addRow("no overlap (control)") << Overlap::NoOverlap;
+}
+
+// Whatever the environment says, App Caches never lists the user's config, data or own folders, and
+// moving every listed cache to the Trash leaves them in place.
+void TestHostileHome::cachesNeverHoldTheUsersData() {
+    QFETCH(Overlap, overlap);
+    Sandbox sandbox;
+    const Path home = sandbox.home();
+    const Path cacheHome = Sandbox::makeDir(home / ".cache");
+    const Path realCache = Sandbox::makeFile(cacheHome / "tool" / "blob", 3 * kBlock);
+    std::vector<Path> mustStay;
+    std::optional<EnvironmentValue> cache, config, data;
+    switch (overlap) {
+    case Overlap::CacheIsDotLocal:
+        data.emplace("XDG_DATA_HOME", "");
+        ::unsetenv("XDG_DATA_HOME");
+        mustStay.push_back(Sandbox::makeFile(home / ".local" / "share" / "app" / "library.db", 3 * kBlock));
+        cache.emplace("XDG_CACHE_HOME", (home / ".local").native());
+        break;
+    case Overlap::CacheIsDocuments:
+        mustStay.push_back(Sandbox::makeFile(home / "Documents" / "thesis" / "draft.odt", 3 * kBlock));
+        cache.emplace("XDG_CACHE_HOME", (home / "Documents").native());
+        break;
+    case Overlap::ConfigInsideCache:
+        mustStay.push_back(Sandbox::makeFile(cacheHome / "config" / "app" / "settings.ini", 3 * kBlock));
+        config.emplace("XDG_CONFIG_HOME", (cacheHome / "config").native());
+        break;
+    case Overlap::MusicInsideCache:
+        mustStay.push_back(Sandbox::makeFile(cacheHome / "music" / "album" / "track.flac", 3 * kBlock));
+        Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/.cache/music\"\n");
+        break;
+    case Overlap::NoOverlap:
+        break;
+    }
+    const std::vector<FoundFile> items = CleanupScanner::scan(CleanCategory::caches);
+    for (const FoundFile& item : items) {
+        for (const Path& kept : mustStay)
+            QVERIFY2(!isWithin(kept, item.url), item.url.c_str());
+    }
+    // A caches folder that holds any of them is left out whole (a ~/.local holds programs and
+    // libraries beside the data folder); without an overlap the real cache is listed.
+    const bool listed = std::any_of(items.begin(), items.end(),
+                                    [&realCache](const FoundFile& item) { return isWithin(realCache, item.url); });
+    QCOMPARE(listed, overlap == Overlap::NoOverlap);
+    Remover::moveToTrash(items);
+    for (const Path& kept : mustStay)
+        QVERIFY2(present(kept), kept.c_str());
 }
 
 // ---- Settings that crashed every start ----
