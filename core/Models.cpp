@@ -32,7 +32,7 @@ constexpr std::array<CategoryInfo, 9> kCategories{{
 }};
 
 const CategoryInfo& infoOf(CleanCategory category) {
-    return kCategories[static_cast<std::size_t>(category.operator CleanCategory::Value())];
+    return kCategories[category.index()];
 }
 
 // Mixes one more value into a running hash (the 64-bit variant of the usual golden-ratio combine).

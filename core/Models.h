@@ -29,6 +29,8 @@ public:
     constexpr CleanCategory(Value value)
         : m_value(value) {}
     constexpr operator Value() const { return m_value; }
+    // The position in allCases(), for arrays indexed by category.
+    constexpr std::size_t index() const { return static_cast<std::size_t>(m_value); }
 
     static const std::array<CleanCategory, 9>& allCases();
     // The case whose raw value equals the text exactly (case-sensitive), or none.
@@ -113,9 +115,7 @@ struct std::hash<AppInfo> {
 };
 template<>
 struct std::hash<CleanCategory> {
-    std::size_t operator()(CleanCategory category) const {
-        return static_cast<std::size_t>(category.operator CleanCategory::Value());
-    }
+    std::size_t operator()(CleanCategory category) const { return category.index(); }
 };
 
 // Text of a path for display only; invalid UTF-8 is replaced, never used to find the file again.

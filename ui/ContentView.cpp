@@ -35,7 +35,7 @@ int codeOf(const Pane& pane) {
     case Pane::category:
         break;
     }
-    return static_cast<int>(pane.cleanCategory().operator CleanCategory::Value());
+    return static_cast<int>(pane.cleanCategory().index());
 }
 
 Pane paneOf(int code) {
@@ -131,8 +131,7 @@ ContentView::ContentView(QWidget* parent)
     // An uninstall fills the Trash too: its figure in the sidebar and the overview follows.
     connect(m_apps, &AppStore::movedToTrash, m_cleanup, &CleanupStore::trashChanged);
     connect(m_cleanup, &CleanupStore::stateChanged, this, [this](CleanCategory category, bool /*itemsChanged*/) {
-        m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())]->setState(
-            m_cleanup->record(category));
+        m_rows[category.index()]->setState(m_cleanup->record(category));
     });
     selectRowFor(m_nav->pane());
     m_screen = makeScreen(m_nav->pane());
@@ -176,7 +175,7 @@ void ContentView::buildSidebar() {
     for (const CleanCategory category : CleanCategory::allCases()) {
         QListWidgetItem* item = addRow(category.title(), category.symbol(), Pane::makeCategory(category));
         auto* row = new SidebarRow(category, m_cleanup->record(category), m_sidebar);
-        m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())] = row;
+        m_rows[category.index()] = row;
         m_sidebar->setItemWidget(item, row);
     }
     connect(m_sidebar, &QListWidget::itemSelectionChanged, this, [this] {
@@ -216,7 +215,7 @@ void ContentView::selectRowFor(const std::optional<Pane>& pane) {
 }
 
 SidebarRow* ContentView::sidebarRow(CleanCategory category) const {
-    return m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())];
+    return m_rows[category.index()];
 }
 
 QWidget* ContentView::makeScreen(const std::optional<Pane>& pane) {

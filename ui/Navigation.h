@@ -5,7 +5,6 @@
 #include <QObject>
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 
 // What the detail area shows: the overview, the apps screen or one cleanup category.
@@ -32,14 +31,6 @@ private:
 
     Kind m_kind;
     CleanCategory m_category;
-};
-
-template<>
-struct std::hash<Pane> {
-    std::size_t operator()(const Pane& pane) const {
-        return pane.kind() == Pane::category ? 16 + std::hash<CleanCategory>{}(pane.cleanCategory())
-                                             : static_cast<std::size_t>(pane.kind());
-    }
 };
 
 // The window's navigation state, and a screen's confirmation flag. Main thread only; every write

@@ -215,7 +215,7 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
                 continue;
             auto* row = new OverviewRow(category, list);
             connect(row, &QAbstractButton::clicked, this, [this, category] { m_open(category); });
-            m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())] = row;
+            m_rows[category.index()] = row;
             listColumn->addWidget(row);
         }
     };
@@ -283,15 +283,15 @@ void OverviewView::refresh() {
     }
 
     for (const CleanCategory category : CleanCategory::allCases()) {
-        m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())]->showState(
-            m_store.record(category), category == CleanCategory::trash && !trashReadable);
+        m_rows[category.index()]->showState(m_store.record(category),
+                                            category == CleanCategory::trash && !trashReadable);
     }
 }
 
 QWidget* OverviewView::row(CleanCategory category) const {
-    return m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())];
+    return m_rows[category.index()];
 }
 
 QString OverviewView::rowStatus(CleanCategory category) const {
-    return m_rows[static_cast<std::size_t>(category.operator CleanCategory::Value())]->status();
+    return m_rows[category.index()]->status();
 }
