@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <cstddef>
 #include <optional>
 
 // What the detail area shows: the overview, the apps screen or one cleanup category.
