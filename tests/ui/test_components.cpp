@@ -1,4 +1,5 @@
 #include "ActionBar.h"
+#include "DarkPalette.h"
 #include "FileList.h"
 #include "FileListModel.h"
 #include "FileSystem.h"
@@ -560,14 +561,7 @@ void TestComponents::symbolsFollowThePalette() {
     const QIcon sidebar = Symbols::icon(QStringLiteral("trash"), Symbols::Tint::accent);
     Symbols::Label label(QStringLiteral("lock"), 32, &Look::secondary);
     if (dark) {
-        QPalette palette = desktop;
-        palette.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
-        palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-        palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-        palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
-        palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
-        QApplication::setPalette(palette);
+        QApplication::setPalette(darkPalette());
         QCoreApplication::sendPostedEvents();
     }
     const QPalette palette = QApplication::palette();
@@ -598,14 +592,7 @@ void TestComponents::symbolsFollowThePalette() {
 // An unticked box shows on the list's background in either palette: its outline stands out.
 void TestComponents::tickBoxesShowInEitherPalette() {
     QFETCH(bool, dark);
-    QPalette palette = QApplication::palette();
-    if (dark) {
-        palette.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
-        palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-        palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-        palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    }
+    const QPalette palette = dark ? darkPalette() : QApplication::palette();
     QTreeView list;
     list.setPalette(palette);
     for (const Qt::CheckState state : {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked}) {
