@@ -156,6 +156,13 @@ std::size_t hashValue(const AppInfo& app) {
     combineOptional(seed, app.lastUsed,
                     [](Date date) { return std::hash<Date::rep>{}(date.time_since_epoch().count()); });
     combineOptional(seed, app.size, [](std::int64_t size) { return std::hash<std::int64_t>{}(size); });
+    combine(seed, static_cast<std::size_t>(app.source));
+    combineText(seed, app.managerID);
+    combine(seed, std::filesystem::hash_value(app.installation));
+    for (const QString& alias : app.aliases)
+        combineText(seed, alias);
+    combine(seed, std::filesystem::hash_value(app.icon));
+    combine(seed, app.required ? 1 : 0);
     return seed;
 }
 

@@ -4,6 +4,7 @@
 #include "Types.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -84,14 +85,30 @@ struct RemovalResult {
     friend bool operator==(const RemovalResult&, const RemovalResult&) = default;
 };
 
-// One installed application. Identity is `url`; equality and hashing cover all six fields.
+// Who installed an application, and so who takes it away again. Bundles and AppImages are files the
+// Trash takes; the others belong to a manager that removes them (and cannot put them back).
+enum class AppSource : std::uint8_t { bundle, flatpak, package, appImage, snap };
+
+// One installed application. Identity is `url`; equality and hashing cover every field.
 struct AppInfo {
     Path url;
     QString name;
-    QString bundleID;
+    QString bundleID; // the identifier its source knows: bundle identifier, flatpak id, desktop id
     QString version;
     std::optional<Date> lastUsed;
     std::optional<std::int64_t> size; // bytes on disk; absent until measured
+    AppSource source = AppSource::bundle;
+    // What its manager calls it: the flatpak ref ("app/org.gimp.GIMP/x86_64/stable"), the package
+    // name, the snap name. Empty for bundles and AppImages.
+    QString managerID = {};
+    // The installation folder a flatpak belongs to; empty for the other sources.
+    Path installation = {};
+    // More names it goes by, for finding its files: desktop id, executable name, StartupWMClass.
+    QStringList aliases = {};
+    // An icon file the source names, if any.
+    Path icon = {};
+    // The system needs it (an essential or required package, part of the desktop, a base snap).
+    bool required = false;
 
     const Path& id() const { return url; }
     friend bool operator==(const AppInfo&, const AppInfo&) = default;
@@ -100,6 +117,10 @@ struct AppInfo {
     bool isProtected() const;
     // Whether some running process's executable lies inside a bundle with this identifier.
     bool isRunning() const;
+    // Removed by its manager rather than moved to the Trash.
+    bool isManaged() const {
+        return source == AppSource::flatpak || source == AppSource::package || source == AppSource::snap;
+    }
 };
 
 std::size_t hashValue(const FoundFile& file);

@@ -1,0 +1,96 @@
+#include "AppSources.h"
+
+#include "Sources.h"
+
+namespace AppSources {
+
+std::vector<AppInfo> installedApps() {
+    std::vector<AppInfo> result = Flatpaks::apps();
+    for (std::vector<AppInfo> (*source)() : {&Packages::apps, &AppImages::apps, &Snaps::apps}) {
+        std::vector<AppInfo> apps = source();
+        result.insert(result.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
+    }
+    return result;
+}
+
+std::optional<AppInfo> find(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    // A path names a file first; a name is tried on the sources in the order they are listed.
+    for (std::optional<AppInfo> (*source)(const QString&) :
+         {&AppImages::find, &Flatpaks::find, &Snaps::find, &Packages::find}) {
+        if (std::optional<AppInfo> app = source(text))
+            return app;
+    }
+    return std::nullopt;
+}
+
+bool isRunning(const AppInfo& app) {
+    switch (app.source) {
+    case AppSource::flatpak:
+        return Flatpaks::isRunning(app);
+    case AppSource::package:
+        return Packages::isRunning(app);
+    case AppSource::appImage:
+        return AppImages::isRunning(app);
+    case AppSource::snap:
+        return Snaps::isRunning(app);
+    case AppSource::bundle:
+        break;
+    }
+    return false;
+}
+
+Plan plan(const AppInfo& app) {
+    switch (app.source) {
+    case AppSource::flatpak:
+        return Flatpaks::plan(app);
+    case AppSource::package:
+        return Packages::plan(app);
+    case AppSource::snap:
+        return Snaps::plan(app);
+    case AppSource::bundle:
+    case AppSource::appImage:
+        break;
+    }
+    return {};
+}
+
+ManagerResult uninstall(const AppInfo& app) {
+    switch (app.source) {
+    case AppSource::flatpak:
+        return Flatpaks::uninstall(app);
+    case AppSource::package:
+        return Packages::uninstall(app);
+    case AppSource::snap:
+        return Snaps::uninstall(app);
+    case AppSource::bundle:
+    case AppSource::appImage:
+        break;
+    }
+    return {Removal::failed, QString()};
+}
+
+std::vector<Path> integrationFiles(const AppInfo& app) {
+    if (app.source != AppSource::appImage)
+        return {};
+    return AppImages::integrationFiles(app);
+}
+
+QString sourceLabel(const AppInfo& app) {
+    switch (app.source) {
+    case AppSource::flatpak:
+        return QStringLiteral("Flatpak · ") + app.bundleID;
+    case AppSource::package:
+        return QStringLiteral("Debian package · ") + app.managerID;
+    case AppSource::appImage:
+        return QStringLiteral("AppImage");
+    case AppSource::snap:
+        return QStringLiteral("Snap · ") + app.managerID;
+    case AppSource::bundle:
+        break;
+    }
+    return QString();
+}
+
+} // namespace AppSources

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "AppSources.h"
+
+// One namespace per source of applications on this platform, one file each. AppSources calls them;
+// nothing else should. Each may block and may be called from any thread.
+
+// Flatpaks of every installation libflatpak knows (Flatpaks.cpp).
+namespace Flatpaks {
+std::vector<AppInfo> apps();
+std::optional<AppInfo> find(const QString& text);
+bool isRunning(const AppInfo& app);
+AppSources::Plan plan(const AppInfo& app);
+AppSources::ManagerResult uninstall(const AppInfo& app);
+} // namespace Flatpaks
+
+// Desktop applications of installed system packages; removal through PackageKit (Packages.cpp).
+namespace Packages {
+std::vector<AppInfo> apps();
+std::optional<AppInfo> find(const QString& text);
+bool isRunning(const AppInfo& app);
+AppSources::Plan plan(const AppInfo& app);
+AppSources::ManagerResult uninstall(const AppInfo& app);
+} // namespace Packages
+
+// AppImage files where people keep them (AppImages.cpp).
+namespace AppImages {
+std::vector<AppInfo> apps();
+std::optional<AppInfo> find(const QString& text);
+bool isRunning(const AppInfo& app);
+std::vector<Path> integrationFiles(const AppInfo& app);
+} // namespace AppImages
+
+// Snaps, through snapd's REST API (Snaps.cpp).
+namespace Snaps {
+std::vector<AppInfo> apps();
+std::optional<AppInfo> find(const QString& text);
+bool isRunning(const AppInfo& app);
+AppSources::Plan plan(const AppInfo& app);
+AppSources::ManagerResult uninstall(const AppInfo& app);
+} // namespace Snaps
