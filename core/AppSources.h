@@ -2,6 +2,7 @@
 
 #include "Models.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,10 @@ ManagerResult uninstall(const AppInfo& app);
 
 // The files an integration tool made for an AppImage (its launcher entries and icons), which go with it.
 std::vector<Path> integrationFiles(const AppInfo& app);
+
+// The bytes of the application's icon (PNG or SVG) when the source keeps it inside a file instead of
+// naming it in `AppInfo::icon` (an AppImage's own icon); empty otherwise.
+QByteArray iconData(const AppInfo& app);
 
 // How the detail's header names the source: "Flatpak · org.gimp.GIMP", "Debian package · gimp",
 // "AppImage". Empty for a bundle.

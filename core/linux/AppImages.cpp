@@ -16,4 +16,8 @@ std::vector<Path> integrationFiles(const AppInfo& /*app*/) {
     return {};
 }
 
+QByteArray iconData(const AppInfo& /*app*/) {
+    return {};
+}
+
 } // namespace AppImages

@@ -77,6 +77,12 @@ std::vector<Path> integrationFiles(const AppInfo& app) {
     return AppImages::integrationFiles(app);
 }
 
+QByteArray iconData(const AppInfo& app) {
+    if (app.source != AppSource::appImage)
+        return {};
+    return AppImages::iconData(app);
+}
+
 QString sourceLabel(const AppInfo& app) {
     switch (app.source) {
     case AppSource::flatpak:

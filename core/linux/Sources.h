@@ -29,6 +29,7 @@ std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
 bool isRunning(const AppInfo& app);
 std::vector<Path> integrationFiles(const AppInfo& app);
+QByteArray iconData(const AppInfo& app);
 } // namespace AppImages
 
 // Snaps, through snapd's REST API (Snaps.cpp).
