@@ -1,3 +1,4 @@
+#include "AppSources.h"
 #include "FileSystem.h"
 #include "Models.h"
 #include "Platform.h"
@@ -5,6 +6,8 @@
 #include <string>
 
 bool AppInfo::isProtected() const {
+    if (required)
+        return true;
     if (bundleID.startsWith(QLatin1String("com.apple.")))
         return true;
     // The system folder is tested both where it really is and where this process sees it (the
@@ -19,6 +22,8 @@ bool AppInfo::isProtected() const {
 }
 
 bool AppInfo::isRunning() const {
+    if (source != AppSource::bundle)
+        return AppSources::isRunning(*this);
     if (bundleID.isEmpty())
         return false;
     return !Platform::runningProcesses(bundleID).empty();

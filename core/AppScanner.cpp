@@ -1,11 +1,13 @@
 #include "AppScanner.h"
 
+#include "AppSources.h"
 #include "FileSystem.h"
 #include "Format.h"
 #include "PropertyList.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <set>
 
 namespace AppScanner {
@@ -90,6 +92,10 @@ void consider(const Path& entry, std::set<Path>& seen, std::vector<AppInfo>& res
 } // namespace
 
 std::vector<AppInfo> installedApps() {
+    // The platform's managers are asked while the bundle folders are read: their answers come from
+    // libraries, the system bus and a socket, and need no help from this thread.
+    std::future<std::vector<AppInfo>> managed =
+        std::async(std::launch::async, [] { return AppSources::installedApps(); });
     const Path roots[3] = {FileSystem::systemPath("/Applications"), FileSystem::systemPath("/Applications/Utilities"),
                            FileSystem::home() / "Applications"};
     std::vector<AppInfo> result;
@@ -107,6 +113,11 @@ std::vector<AppInfo> installedApps() {
             }
         }
     }
+    // Bundles first: a location listed twice keeps the bundle's record.
+    for (AppInfo& app : managed.get()) {
+        if (seen.insert(app.url).second)
+            result.push_back(std::move(app));
+    }
     std::stable_sort(result.begin(), result.end(),
                      [](const AppInfo& a, const AppInfo& b) { return Format::compareNames(a.name, b.name) < 0; });
     return result;
@@ -115,7 +126,7 @@ std::vector<AppInfo> installedApps() {
 std::optional<AppInfo> info(const Path& location) {
     const Path bundle = withoutTrailingSeparator(location);
     if (!hasAppExtension(bundle))
-        return std::nullopt;
+        return AppSources::find(QString::fromStdString(location.native()));
     // A bundle is a real folder; a link or a plain file with the extension does not open.
     if (!FileSystem::isDirectory(bundle))
         return std::nullopt;

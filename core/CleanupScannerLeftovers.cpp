@@ -103,8 +103,14 @@ Owners installedOwners() {
         if (std::optional<QString> vendor = vendorPrefix(identifier))
             owners.vendors.insert(*vendor);
     };
-    for (const AppInfo& app : AppScanner::installedApps())
+    // Whatever installed an application, every name it goes by owns the data named after it.
+    for (const AppInfo& app : AppScanner::installedApps()) {
         add(app.bundleID.toLower());
+        if (app.source != AppSource::flatpak)
+            add(app.managerID.toLower());
+        for (const QString& alias : app.aliases)
+            add(alias.toLower());
+    }
     // Flatpaks of any installation own their ids as well. When libflatpak cannot answer, every id with
     // data under ~/.var/app counts as installed, so that no such data is ever taken for a leftover.
     if (const std::optional<std::vector<QString>> flatpaks = Flatpaks::installedAppIds()) {

@@ -1,10 +1,15 @@
 #include "RelatedFilesFinder.h"
 
+#include "AppFileLocations.h"
+#include "AppScanner.h"
+#include "AppSources.h"
+#include "CleanupLocations.h"
 #include "Disk.h"
 #include "FileSystem.h"
 #include "PropertyList.h"
 
 #include <QList>
+#include <QSet>
 
 #include <array>
 #include <set>
@@ -80,6 +85,135 @@ std::optional<QString> adminNote(const Path& path) {
     return QStringLiteral("Needs administrator rights");
 }
 
+// The names an application of a platform source goes by, lower-cased, by the kind of place that
+// uses them. A name of fewer than three characters or one the desktop shares claims nothing.
+struct Names {
+    QSet<QString> any;
+    QSet<QString> desktopIds;
+    QString flatpakId;
+    QString snapName;
+};
+
+void addName(QSet<QString>& names, const QString& name) {
+    const QString lower = name.trimmed().toLower();
+    if (characterCount(lower) >= 3 && !lower.contains(QLatin1Char('/')) && !AppFileLocations::isSharedName(lower))
+        names.insert(lower);
+}
+
+Names namesOf(const AppInfo& app) {
+    Names names;
+    addName(names.any, app.bundleID);
+    addName(names.desktopIds, app.bundleID);
+    for (const QString& alias : app.aliases) {
+        addName(names.any, alias);
+        addName(names.desktopIds, alias);
+    }
+    addName(names.any, app.name);
+    if (app.source == AppSource::flatpak) {
+        names.flatpakId = app.bundleID.toLower();
+    } else if (!app.managerID.isEmpty()) {
+        addName(names.any, app.managerID);
+        if (app.source == AppSource::snap)
+            names.snapName = app.managerID.toLower();
+    }
+    return names;
+}
+
+// Two entries of one manager's package (or snap) are one owner: a package may bring several launchers.
+bool sameOwner(const AppInfo& a, const AppInfo& b) {
+    if (a.url == b.url)
+        return true;
+    return a.source == b.source && a.isManaged() && !a.managerID.isEmpty() && a.managerID == b.managerID;
+}
+
+// The name an entry is compared by in a place, or none when the entry's name cannot match there.
+std::optional<QString> comparedName(const QString& entry, AppFileLocations::Names kind) {
+    const QString lower = entry.toLower();
+    const auto without = [&lower](QLatin1StringView ending) -> std::optional<QString> {
+        if (!lower.endsWith(ending) || lower.size() == ending.size())
+            return std::nullopt;
+        return lower.left(lower.size() - ending.size());
+    };
+    switch (kind) {
+    case AppFileLocations::Names::dotted:
+        if (lower.size() < 2 || !lower.startsWith(QLatin1Char('.')))
+            return std::nullopt;
+        return lower.mid(1);
+    case AppFileLocations::Names::desktopFile:
+        return without(QLatin1StringView(".desktop"));
+    case AppFileLocations::Names::iconFile:
+        for (const QLatin1StringView ending :
+             {QLatin1StringView(".png"), QLatin1StringView(".svg"), QLatin1StringView(".xpm")}) {
+            if (std::optional<QString> name = without(ending))
+                return name;
+        }
+        return std::nullopt;
+    case AppFileLocations::Names::any:
+    case AppFileLocations::Names::flatpakId:
+    case AppFileLocations::Names::snapName:
+        break;
+    }
+    return lower;
+}
+
+bool matches(const QString& name, AppFileLocations::Names kind, const Names& names) {
+    switch (kind) {
+    case AppFileLocations::Names::flatpakId:
+        return !names.flatpakId.isEmpty() && name == names.flatpakId;
+    case AppFileLocations::Names::snapName:
+        return !names.snapName.isEmpty() && name == names.snapName;
+    case AppFileLocations::Names::desktopFile:
+    case AppFileLocations::Names::iconFile:
+        return names.desktopIds.contains(name);
+    case AppFileLocations::Names::any:
+    case AppFileLocations::Names::dotted:
+        break;
+    }
+    return names.any.contains(name);
+}
+
+// The application itself, then what an integrator made for it, then its entries in this platform's
+// places. Matching is by whole names only; a name another installed application also goes by, and a
+// folder that is or holds the user's own data, are never offered.
+std::vector<FoundFile> findForSource(const AppInfo& app, const std::vector<AppInfo>& installed) {
+    std::vector<FoundFile> answer;
+    if (app.isManaged()) {
+        // Its manager removes it; the size is the one the manager records.
+        answer.push_back({app.url, app.size.value_or(0), QStringLiteral("Application"), std::nullopt});
+    } else {
+        answer.push_back({app.url, Disk::size(app.url), QStringLiteral("Application"), adminNote(app.url)});
+    }
+    std::set<Path> seen = {app.url};
+    for (const Path& file : AppSources::integrationFiles(app)) {
+        if (!seen.insert(file).second)
+            continue;
+        const bool entry = file.extension() == ".desktop";
+        answer.push_back({file, Disk::size(file), entry ? QStringLiteral("Launcher Entries") : QStringLiteral("Icons"),
+                          adminNote(file)});
+    }
+
+    const Names names = namesOf(app);
+    QSet<QString> claimedByOthers;
+    for (const AppInfo& other : installed) {
+        if (!sameOwner(app, other))
+            claimedByOthers.unite(namesOf(other).any);
+    }
+    const std::vector<Path> kept = CleanupLocations::userDataFolders();
+    for (const AppFileLocations::Place& place : AppFileLocations::places()) {
+        const bool hidden = place.names == AppFileLocations::Names::dotted;
+        for (const Path& entry : FileSystem::children(place.folder, !hidden)) {
+            const std::optional<QString> name =
+                comparedName(QString::fromStdString(entry.filename().native()), place.names);
+            if (!name || !matches(*name, place.names, names) || claimedByOthers.contains(*name))
+                continue;
+            if (CleanupLocations::holdsUserData(entry, kept) || !seen.insert(entry).second)
+                continue;
+            answer.push_back({entry, Disk::size(entry), place.group, adminNote(entry)});
+        }
+    }
+    return answer;
+}
+
 } // namespace
 
 bool claimsLongerNames(const QString& identifier) {
@@ -133,6 +267,14 @@ std::optional<QString> containerIdentifier(const Path& location) {
 }
 
 std::vector<FoundFile> find(const AppInfo& app) {
+    if (app.source == AppSource::bundle)
+        return find(app, {});
+    return find(app, AppScanner::installedApps());
+}
+
+std::vector<FoundFile> find(const AppInfo& app, const std::vector<AppInfo>& installed) {
+    if (app.source != AppSource::bundle)
+        return findForSource(app, installed);
     std::vector<FoundFile> answer;
     answer.push_back({app.url, Disk::size(app.url), QStringLiteral("Application"), adminNote(app.url)});
     std::set<Path> seen = {app.url};

@@ -20,8 +20,12 @@ struct Location {
 
 // The 31 folders searched, in order; built afresh on every call.
 std::vector<Location> locations();
-// The application bundle first, then every related item in search order.
+// The application bundle first, then every related item in search order. An application of another
+// source is searched for in this platform's own places, among the applications installed now.
 std::vector<FoundFile> find(const AppInfo& app);
+// The same among the given installed applications: an item that another of them could own by its
+// names is never offered.
+std::vector<FoundFile> find(const AppInfo& app, const std::vector<AppInfo>& installed);
 
 // Whether an identifier is specific enough to claim the names it begins ("com.vendor" is, "com" is
 // not): it has at least two non-empty parts. Equal names match whatever the length.

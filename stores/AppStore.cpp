@@ -107,14 +107,17 @@ void AppStore::reload() {
 }
 
 void AppStore::applyFolderScan(std::vector<AppInfo> found) {
+    // Only what no manager has measured: a package's record is its size, a bundle must be walked.
     std::vector<Path> measured;
-    measured.reserve(found.size());
-    for (const AppInfo& app : found)
-        measured.push_back(app.url);
+    LocationSet foundSet;
+    for (const AppInfo& app : found) {
+        foundSet.insert(app.url);
+        if (!app.size)
+            measured.push_back(app.url);
+    }
 
     // Applications added by open() from elsewhere, and ones the scan no longer finds, stay listed
     // with their fields as they are.
-    const LocationSet foundSet(measured.begin(), measured.end());
     std::vector<AppInfo> list = std::move(found);
     for (const AppInfo& app : m_apps) {
         if (!foundSet.contains(app.url))
@@ -180,6 +183,7 @@ void AppStore::scanSelection() {
     setOutcome(std::nullopt);
     setRelated({});
     setChecked({});
+    setPlan(std::nullopt);
     // Any scan still running is stale from here on.
     const std::uint64_t scanNumber = ++m_relatedScans;
 
@@ -192,9 +196,24 @@ void AppStore::scanSelection() {
         return;
     }
     setScanning(true);
+    if (app->isManaged()) {
+        // Asked beside the files: a manager may take a moment to work out what goes with it.
+        Pools::whenFinished(
+            this,
+            Pools::runUserInitiated(Pools::guarded(
+                [app = *app] { return AppSources::plan(app); },
+                [] {
+                    return AppSources::Plan{false, QStringLiteral("Its manager could not be asked."), {}};
+                })),
+            [this, url = app->url, scanNumber](const AppSources::Plan& plan) {
+                if (scanNumber == m_relatedScans && m_selection == url)
+                    setPlan(plan);
+            });
+    }
     Pools::whenFinished(this,
-                        Pools::runUserInitiated(Pools::guarded([app = *app] { return RelatedFilesFinder::find(app); },
-                                                               [] { return std::vector<FoundFile>(); })),
+                        Pools::runUserInitiated(Pools::guarded(
+                            [app = *app, installed = m_apps] { return RelatedFilesFinder::find(app, installed); },
+                            [] { return std::vector<FoundFile>(); })),
                         [this, url = app->url, scanNumber](std::vector<FoundFile> items) {
                             applyRelated(url, scanNumber, std::move(items));
                         });
@@ -228,27 +247,53 @@ bool AppStore::uninstall() {
         return std::any_of(m_uninstalls.begin(), m_uninstalls.end(),
                            [&location](const auto& running) { return running.second.contains(location); });
     };
+    const std::optional<AppInfo> selected = selectedApp();
+    // A managed application is not a file: its manager takes it, the Trash takes the rest.
+    const bool managedApp = selected && selected->isManaged();
+    const bool byManager = managedApp && m_checked.contains(app) && !held(app);
     std::vector<FoundFile> targets;
     LocationSet locations;
     for (const FoundFile& item : m_related) {
         if (m_checked.contains(item.url) && !held(item.url)) {
-            targets.push_back(item);
+            if (!(managedApp && item.url == app))
+                targets.push_back(item);
             locations.insert(item.url);
         }
     }
-    if (targets.empty())
+    if (locations.empty())
         return false;
     m_uninstalls.emplace(app, std::move(locations));
     Q_EMIT uninstallingChanged();
+    const std::optional<AppInfo> managed = byManager ? selected : std::nullopt;
     Pools::whenFinished(this,
-                        Pools::runStandard(Pools::guarded([targets] { return Remover::moveToTrash(targets); },
-                                                          [targets] { return Pools::noneRemoved(targets); })),
-                        [this, app](const RemovalResult& result) { applyUninstall(app, result); });
+                        Pools::runStandard(Pools::guarded(
+                            [targets, managed] {
+                                Uninstalled done;
+                                if (managed) {
+                                    done.manager = AppSources::uninstall(*managed);
+                                    // Its files stay unless it really went: they are what it would run with again.
+                                    if (done.manager->status != AppSources::Removal::removed)
+                                        return done;
+                                }
+                                done.files = Remover::moveToTrash(targets);
+                                return done;
+                            },
+                            [targets, managed] {
+                                Uninstalled none{std::nullopt, Pools::noneRemoved(targets)};
+                                if (managed)
+                                    none.manager = AppSources::ManagerResult{AppSources::Removal::failed, QString()};
+                                return none;
+                            })),
+                        [this, app, name = selected ? selected->name : QString()](const Uninstalled& result) {
+                            applyUninstall(app, name, result);
+                        });
     return true;
 }
 
-void AppStore::applyUninstall(const Path& app, const RemovalResult& result) {
-    const LocationSet removed(result.removed.begin(), result.removed.end());
+void AppStore::applyUninstall(const Path& app, const QString& name, const Uninstalled& result) {
+    LocationSet removed(result.files.removed.begin(), result.files.removed.end());
+    if (result.manager && result.manager->status == AppSources::Removal::removed)
+        removed.insert(app);
 
     std::vector<FoundFile> related = m_related;
     std::erase_if(related, [&removed](const FoundFile& item) { return removed.contains(item.url); });
@@ -259,9 +304,9 @@ void AppStore::applyUninstall(const Path& app, const RemovalResult& result) {
         checked.erase(location);
     setChecked(checked);
 
-    // The bundle went to the Trash: the application leaves the list, and the selection when it is
-    // still selected. Matched by the uninstalled application's location, so an uninstall that
-    // finishes after the user selected another application still takes its own entry out.
+    // The application went (to the Trash, or by its manager): it leaves the list, and the selection
+    // when it is still selected. Matched by the uninstalled application's location, so an uninstall
+    // that finishes after the user selected another application still takes its own entry out.
     if (!app.empty() && removed.contains(app)) {
         std::vector<AppInfo> apps = m_apps;
         std::erase_if(apps, [&app](const AppInfo& entry) { return entry.url == app; });
@@ -273,9 +318,12 @@ void AppStore::applyUninstall(const Path& app, const RemovalResult& result) {
     // Last, so that the clearing caused by the change of selection does not take it away. Over
     // before the outcome is published, so a screen redrawn for it offers the button again.
     m_uninstalls.erase(app);
-    setOutcome(Outcome::from(result, false));
+    Outcome outcome = Outcome::from(result.files, false);
+    if (result.manager)
+        outcome.manager = Outcome::ManagerPart{name, result.manager->status, result.manager->detail};
+    setOutcome(outcome);
     Q_EMIT uninstallingChanged();
-    if (!result.removed.empty())
+    if (!result.files.removed.empty())
         Q_EMIT movedToTrash();
 }
 
@@ -307,6 +355,11 @@ void AppStore::setScanning(bool scanning) {
 void AppStore::setOutcome(const std::optional<Outcome>& outcome) {
     m_outcome = outcome;
     Q_EMIT outcomeChanged();
+}
+
+void AppStore::setPlan(const std::optional<AppSources::Plan>& plan) {
+    m_plan = plan;
+    Q_EMIT planChanged();
 }
 
 void AppStore::setSearch(const QString& search) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppSources.h"
 #include "LocationSet.h"
 #include "Models.h"
 #include "Outcome.h"
@@ -49,6 +50,7 @@ private:
     Q_PROPERTY(LocationSet checked READ checked WRITE setChecked NOTIFY checkedChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     Q_PROPERTY(std::optional<Outcome> outcome READ outcome NOTIFY outcomeChanged)
+    Q_PROPERTY(std::optional<AppSources::Plan> plan READ plan NOTIFY planChanged)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(AppStore::SortOrder sortOrder READ sortOrder WRITE setSortOrder NOTIFY sortOrderChanged)
     Q_PROPERTY(bool unusedOnly READ unusedOnly WRITE setUnusedOnly NOTIFY unusedOnlyChanged)
@@ -73,6 +75,9 @@ public:
     bool scanning() const { return m_scanning; }
     // What the last uninstall did.
     const std::optional<Outcome>& outcome() const { return m_outcome; }
+    // What the selected application's manager would do to remove it; absent for a bundle or an
+    // AppImage, and until its manager has answered.
+    const std::optional<AppSources::Plan>& plan() const { return m_plan; }
     const QString& search() const { return m_search; }
     SortOrder sortOrder() const { return m_sortOrder; }
     bool unusedOnly() const { return m_unusedOnly; }
@@ -100,9 +105,10 @@ public:
     // unprotected application.
     Q_INVOKABLE void scanSelection();
     // Moves the ticked related items of the selected application to the Trash and records the
-    // outcome. True when an uninstall started. Refused (false) while an uninstall of the same
-    // application runs, so a second press cannot race the first over the same items; items that
-    // another running uninstall holds are left out. Nothing ticked: nothing happens.
+    // outcome. When the application itself is ticked and a manager installed it, that manager removes
+    // it first, and the other items move only once it has: if it refuses or fails, they stay. True when an uninstall
+    // started. Refused (false) while an uninstall of the same application runs, so a second press cannot race the first
+    // over the same items; items that another running uninstall holds are left out. Nothing ticked: nothing happens.
     Q_INVOKABLE bool uninstall();
     // True from uninstall() until its outcome has been published. Not published itself: see
     // uninstallingChanged.
@@ -118,6 +124,7 @@ Q_SIGNALS:
     void checkedChanged();
     void scanningChanged();
     void outcomeChanged();
+    void planChanged();
     void searchChanged();
     void sortOrderChanged();
     void unusedOnlyChanged();
@@ -130,13 +137,18 @@ private:
     void applyFolderScan(std::vector<AppInfo> found);
     void measureSizes(std::vector<Path> locations, std::size_t next);
     void applyRelated(const Path& app, std::uint64_t scanNumber, std::vector<FoundFile> items);
-    void applyUninstall(const Path& app, const RemovalResult& result);
+    struct Uninstalled {
+        std::optional<AppSources::ManagerResult> manager;
+        RemovalResult files;
+    };
+    void applyUninstall(const Path& app, const QString& name, const Uninstalled& result);
 
     void setApps(std::vector<AppInfo> apps);
     void setLoading(bool loading);
     void setRelated(std::vector<FoundFile> related);
     void setScanning(bool scanning);
     void setOutcome(const std::optional<Outcome>& outcome);
+    void setPlan(const std::optional<AppSources::Plan>& plan);
 
     std::vector<AppInfo> m_apps;
     bool m_loading = false;
@@ -146,6 +158,7 @@ private:
     LocationSet m_checked;
     bool m_scanning = false;
     std::optional<Outcome> m_outcome;
+    std::optional<AppSources::Plan> m_plan;
     QString m_search;
     SortOrder m_sortOrder;
     bool m_unusedOnly = false;

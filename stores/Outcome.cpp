@@ -24,6 +24,14 @@ Outcome Outcome::from(const RemovalResult& result, bool permanent) {
 }
 
 QString Outcome::headline() const {
+    if (manager) {
+        if (manager->status != AppSources::Removal::removed)
+            return manager->appName + QStringLiteral(" was not removed");
+        if (removedCount == 0)
+            return QStringLiteral("Removed ") + manager->appName;
+        return QStringLiteral("Removed ") + manager->appName + QStringLiteral(" and moved ") + itemCount(removedCount) +
+               QStringLiteral(" (") + Format::bytes(freed) + QStringLiteral(") to the Trash");
+    }
     if (removedCount == 0)
         return QStringLiteral("Nothing was removed");
     if (permanent)
@@ -33,8 +41,33 @@ QString Outcome::headline() const {
            QStringLiteral(") to the Trash");
 }
 
+// What the manager's answer means for the user, in one or two sentences.
+QString Outcome::managerSentences() const {
+    const QString leftInPlace = QStringLiteral(" The ticked files were left in place.");
+    switch (manager->status) {
+    case AppSources::Removal::removed:
+        return QStringLiteral("It cannot be put back from the Trash, but it can be installed again.");
+    case AppSources::Removal::refused:
+        return QStringLiteral("The administrator's permission was not given.") + leftInPlace;
+    case AppSources::Removal::gone:
+        return manager->appName + QStringLiteral(" was no longer installed.") + leftInPlace;
+    case AppSources::Removal::unavailable:
+        return (manager->detail.isEmpty() ? QStringLiteral("Its manager could not be reached.") : manager->detail) +
+               leftInPlace;
+    case AppSources::Removal::failed:
+        break;
+    }
+    QString failure = QStringLiteral("Its manager could not remove it");
+    const QString reason = manager->detail.simplified();
+    if (!reason.isEmpty())
+        failure += QStringLiteral(": ") + (reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
+    return failure + QLatin1Char('.') + leftInPlace;
+}
+
 std::optional<QString> Outcome::detail() const {
     QStringList sentences;
+    if (manager)
+        sentences << managerSentences();
     if (removedCount > 0 && !permanent)
         sentences << QStringLiteral("Empty the Trash to free the space.");
     if (!failed.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppSources.h"
 #include "Models.h"
 
 #include <QString>
@@ -21,6 +22,16 @@ struct Outcome {
     std::vector<Path> failedMounted = {};
     std::vector<Path> failedChanged = {};
 
+    // What an application's manager did when it was asked to remove the application; absent when no
+    // manager was asked. The files moved only when it removed the application.
+    struct ManagerPart {
+        QString appName;
+        AppSources::Removal status = AppSources::Removal::failed;
+        QString detail;
+        friend bool operator==(const ManagerPart&, const ManagerPart&) = default;
+    };
+    std::optional<ManagerPart> manager = std::nullopt;
+
     // `permanent` is true only for a removal from the Trash category.
     static Outcome from(const RemovalResult& result, bool permanent);
 
@@ -30,4 +41,7 @@ struct Outcome {
     std::optional<QString> detail() const;
 
     friend bool operator==(const Outcome&, const Outcome&) = default;
+
+private:
+    QString managerSentences() const;
 };

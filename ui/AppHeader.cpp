@@ -1,6 +1,7 @@
 #include "AppHeader.h"
 
 #include "AppIcons.h"
+#include "AppSources.h"
 #include "FileViewer.h"
 #include "Format.h"
 #include "Look.h"
@@ -78,7 +79,11 @@ QString AppHeader::identityLine(const AppInfo& app) {
     QStringList parts;
     if (!app.version.isEmpty())
         parts.append(QStringLiteral("Version ") + app.version);
-    if (!app.bundleID.isEmpty())
+    // An application of another source is named by its source and its manager's name for it.
+    const QString source = AppSources::sourceLabel(app);
+    if (!source.isEmpty())
+        parts.append(source);
+    else if (!app.bundleID.isEmpty())
         parts.append(app.bundleID);
     return parts.join(QStringLiteral("  \u00B7  "));
 }
@@ -109,7 +114,7 @@ QString AppHeader::lastUsedText() const {
 }
 
 void AppHeader::updateIcon() {
-    const QIcon icon = m_icons ? m_icons->icon(m_app.url) : AppIcons::fallback();
+    const QIcon icon = m_icons ? m_icons->icon(m_app) : AppIcons::fallback();
     m_icon->setPixmap(icon.pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
 }
 

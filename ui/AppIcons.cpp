@@ -3,6 +3,7 @@
 #include "AppHeader.h"
 #include "AppRow.h"
 
+#include "AppSources.h"
 #include "FileSystem.h"
 #include "Pools.h"
 #include "PropertyList.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -255,6 +257,18 @@ QIcon AppIcons::icon(const Path& bundle) {
     return found->second.icon.isNull() ? fallback() : found->second.icon;
 }
 
+QIcon AppIcons::icon(const AppInfo& app) {
+    if (app.source == AppSource::bundle)
+        return icon(app.url);
+    const auto found = m_entries.find(app.url.native());
+    if (found == m_entries.end()) {
+        m_entries[app.url.native()].app = app;
+        start(app.url, std::nullopt);
+        return fallback();
+    }
+    return found->second.icon.isNull() ? fallback() : found->second.icon;
+}
+
 bool AppIcons::hasOwnIcon(const Path& bundle) const {
     const auto found = m_entries.find(bundle.native());
     return found != m_entries.end() && !found->second.icon.isNull();
@@ -273,14 +287,16 @@ void AppIcons::start(const Path& bundle, std::optional<Date> known) {
     const bool recheck = known.has_value();
     Pools::whenFinished(this,
                         QtConcurrent::run(m_pool, Pools::guarded(
-                                                      [bundle, known, recheck, sizes = m_pixelSizes] {
+                                                      [bundle, app = entry.app, known, recheck, sizes = m_pixelSizes] {
                                                           Loaded loaded;
-                                                          loaded.modified = modified(bundle);
+                                                          // Another source's icon changes with its file.
+                                                          loaded.modified =
+                                                              modified(app && !app->icon.empty() ? app->icon : bundle);
                                                           if (recheck && loaded.modified == known) {
                                                               loaded.unchanged = true;
                                                               return loaded;
                                                           }
-                                                          loaded.images = read(bundle, sizes);
+                                                          loaded.images = app ? read(*app, sizes) : read(bundle, sizes);
                                                           return loaded;
                                                       },
                                                       [] { return Loaded(); })),
@@ -303,6 +319,43 @@ void AppIcons::apply(const Path& bundle, Loaded loaded) {
 std::optional<Date> AppIcons::modified(const Path& bundle) {
     const std::optional<FileSystem::Info> info = FileSystem::info(bundle);
     return info ? info->modified : std::nullopt;
+}
+
+QList<QImage> AppIcons::read(const AppInfo& app, const QList<int>& pixelSizes) {
+    std::optional<QByteArray> bytes;
+    if (!app.icon.empty()) {
+        // The source named this file; installed icons are often links into the application's own folder.
+        std::error_code error;
+        const Path file = std::filesystem::canonical(app.icon, error);
+        if (!error)
+            bytes = readCapped(file);
+    } else {
+        const QByteArray inside = AppSources::iconData(app);
+        if (!inside.isEmpty() && inside.size() <= maxFileBytes)
+            bytes = inside;
+    }
+    if (!bytes)
+        return {};
+    limitAllocations();
+    QList<QImage> images;
+    for (const int pixels : pixelSizes) {
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize declared = reader.size();
+        // A drawing (SVG) is drawn at the size wanted; a picture larger than the budget is not decoded.
+        if (declared.isValid() && qint64(declared.width()) * declared.height() > maxDecodedPixels / 2)
+            continue;
+        if (reader.supportsOption(QImageIOHandler::ScaledSize) && declared.isValid())
+            reader.setScaledSize(declared.scaled(pixels, pixels, Qt::KeepAspectRatio));
+        QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        if (image.width() != pixels && image.height() != pixels)
+            image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        images.append(image);
+    }
+    return images;
 }
 
 QList<QImage> AppIcons::read(const Path& bundle, const QList<int>& pixelSizes, qint64* decodedPixels) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models.h"
 #include "Types.h"
 
 #include <QIcon>
@@ -41,6 +42,9 @@ public:
 
     // The bundle's icon when it has been read, else the fallback; the first request starts the read.
     QIcon icon(const Path& bundle);
+    // The application's icon: a bundle's as above, another source's from the image file it names
+    // or the image its source keeps inside a file (PNG, SVG, or any format Qt reads).
+    QIcon icon(const AppInfo& app);
     // Whether the bundle's own icon (not the fallback) is ready.
     bool hasOwnIcon(const Path& bundle) const;
     // Re-reads, in the background, every bundle whose modification time changed since its icon was read.
@@ -54,6 +58,8 @@ public:
     // `decodedPixels` is given it receives the pixels decoded from the file (each entry decoded
     // counts its declared size, whether or not it decoded), never more than maxDecodedPixels.
     static QList<QImage> read(const Path& bundle, const QList<int>& pixelSizes, qint64* decodedPixels = nullptr);
+    // The same for an application of another source, from its icon file or its source's image bytes.
+    static QList<QImage> read(const AppInfo& app, const QList<int>& pixelSizes);
     // The modification time of the bundle folder itself, which a reinstall or update changes.
     static std::optional<Date> modified(const Path& bundle);
 
@@ -66,6 +72,7 @@ private:
         std::optional<Date> modified;
         QIcon icon; // null until read, and when the bundle has no usable icon
         bool pending = false;
+        std::optional<AppInfo> app; // an application of another source, read by read(app)
     };
     struct Loaded {
         std::optional<Date> modified;

@@ -52,7 +52,7 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return app.name;
     case Qt::DecorationRole:
-        return m_icons ? m_icons->icon(app.url) : QVariant();
+        return m_icons ? m_icons->icon(app) : QVariant();
     case UrlRole:
         return QByteArray::fromStdString(app.url.native());
     case LastUsedRole:

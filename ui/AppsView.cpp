@@ -165,6 +165,45 @@ QString AppsView::confirmationTitle(int count, const QString& appName) {
            QStringLiteral(" to the Trash?");
 }
 
+QString AppsView::managedConfirmationTitle(int count, const QString& appName) {
+    if (count <= 1)
+        return QStringLiteral("Uninstall ") + appName + QStringLiteral("?");
+    return QStringLiteral("Uninstall ") + appName + QStringLiteral(" and move ") + countPhrase(count - 1) +
+           QStringLiteral(" to the Trash?");
+}
+
+QString AppsView::managedConfirmationText(int files, const AppInfo& app, const std::optional<AppSources::Plan>& plan) {
+    QStringList sentences;
+    sentences << app.name + QStringLiteral(" will be removed by ") + managerName(app.source) +
+                     QStringLiteral(". It cannot be put back from the Trash, but it can be installed again.");
+    if (!plan)
+        sentences << QStringLiteral("Other packages that depend on it may be removed with it.");
+    else if (!plan->alsoRemoved.isEmpty())
+        sentences << (plan->alsoRemoved.size() == 1 ? QStringLiteral("This package will be removed with it: ")
+                                                    : QStringLiteral("These packages will be removed with it: ")) +
+                         plan->alsoRemoved.join(QStringLiteral(", ")) + QStringLiteral(".");
+    if (files > 0)
+        sentences << countPhrase(files) +
+                         QStringLiteral(
+                             " will be moved to the Trash once it is gone; you can put them back until you empty it.");
+    return sentences.join(QLatin1Char(' '));
+}
+
+QString AppsView::managerName(AppSource source) {
+    switch (source) {
+    case AppSource::flatpak:
+        return QStringLiteral("Flatpak");
+    case AppSource::package:
+        return QStringLiteral("the package manager");
+    case AppSource::snap:
+        return QStringLiteral("snapd");
+    case AppSource::bundle:
+    case AppSource::appImage:
+        break;
+    }
+    return QString();
+}
+
 void AppsView::buildToolbar() {
     m_unusedToggle = new QAction(Symbols::icon(QStringLiteral("clock.badge.questionmark")), QString(), this);
     m_unusedToggle->setCheckable(true);
@@ -388,13 +427,19 @@ void AppsView::updateListColumn() {
         m_listStack->setCurrentWidget(m_list);
         return;
     }
-    const QString message = m_store.unusedOnly() ? QStringLiteral("Every app here has been opened in the last ") +
-                                                       Preferences::describeDays(unusedAppDays()) + QStringLiteral(".")
-                                                 : QStringLiteral("Try a different search.");
-    if (!m_noMatch || m_noMatch->message() != message)
+    // Nothing at all is not the same as nothing that passes the search or the filter.
+    const bool noneAtAll = m_store.apps().empty();
+    const QString title = noneAtAll ? QStringLiteral("No applications found") : QStringLiteral("No applications match");
+    const QString message =
+        noneAtAll ? QStringLiteral(
+                        "Applications installed here as flatpaks, packages, AppImages or snaps appear in this list.")
+        : m_store.unusedOnly() ? QStringLiteral("Every app here has been opened in the last ") +
+                                     Preferences::describeDays(unusedAppDays()) + QStringLiteral(".")
+                               : QStringLiteral("Try a different search.");
+    if (!m_noMatch || m_noMatch->message() != message || m_noMatch->title() != title)
         replaceIn(m_noMatchHolder, m_noMatch,
-                  new StatusMessage(QStringLiteral("magnifyingglass"), QStringLiteral("No applications match"), message,
-                                    m_noMatchHolder));
+                  new StatusMessage(noneAtAll ? QStringLiteral("square.grid.2x2") : QStringLiteral("magnifyingglass"),
+                                    title, message, m_noMatchHolder));
     m_listStack->setCurrentWidget(m_noMatchHolder);
 }
 
@@ -503,10 +548,31 @@ void AppsView::openConfirmation() {
     m_confirmation = new QMessageBox(this);
     m_confirmation->setIcon(QMessageBox::Warning);
     m_confirmation->setWindowTitle(QStringLiteral("Brindlewick"));
-    m_confirmation->setText(confirmationTitle(static_cast<int>(m_store.checked().size()), app->name));
+    const int count = static_cast<int>(m_store.checked().size());
+    const bool byManager = app->isManaged() && m_store.checked().contains(app->url);
+    const std::optional<AppSources::Plan>& plan = m_store.plan();
+    if (byManager && plan && !plan->possible) {
+        // Nothing would happen: say what is missing instead of failing after a confirmation.
+        m_confirmation->setIcon(QMessageBox::Information);
+        m_confirmation->setText(app->name + QStringLiteral(" cannot be uninstalled from here"));
+        m_confirmation->setInformativeText(
+            plan->problem + QStringLiteral(" Untick the application to move only its files to the Trash."));
+        m_confirmation->addButton(QMessageBox::Ok);
+        m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_confirmation, &QMessageBox::finished, this, [this] {
+            m_confirmation = nullptr;
+            m_dialog->setConfirming(false);
+        });
+        m_confirmation->open();
+        return;
+    }
+    m_confirmation->setText(byManager ? managedConfirmationTitle(count, app->name)
+                                      : confirmationTitle(count, app->name));
     m_confirmation->setInformativeText(
-        QStringLiteral("You can put everything back from the Trash until you empty it."));
-    QPushButton* move = m_confirmation->addButton(QStringLiteral("Move to Trash"), QMessageBox::AcceptRole);
+        byManager ? managedConfirmationText(count - 1, *app, plan)
+                  : QStringLiteral("You can put everything back from the Trash until you empty it."));
+    QPushButton* move = m_confirmation->addButton(
+        byManager ? QStringLiteral("Uninstall") : QStringLiteral("Move to Trash"), QMessageBox::AcceptRole);
     QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     // Like the Trash's confirmation: Return keeps everything; removing takes a deliberate choice.
     m_confirmation->setDefaultButton(cancel);

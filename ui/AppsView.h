@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppSources.h"
 #include "Models.h"
 #include "Outcome.h"
 
@@ -42,6 +43,11 @@ public:
     static QString countPhrase(int count);
     // "Move 3 items and Editor to the Trash?"
     static QString confirmationTitle(int count, const QString& appName);
+    // The same when the application's manager removes it; `count` includes the application itself.
+    static QString managedConfirmationTitle(int count, const QString& appName);
+    // What each part of an uninstall by a manager will do, `files` being the other ticked items.
+    static QString managedConfirmationText(int files, const AppInfo& app, const std::optional<AppSources::Plan>& plan);
+    static QString managerName(AppSource source);
 
     // What the list column shows.
     enum class ListState { progress, list, noMatch };
