@@ -11,6 +11,8 @@ private Q_SLOTS:
     void texts();
     void fromRemovalResult();
     void equality();
+    void managerTexts_data();
+    void managerTexts();
 };
 
 void TestOutcome::texts_data() {
@@ -82,6 +84,50 @@ void TestOutcome::equality() {
     QVERIFY(!(base == Outcome{2, 101, {"/a", "/b"}, false}));
     QVERIFY(!(base == Outcome{2, 100, {"/b", "/a"}, false}));
     QVERIFY(!(base == Outcome{2, 100, {"/a", "/b"}, true}));
+}
+
+void TestOutcome::managerTexts_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<QString>("detailIn");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("detail");
+
+    const QString left = QStringLiteral(" The ticked files were left in place.");
+    using AppSources::Removal;
+    QTest::addRow("removed alone") << int(Removal::removed) << 0 << QString() << "Removed GIMP"
+                                   << "It cannot be put back from the Trash, but it can be installed again.";
+    QTest::addRow("removed with files")
+        << int(Removal::removed) << 2 << QString() << "Removed GIMP and moved 2 items (2 KB) to the Trash"
+        << "It cannot be put back from the Trash, but it can be installed again. Empty the Trash to free the space.";
+    QTest::addRow("refused") << int(Removal::refused) << 0 << QString() << "GIMP was not removed"
+                             << "The administrator's permission was not given." + left;
+    QTest::addRow("gone") << int(Removal::gone) << 0 << QString() << "GIMP was not removed"
+                          << "GIMP was no longer installed." + left;
+    QTest::addRow("unavailable, said why")
+        << int(Removal::unavailable) << 0 << "Packages cannot be removed from here because PackageKit is not running."
+        << "GIMP was not removed"
+        << "Packages cannot be removed from here because PackageKit is not running." + left;
+    QTest::addRow("unavailable, silent") << int(Removal::unavailable) << 0 << QString() << "GIMP was not removed"
+                                         << "Its manager could not be reached." + left;
+    QTest::addRow("failed, in its words") << int(Removal::failed) << 0 << "dpkg was interrupted.\n"
+                                          << "GIMP was not removed"
+                                          << "Its manager could not remove it: dpkg was interrupted." + left;
+    QTest::addRow("failed, silent") << int(Removal::failed) << 0 << QString() << "GIMP was not removed"
+                                    << "Its manager could not remove it." + left;
+}
+
+void TestOutcome::managerTexts() {
+    QFETCH(int, status);
+    QFETCH(int, moved);
+    QFETCH(QString, detailIn);
+    QFETCH(QString, headline);
+    QFETCH(QString, detail);
+
+    Outcome outcome{moved, moved * 1000, {}, false};
+    outcome.manager = Outcome::ManagerPart{QStringLiteral("GIMP"), AppSources::Removal(status), detailIn};
+    QCOMPARE(outcome.headline(), headline);
+    QCOMPARE(outcome.detail().value_or(QString()), detail);
 }
 
 QTEST_GUILESS_MAIN(TestOutcome)
