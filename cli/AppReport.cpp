@@ -1,6 +1,7 @@
 #include "Reports.h"
 
 #include "AppScanner.h"
+#include "AppSources.h"
 #include "Format.h"
 #include "RelatedFilesFinder.h"
 
@@ -18,7 +19,10 @@ void appReport(const std::string& path, std::ostream& out) {
         if (!error)
             location = workingDirectory / location;
     }
-    const std::optional<AppInfo> app = AppScanner::info(location);
+    std::optional<AppInfo> app = AppScanner::info(location);
+    // A plain name that no file here answers to: an application id, a package or snap name.
+    if (!app && !path.empty() && path.find('/') == std::string::npos)
+        app = AppSources::find(QString::fromStdString(path));
     if (!app) {
         out << "Not an application: " << pathBytes(location) << "\n";
         return;
