@@ -72,8 +72,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     releaseHeld();
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlewick"));
-    // Without a desktop theme (a bare X server, a virtual display) the symbols come from Adwaita.
-    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     QApplication::setWindowIcon(AppIdentity::icon());
     BrindlewickApp window;
     window.show();

@@ -3,14 +3,23 @@
 #include "AppIdentity.h"
 #include "ContentView.h"
 #include "SettingsView.h"
+#include "ThemeIconStyle.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+namespace {
+// Before any widget of the window is built, so that each takes the style's themed icons.
+QWidget* withThemeIcons(QWidget* parent) {
+    ThemeIconStyle::install();
+    return parent;
+}
+} // namespace
+
 BrindlewickApp::BrindlewickApp(QWidget* parent)
-    : QMainWindow(parent)
+    : QMainWindow(withThemeIcons(parent))
     , m_content(new ContentView(this)) {
     setWindowTitle(QStringLiteral("Brindlewick"));
     setCentralWidget(m_content);

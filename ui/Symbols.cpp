@@ -22,6 +22,8 @@ const QHash<QString, QStringList>& table() {
         {"gauge.with.needle", {"speedometer", "power-profile-performance-symbolic", "utilities-system-monitor"}},
         {"square.grid.2x2", {"view-app-grid-symbolic", "view-grid-symbolic", "view-grid"}},
         {"chevron.right", {"go-next-symbolic", "go-next"}},
+        {"chevron.down", {"go-down-symbolic", "go-down"}},
+        {"xmark.circle.fill", {"edit-clear-symbolic", "edit-clear"}},
         {"lock.shield", {"security-high-symbolic", "security-high"}},
         // categories
         {"internaldrive", {"drive-harddisk-symbolic", "drive-harddisk"}},

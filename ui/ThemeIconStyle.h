@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The desktop's style, with the few standard icons that every window builds at once (the toolbar's
+// overflow arrow, a search field's clear button) taken from the icon theme. The style's own are
+// pictures that Qt reads by trying every image plugin it has, which cost a tenth of the start-up;
+// themed ones are drawn only when shown.
+class ThemeIconStyle final : public QProxyStyle {
+public:
+    explicit ThemeIconStyle(const QString& baseKey);
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+
+    // Puts this style in front of the application's current one, once.
+    static void install();
+};
