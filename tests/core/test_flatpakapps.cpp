@@ -17,6 +17,8 @@
 
 using AppSources::Removal;
 
+Q_DECLARE_METATYPE(Removal)
+
 namespace {
 
 constexpr const char* kEditor = "org.fixture.Editor"; // AppStream data, a desktop entry, every icon
@@ -53,6 +55,9 @@ std::map<QString, AppInfo> byId(const std::vector<AppInfo>& apps) {
     return map;
 }
 
+// Where a removal is asked for, relative to where the application really is.
+enum class Asked { AnotherAppsInstallation, NoInstallation, UnknownInstallation };
+
 AppInfo flatpakNamed(const QString& id) {
     AppInfo app;
     app.source = AppSource::flatpak;
@@ -61,6 +66,8 @@ AppInfo flatpakNamed(const QString& id) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Asked)
 
 class TestFlatpakApps final : public QObject {
     Q_OBJECT
@@ -81,8 +88,8 @@ private Q_SLOTS:
     void planAllowsWhatWeCanChange_data();
     void planAllowsWhatWeCanChange();
     void uninstallRemovesThatAppAlone();
-    void uninstallOfWhatIsNotThereIsGone_data();
-    void uninstallOfWhatIsNotThereIsGone();
+    void uninstallElsewhereRemovesNothing_data();
+    void uninstallElsewhereRemovesNothing();
 
 private:
     QString refOf(const char* id, const char* branch = "stable") const {
@@ -340,32 +347,50 @@ void TestFlatpakApps::uninstallRemovesThatAppAlone() {
     QCOMPARE(m_flatpaks->listedBy(user), std::optional<QStringList>(QStringList{kViewer}));
 }
 
-void TestFlatpakApps::uninstallOfWhatIsNotThereIsGone_data() {
-    QTest::addColumn<bool>("installationExists");
-    QTest::addRow("another application's installation") << true;
-    QTest::addRow("no installation at all") << false;
+void TestFlatpakApps::uninstallElsewhereRemovesNothing_data() {
+    QTest::addColumn<Asked>("asked");
+    QTest::addColumn<Removal>("status");
+    QTest::addRow("in an installation without it") << Asked::AnotherAppsInstallation << Removal::gone;
+    QTest::addRow("where no installation is") << Asked::NoInstallation << Removal::gone;
+    // A folder flatpak does not name is never changed, even with the application in it.
+    QTest::addRow("in an installation flatpak does not know") << Asked::UnknownInstallation << Removal::failed;
 }
 
-void TestFlatpakApps::uninstallOfWhatIsNotThereIsGone() {
-    QFETCH(bool, installationExists);
+void TestFlatpakApps::uninstallElsewhereRemovesNothing() {
+    QFETCH(Asked, asked);
+    QFETCH(Removal, status);
     Sandbox sandbox;
-    const Path user = userInstallation(sandbox);
-    QVERIFY(m_flatpaks->installInto(systemInstallation(sandbox), kDesk));
-    if (installationExists)
-        QVERIFY(m_flatpaks->installInto(user, kViewer));
-    // The system-wide application, as if it were the user's.
+    const Path system = systemInstallation(sandbox);
+    QVERIFY(m_flatpaks->installInto(system, kDesk));
     std::optional<AppInfo> desk = Flatpaks::find(kDesk);
     QVERIFY(desk.has_value());
-    desk->installation = user;
-    desk->url = user / "app" / kDesk;
+    Path elsewhere = userInstallation(sandbox);
+    if (asked == Asked::AnotherAppsInstallation)
+        QVERIFY(m_flatpaks->installInto(elsewhere, kViewer));
+    if (asked == Asked::UnknownInstallation) {
+        elsewhere = sandbox.root() / "elsewhere/flatpak";
+        QVERIFY(m_flatpaks->installInto(elsewhere, kDesk));
+    }
+    desk->installation = elsewhere;
+    desk->url = elsewhere / "app" / kDesk;
 
-    QCOMPARE(Flatpaks::uninstall(*desk).status, Removal::gone);
-    // Nothing else was touched, and no installation was set up where there was none.
-    QCOMPARE(m_flatpaks->listedBy(systemInstallation(sandbox)), std::optional<QStringList>(QStringList{kDesk}));
-    if (installationExists)
-        QCOMPARE(m_flatpaks->listedBy(user), std::optional<QStringList>(QStringList{kViewer}));
-    else
-        QVERIFY(!FileSystem::exists(user));
+    const AppSources::ManagerResult result = Flatpaks::uninstall(*desk);
+    QCOMPARE(result.status, status);
+    if (status == Removal::failed)
+        QVERIFY(!result.detail.isEmpty()); // what went wrong, in words
+    // Nothing was touched, and no installation was set up where there was none.
+    QCOMPARE(m_flatpaks->listedBy(system), std::optional<QStringList>(QStringList{kDesk}));
+    switch (asked) {
+    case Asked::AnotherAppsInstallation:
+        QCOMPARE(m_flatpaks->listedBy(elsewhere), std::optional<QStringList>(QStringList{kViewer}));
+        break;
+    case Asked::NoInstallation:
+        QVERIFY(!FileSystem::exists(elsewhere));
+        break;
+    case Asked::UnknownInstallation:
+        QCOMPARE(m_flatpaks->listedBy(elsewhere), std::optional<QStringList>(QStringList{kDesk}));
+        break;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFlatpakApps)
