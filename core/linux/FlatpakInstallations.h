@@ -1,7 +1,8 @@
 #pragma once
 
 // The flatpak installations this program reads, shared by the list of installed ids (Flatpaks.cpp)
-// and the source of applications (FlatpakApps.cpp). Include it after <flatpak.h>.
+// and the source of applications (FlatpakApps.cpp). Include it first: libflatpak's GLib headers must come
+// before any Qt header, so that no Qt macro can rewrite a name in them.
 #include <flatpak.h>
 
 #include "GLibOwned.h"
@@ -28,7 +29,8 @@ Path userInstallation();
 bool underSystemRoot();
 
 // The folders of every installation, the user's first, each once: the user's and the system-wide ones
-// (the default one and those of installations.d). None when libflatpak cannot name the system-wide ones.
+// (the default one and those of installations.d; under a system root its stand-in alone). None when
+// libflatpak cannot name the system-wide ones. The caller holds queryLock().
 std::optional<std::vector<Path>> installationFolders();
 
 // The applications installed at a folder, with the installation they were listed from.
@@ -43,7 +45,8 @@ Listing listApps(const Path& folder);
 
 // The installation at a folder as libflatpak must open it to change it: the user's (and, under a system
 // root, the stand-in) directly, a system-wide one as libflatpak knows it, so that it goes through its
-// system helper where it must. Null (with the reason in `error`) when no installation is there.
+// system helper where it must. Null (with the reason in `error`) when no installation is there. The
+// caller holds queryLock().
 Owned<FlatpakInstallation> openForChange(const Path& folder, GError** error);
 
 // Whether a system-wide installation is changed through the system helper (we are not root).
