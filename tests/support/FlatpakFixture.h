@@ -4,9 +4,11 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,26 @@
 // home, XDG folders, FLATPAK_* locations all in the fixture's temporary folder).
 class FlatpakFixture final {
 public:
+    // One application to make. Its command is `start`; the rest is there only when asked for.
+    struct App {
+        std::string id;
+        // AppStream data (files/share/app-info/xmls/<id>.xml.gz, which flatpak reads when it deploys):
+        // a component with this name and one release of this version. None when the name is empty.
+        std::string name = {};
+        std::string version = {};
+        // A desktop entry <id>.desktop with this Name= (and StartupWMClass= when given), which flatpak
+        // exports. None when empty.
+        std::string desktopName = {};
+        std::string wmClass = {};
+        // Icons named after the id in these folders of the hicolor theme ("64x64", "scalable"), which
+        // flatpak exports: a PNG of that size, an SVG in "scalable".
+        std::vector<std::string> iconSizes = {};
+        // The branches built and installed side by side; the last one installed is the current one.
+        std::vector<std::string> branches = {"stable"};
+    };
+
+    explicit FlatpakFixture(const std::vector<App>& apps);
+    // Applications with nothing but their command.
     explicit FlatpakFixture(const std::vector<std::string>& appIds);
     FlatpakFixture(const FlatpakFixture&) = delete;
     FlatpakFixture& operator=(const FlatpakFixture&) = delete;
@@ -27,12 +49,22 @@ public:
     // installed it. Several applications may go into one installation. False when `appId` was not made.
     bool installInto(const Path& location, const std::string& appId) const;
 
+    // The ids of the applications the flatpak command lists in the installation at `location`, as
+    // `flatpak --user list --app` says in the fixture's world, sorted; none when the command fails.
+    std::optional<QStringList> listedBy(const Path& location) const;
+
+    // Makes `branch` the current branch of `appId` in the installation at `location`, as
+    // `flatpak make-current` does. False when the command fails.
+    bool makeCurrent(const Path& location, const std::string& appId, const std::string& branch) const;
+
     // Makes `location` an installation with an application that libflatpak cannot open: its repository
     // is a plain file.
     static void makeBroken(const Path& location);
 
 private:
     bool run(const QStringList& arguments, const Path& userDir);
+    bool build(const App& app, const Path& repo, const Path& builder);
+    QProcessEnvironment environmentFor(const Path& userDir) const;
     Path root() const;
 
     QTemporaryDir m_dir;

@@ -1,0 +1,397 @@
+// The flatpak source of applications on real installations the flatpak command made offline: what it lists
+// of the user's and the system-wide installation (names from AppStream data, else the desktop entry, else
+// the id; icons; the current branch), finding one, telling whether one runs, and removing one.
+#include "FileSystem.h"
+#include "FlatpakFixture.h"
+#include "Process.h"
+#include "Sandbox.h"
+#include "linux/Sources.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+using AppSources::Removal;
+
+Q_DECLARE_METATYPE(Removal)
+
+namespace {
+
+constexpr const char* kEditor = "org.fixture.Editor"; // AppStream data, a desktop entry, every icon
+constexpr const char* kViewer = "org.fixture.Viewer"; // AppStream data, PNG icons only
+constexpr const char* kDesk = "org.fixture.Desk";     // a desktop entry only
+constexpr const char* kBare = "org.fixture.Bare";     // nothing but its command
+constexpr const char* kTwoBranches = "org.fixture.Branched";
+
+const std::vector<FlatpakFixture::App> kApps = {
+    {.id = kEditor,
+     .name = "Fixture Editor",
+     .version = "3.1",
+     .desktopName = "Editor From Entry",
+     .wmClass = "editor-window",
+     .iconSizes = {"64x64", "scalable", "128x128"}},
+    {.id = kViewer, .name = "Fixture Viewer", .version = "0.9", .iconSizes = {"128x128", "64x64"}},
+    {.id = kDesk, .desktopName = "Desk From Entry"},
+    {.id = kBare},
+    {.id = kTwoBranches, .name = "Two Branches", .branches = {"stable", "beta"}},
+};
+
+Path userInstallation(const Sandbox& sandbox) {
+    return sandbox.dataHome() / "flatpak";
+}
+
+Path systemInstallation(const Sandbox& sandbox) {
+    return sandbox.systemRoot() / "var/lib/flatpak";
+}
+
+std::map<QString, AppInfo> byId(const std::vector<AppInfo>& apps) {
+    std::map<QString, AppInfo> map;
+    for (const AppInfo& app : apps)
+        map.emplace(app.bundleID, app);
+    return map;
+}
+
+// Where a removal is asked for, relative to where the application really is.
+enum class Asked { AnotherAppsInstallation, NoInstallation, UnknownInstallation };
+
+AppInfo flatpakNamed(const QString& id) {
+    AppInfo app;
+    app.source = AppSource::flatpak;
+    app.bundleID = id;
+    return app;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Asked)
+
+class TestFlatpakApps final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void listsEveryInstallation();
+    void nameFallsBack_data();
+    void nameFallsBack();
+    void unreadableInstallationContributesNothing_data();
+    void unreadableInstallationContributesNothing();
+    void listsTheCurrentBranchOnly_data();
+    void listsTheCurrentBranchOnly();
+    void findsByIdOrRef_data();
+    void findsByIdOrRef();
+    void runsWhileAnInstanceOfItRuns_data();
+    void runsWhileAnInstanceOfItRuns();
+    void planAllowsWhatWeCanChange_data();
+    void planAllowsWhatWeCanChange();
+    void uninstallRemovesThatAppAlone();
+    void uninstallElsewhereRemovesNothing_data();
+    void uninstallElsewhereRemovesNothing();
+
+private:
+    QString refOf(const char* id, const char* branch = "stable") const {
+        return QStringLiteral("app/%1/%2/%3").arg(QLatin1String(id), m_arch, QLatin1String(branch));
+    }
+
+    std::unique_ptr<FlatpakFixture> m_flatpaks;
+    QString m_arch;
+    QTemporaryDir m_runtimeDir; // XDG_RUNTIME_DIR, where flatpak keeps its running instances
+};
+
+void TestFlatpakApps::initTestCase() {
+    // GLib reads XDG_RUNTIME_DIR once per process: set before anything asks.
+    QVERIFY(m_runtimeDir.isValid());
+    ::setenv("XDG_RUNTIME_DIR", m_runtimeDir.path().toUtf8().constData(), 1);
+    const ProcessRun arch = runProcess(QStringLiteral("flatpak"), {QStringLiteral("--default-arch")});
+    QCOMPARE(arch.exitCode, 0);
+    m_arch = QString::fromUtf8(arch.out).trimmed();
+    m_flatpaks = std::make_unique<FlatpakFixture>(kApps);
+    QVERIFY2(m_flatpaks->error().isEmpty(), qPrintable(m_flatpaks->error()));
+}
+
+// Two applications for the user and one system-wide, with everything the listing reads.
+void TestFlatpakApps::listsEveryInstallation() {
+    Sandbox sandbox;
+    const Path user = userInstallation(sandbox);
+    const Path system = systemInstallation(sandbox);
+    QVERIFY(m_flatpaks->installInto(user, kEditor));
+    QVERIFY(m_flatpaks->installInto(user, kViewer));
+    QVERIFY(m_flatpaks->installInto(system, kDesk));
+
+    const std::map<QString, AppInfo> apps = byId(Flatpaks::apps());
+    QCOMPARE(apps.size(), std::size_t(3));
+    struct Expected {
+        const char* id;
+        Path installation;
+        const char* name;
+        const char* version;
+        Path icon; // relative to the installation's exported hicolor theme; empty: none
+        QStringList aliases;
+    };
+    const Expected expected[] = {
+        {kEditor, user, "Fixture Editor", "3.1", "scalable/apps/org.fixture.Editor.svg", {"editor-window", "start"}},
+        {kViewer, user, "Fixture Viewer", "0.9", "128x128/apps/org.fixture.Viewer.png", {"start"}},
+        {kDesk, system, "Desk From Entry", "", Path(), {"start"}},
+    };
+    for (const Expected& row : expected) {
+        const QString id = QLatin1String(row.id);
+        QVERIFY2(apps.contains(id), row.id);
+        const AppInfo& app = apps.at(id);
+        QCOMPARE(app.source, AppSource::flatpak);
+        QCOMPARE(app.url, row.installation / "app" / row.id);
+        QVERIFY(FileSystem::isDirectory(app.url));
+        QCOMPARE(app.installation, row.installation);
+        QCOMPARE(app.managerID, refOf(row.id));
+        QCOMPARE(app.name, QString::fromUtf8(row.name));
+        QCOMPARE(app.version, QString::fromUtf8(row.version));
+        QVERIFY(app.size.has_value());
+        QVERIFY(*app.size > 0);
+        const Path icon = row.icon.empty() ? Path() : row.installation / "exports/share/icons/hicolor" / row.icon;
+        QCOMPARE(app.icon, icon);
+        QVERIFY(icon.empty() || FileSystem::info(icon).has_value());
+        QCOMPARE(app.aliases, row.aliases);
+        QVERIFY(!app.lastUsed.has_value());
+        QVERIFY(!app.required);
+    }
+}
+
+void TestFlatpakApps::nameFallsBack_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("version");
+    QTest::addRow("AppStream name before the desktop entry's") << kEditor << "Fixture Editor"
+                                                               << "3.1";
+    QTest::addRow("no AppStream data: the desktop entry's") << kDesk << "Desk From Entry"
+                                                            << "";
+    QTest::addRow("neither: the id") << kBare << kBare << "";
+}
+
+void TestFlatpakApps::nameFallsBack() {
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(QString, version);
+    Sandbox sandbox;
+    QVERIFY(m_flatpaks->installInto(userInstallation(sandbox), id.toStdString()));
+    const std::vector<AppInfo> apps = Flatpaks::apps();
+    QCOMPARE(apps.size(), std::size_t(1));
+    QCOMPARE(apps.front().bundleID, id);
+    QCOMPARE(apps.front().name, name);
+    QCOMPARE(apps.front().version, version);
+}
+
+void TestFlatpakApps::unreadableInstallationContributesNothing_data() {
+    QTest::addColumn<bool>("userBroken");
+    QTest::addColumn<bool>("systemBroken");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addRow("user installation unreadable") << true << false << QStringList{kDesk};
+    QTest::addRow("system-wide installation unreadable") << false << true << QStringList{kEditor};
+    QTest::addRow("both unreadable") << true << true << QStringList{};
+}
+
+void TestFlatpakApps::unreadableInstallationContributesNothing() {
+    QFETCH(bool, userBroken);
+    QFETCH(bool, systemBroken);
+    QFETCH(QStringList, expected);
+    Sandbox sandbox;
+    if (userBroken)
+        FlatpakFixture::makeBroken(userInstallation(sandbox));
+    else
+        QVERIFY(m_flatpaks->installInto(userInstallation(sandbox), kEditor));
+    if (systemBroken)
+        FlatpakFixture::makeBroken(systemInstallation(sandbox));
+    else
+        QVERIFY(m_flatpaks->installInto(systemInstallation(sandbox), kDesk));
+    QStringList ids;
+    for (const AppInfo& app : Flatpaks::apps())
+        ids.append(app.bundleID);
+    QCOMPARE(ids, expected);
+    // The broken repository is left as it was: listing sets nothing up.
+    if (userBroken)
+        QVERIFY(!FileSystem::isDirectory(userInstallation(sandbox) / "repo"));
+    if (systemBroken)
+        QVERIFY(!FileSystem::isDirectory(systemInstallation(sandbox) / "repo"));
+}
+
+void TestFlatpakApps::listsTheCurrentBranchOnly_data() {
+    QTest::addColumn<QString>("current");
+    QTest::addRow("stable") << "stable";
+    QTest::addRow("beta") << "beta";
+}
+
+void TestFlatpakApps::listsTheCurrentBranchOnly() {
+    QFETCH(QString, current);
+    Sandbox sandbox;
+    QVERIFY(m_flatpaks->installInto(userInstallation(sandbox), kTwoBranches));
+    QVERIFY(m_flatpaks->makeCurrent(userInstallation(sandbox), kTwoBranches, current.toStdString()));
+    const std::vector<AppInfo> apps = Flatpaks::apps();
+    QCOMPARE(apps.size(), std::size_t(1));
+    QCOMPARE(apps.front().managerID, refOf(kTwoBranches, current.toUtf8().constData()));
+    QCOMPARE(apps.front().url, userInstallation(sandbox) / "app" / kTwoBranches);
+    QCOMPARE(apps.front().name, QStringLiteral("Two Branches"));
+}
+
+void TestFlatpakApps::findsByIdOrRef_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("found"); // its id; empty: none
+    QTest::addRow("id of the user's") << kEditor << kEditor;
+    QTest::addRow("id of a system-wide one") << kDesk << kDesk;
+    QTest::addRow("full ref") << refOf(kEditor) << kEditor;
+    QTest::addRow("ref of another branch") << refOf(kEditor, "beta") << "";
+    QTest::addRow("unknown id") << "org.fixture.Missing"
+                                << "";
+    QTest::addRow("part of an id") << "org.fixture"
+                                   << "";
+    QTest::addRow("its name") << "Fixture Editor"
+                              << "";
+    QTest::addRow("empty") << ""
+                           << "";
+}
+
+void TestFlatpakApps::findsByIdOrRef() {
+    QFETCH(QString, text);
+    QFETCH(QString, found);
+    Sandbox sandbox;
+    QVERIFY(m_flatpaks->installInto(userInstallation(sandbox), kEditor));
+    QVERIFY(m_flatpaks->installInto(systemInstallation(sandbox), kDesk));
+    const std::optional<AppInfo> app = Flatpaks::find(text);
+    QCOMPARE(app.has_value(), !found.isEmpty());
+    if (app) {
+        QCOMPARE(app->bundleID, found);
+        QCOMPARE(app->source, AppSource::flatpak);
+        // The very row the listing has.
+        QCOMPARE(*app, byId(Flatpaks::apps()).at(found));
+    }
+}
+
+// flatpak keeps one folder a running sandbox in $XDG_RUNTIME_DIR/.flatpak: its info (the application)
+// and the pid of its outermost process. Without a .ref lock file libflatpak never tidies one away.
+void TestFlatpakApps::runsWhileAnInstanceOfItRuns_data() {
+    QTest::addColumn<QString>("instanceApp"); // empty: no instance
+    QTest::addColumn<QString>("pid");         // the pid file's content; empty: no pid file
+    QTest::addColumn<bool>("running");
+    const QString alive = QString::number(::getpid());
+    QTest::addRow("its instance runs") << kEditor << alive << true;
+    QTest::addRow("no instance") << "" << alive << false;
+    QTest::addRow("another application's instance") << kViewer << alive << false;
+    QTest::addRow("its instance has ended") << kEditor << QString::number(INT_MAX) << false;
+    QTest::addRow("its instance has no pid") << kEditor << "" << false;
+}
+
+void TestFlatpakApps::runsWhileAnInstanceOfItRuns() {
+    QFETCH(QString, instanceApp);
+    QFETCH(QString, pid);
+    QFETCH(bool, running);
+    const Path instances = Path(m_runtimeDir.path().toStdString()) / ".flatpak";
+    std::filesystem::remove_all(instances);
+    if (!instanceApp.isEmpty()) {
+        const Path instance = instances / "1234";
+        Sandbox::makeText(instance / "info", "[Application]\nname=" + instanceApp.toStdString() +
+                                                 "\nruntime=runtime/org.fixture.Platform/x86_64/1\n");
+        if (!pid.isEmpty())
+            Sandbox::makeText(instance / "pid", pid.toStdString());
+    }
+    QCOMPARE(Flatpaks::isRunning(flatpakNamed(kEditor)), running);
+    std::filesystem::remove_all(instances);
+}
+
+void TestFlatpakApps::planAllowsWhatWeCanChange_data() {
+    QTest::addColumn<bool>("systemWide");
+    QTest::addRow("user installation") << false;
+    // Under a system root its stand-in is changed directly, never through the real system helper.
+    QTest::addRow("system-wide under a system root") << true;
+}
+
+void TestFlatpakApps::planAllowsWhatWeCanChange() {
+    QFETCH(bool, systemWide);
+    Sandbox sandbox;
+    QVERIFY(m_flatpaks->installInto(systemWide ? systemInstallation(sandbox) : userInstallation(sandbox), kEditor));
+    const std::optional<AppInfo> app = Flatpaks::find(kEditor);
+    QVERIFY(app.has_value());
+    QCOMPARE(Flatpaks::plan(*app), AppSources::Plan{});
+    // Anything else is not a flatpak it can remove.
+    AppInfo bundle = *app;
+    bundle.source = AppSource::bundle;
+    const AppSources::Plan refused = Flatpaks::plan(bundle);
+    QVERIFY(!refused.possible);
+    QVERIFY(!refused.problem.isEmpty());
+}
+
+void TestFlatpakApps::uninstallRemovesThatAppAlone() {
+    Sandbox sandbox;
+    const Path user = userInstallation(sandbox);
+    const Path system = systemInstallation(sandbox);
+    QVERIFY(m_flatpaks->installInto(user, kEditor));
+    QVERIFY(m_flatpaks->installInto(user, kViewer));
+    QVERIFY(m_flatpaks->installInto(system, kDesk));
+    const std::optional<AppInfo> editor = Flatpaks::find(kEditor);
+    QVERIFY(editor.has_value());
+
+    QCOMPARE(Flatpaks::uninstall(*editor), (AppSources::ManagerResult{Removal::removed, QString()}));
+    QStringList ids;
+    for (const AppInfo& app : Flatpaks::apps())
+        ids.append(app.bundleID);
+    ids.sort();
+    QCOMPARE(ids, (QStringList{kDesk, kViewer}));
+    // The flatpak command agrees, for both installations.
+    QCOMPARE(m_flatpaks->listedBy(user), std::optional<QStringList>(QStringList{kViewer}));
+    QCOMPARE(m_flatpaks->listedBy(system), std::optional<QStringList>(QStringList{kDesk}));
+    QVERIFY(!FileSystem::exists(user / "exports/share/icons/hicolor/scalable/apps/org.fixture.Editor.svg"));
+    QVERIFY(FileSystem::exists(user / "exports/share/icons/hicolor/128x128/apps/org.fixture.Viewer.png"));
+
+    // A second time there is nothing left to remove.
+    const AppSources::ManagerResult again = Flatpaks::uninstall(*editor);
+    QCOMPARE(again.status, Removal::gone);
+    QCOMPARE(m_flatpaks->listedBy(user), std::optional<QStringList>(QStringList{kViewer}));
+}
+
+void TestFlatpakApps::uninstallElsewhereRemovesNothing_data() {
+    QTest::addColumn<Asked>("asked");
+    QTest::addColumn<Removal>("status");
+    QTest::addRow("in an installation without it") << Asked::AnotherAppsInstallation << Removal::gone;
+    QTest::addRow("where no installation is") << Asked::NoInstallation << Removal::gone;
+    // A folder flatpak does not name is never changed, even with the application in it.
+    QTest::addRow("in an installation flatpak does not know") << Asked::UnknownInstallation << Removal::failed;
+}
+
+void TestFlatpakApps::uninstallElsewhereRemovesNothing() {
+    QFETCH(Asked, asked);
+    QFETCH(Removal, status);
+    Sandbox sandbox;
+    const Path system = systemInstallation(sandbox);
+    QVERIFY(m_flatpaks->installInto(system, kDesk));
+    std::optional<AppInfo> desk = Flatpaks::find(kDesk);
+    QVERIFY(desk.has_value());
+    Path elsewhere = userInstallation(sandbox);
+    if (asked == Asked::AnotherAppsInstallation)
+        QVERIFY(m_flatpaks->installInto(elsewhere, kViewer));
+    if (asked == Asked::UnknownInstallation) {
+        elsewhere = sandbox.root() / "elsewhere/flatpak";
+        QVERIFY(m_flatpaks->installInto(elsewhere, kDesk));
+    }
+    desk->installation = elsewhere;
+    desk->url = elsewhere / "app" / kDesk;
+
+    const AppSources::ManagerResult result = Flatpaks::uninstall(*desk);
+    QCOMPARE(result.status, status);
+    if (status == Removal::failed)
+        QVERIFY(!result.detail.isEmpty()); // what went wrong, in words
+    // Nothing was touched, and no installation was set up where there was none.
+    QCOMPARE(m_flatpaks->listedBy(system), std::optional<QStringList>(QStringList{kDesk}));
+    switch (asked) {
+    case Asked::AnotherAppsInstallation:
+        QCOMPARE(m_flatpaks->listedBy(elsewhere), std::optional<QStringList>(QStringList{kViewer}));
+        break;
+    case Asked::NoInstallation:
+        QVERIFY(!FileSystem::exists(elsewhere));
+        break;
+    case Asked::UnknownInstallation:
+        QCOMPARE(m_flatpaks->listedBy(elsewhere), std::optional<QStringList>(QStringList{kDesk}));
+        break;
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFlatpakApps)
+#include "test_flatpakapps.moc"
