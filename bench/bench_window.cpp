@@ -18,6 +18,7 @@
 #include "Pools.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -102,6 +103,10 @@ void pointEnvironmentAt(const std::string& dir) {
 // (c) One start-up in this process: from main() to the window shown and painted once.
 int startup(int argc, char** argv, const std::string& kind, Clock::time_point mainEntered) {
     QApplication application(argc, argv);
+    // The icon theme a desktop offers (the offscreen platform names none), so the window pays for
+    // its symbols as it does on a desktop.
+    QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
     std::unique_ptr<QMainWindow> window;
     if (kind == "app") {
         window = std::make_unique<BrindlewickApp>();
