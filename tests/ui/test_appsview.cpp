@@ -77,6 +77,9 @@ private Q_SLOTS:
     void listColumnCases();
     void noMatchMessages_data();
     void noMatchMessages();
+    void nothingInstalledIsNotNoMatch();
+    void managedConfirmationTexts_data();
+    void managedConfirmationTexts();
     void toggleFollowsTheSetting();
     void listFollowsTheStoreBothWays();
     void trailingItemOfARow();
@@ -272,6 +275,62 @@ void TestAppsView::noMatchMessages() {
     QCOMPARE(m_view->listState(), ListState::noMatch);
     QCOMPARE(m_view->noMatchMessage()->message(), message);
     QVERIFY(m_view->noMatchMessage()->isVisible());
+}
+
+void TestAppsView::nothingInstalledIsNotNoMatch() {
+    showLoaded();
+    QVERIFY(m_store->apps().empty());
+    QCOMPARE(m_view->listState(), ListState::noMatch);
+    QCOMPARE(m_view->noMatchMessage()->title(), QStringLiteral("No applications found"));
+    QCOMPARE(m_view->noMatchMessage()->symbol(), QStringLiteral("square.grid.2x2"));
+    QVERIFY(!m_view->noMatchMessage()->message().contains(QStringLiteral("search")));
+    // A search over nothing still says nothing is installed.
+    m_store->setSearch(QStringLiteral("zzz"));
+    QCOMPARE(m_view->noMatchMessage()->title(), QStringLiteral("No applications found"));
+}
+
+void TestAppsView::managedConfirmationTexts_data() {
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("ticked"); // the application included
+    QTest::addColumn<QStringList>("alsoRemoved");
+    QTest::addColumn<bool>("planKnown");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const QString manager = QStringLiteral(". It cannot be put back from the Trash, but it can be installed again.");
+    QTest::addRow("flatpak alone") << int(AppSource::flatpak) << 1 << QStringList() << true << "Uninstall Sketch?"
+                                   << "Sketch will be removed by Flatpak" + manager;
+    QTest::addRow("package with files and another package")
+        << int(AppSource::package) << 3 << QStringList{"sketch-plugins"} << true
+        << "Uninstall Sketch and move 2 items to the Trash?"
+        << "Sketch will be removed by the package manager" + manager +
+               " This package will be removed with it: sketch-plugins. 2 items will be moved to the Trash once it is "
+               "gone; you can put them back until you empty it.";
+    QTest::addRow("two more packages, one file")
+        << int(AppSource::package) << 2 << QStringList{"a", "b"} << true
+        << "Uninstall Sketch and move 1 item to the Trash?"
+        << "Sketch will be removed by the package manager" + manager +
+               " These packages will be removed with it: a, b. 1 item will be moved to the Trash once it is gone; you "
+               "can put them back until you empty it.";
+    QTest::addRow("plan not known yet") << int(AppSource::snap) << 1 << QStringList() << false << "Uninstall Sketch?"
+                                        << "Sketch will be removed by snapd" + manager +
+                                               " Other packages that depend on it may be removed with it.";
+}
+
+void TestAppsView::managedConfirmationTexts() {
+    QFETCH(int, source);
+    QFETCH(int, ticked);
+    QFETCH(QStringList, alsoRemoved);
+    QFETCH(bool, planKnown);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    AppInfo app;
+    app.name = QStringLiteral("Sketch");
+    app.source = AppSource(source);
+    const std::optional<AppSources::Plan> plan =
+        planKnown ? std::optional(AppSources::Plan{true, QString(), alsoRemoved}) : std::nullopt;
+    QCOMPARE(AppsView::managedConfirmationTitle(ticked, app.name), title);
+    QCOMPARE(AppsView::managedConfirmationText(ticked - 1, app, plan), text);
 }
 
 void TestAppsView::toggleFollowsTheSetting() {
