@@ -18,9 +18,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <istream>
 #include <map>
@@ -276,9 +278,25 @@ bool sameFile(const Path& a, const Path& b) {
     return first && first == FileSystem::fileId(b);
 }
 
-// The NUL-separated environment of a process, when it can be read.
+// The NUL-separated environment of a process, when it can be read (the kernel gives /proc files no
+// size, so they are read to their end, up to kEnvironmentBytes).
 std::optional<std::string> environmentOf(const std::string& process) {
-    return FileSystem::readFile(Path("/proc") / process / "environ", kEnvironmentBytes);
+    const int fd = ::open(("/proc/" + process + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(kEnvironmentBytes), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return bytes;
 }
 
 bool isProcessNumber(const char* name) {
