@@ -87,6 +87,7 @@ bool isAppImage(const Path& path) {
     if (!regularFile(path))
         return false;
     quietLibrary();
+    const std::lock_guard<std::mutex> lock(imageLock);
     const int type = appimage_get_type(path.c_str(), false);
     return type == 1 || type == 2;
 }
