@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 120
 # flatpak command builds and installs the tests' own flatpaks, offline.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev libflatpak-dev flatpak trash-cli \
             libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins \
-            desktop-file-utils appstream groff-base lintian dpkg-dev file
+            desktop-file-utils appstream groff-base lintian dpkg-dev file libappimage-dev squashfs-tools
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := ncdu gdu
 

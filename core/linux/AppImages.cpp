@@ -1,22 +1,500 @@
-// Placeholder until the source is written: it knows no applications.
+// AppImage files where people keep them, read through libappimage. An AppImage is one file that
+// carries its own file system: what it is called and what it looks like come from the desktop entry
+// at that file system's root. libappimage's headers come before any Qt header, so that no Qt macro
+// can rewrite a name in them.
+#include <appimage/appimage.h>
+// The payload iterator derives from std::iterator, which C++17 deprecated.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <appimage/core/AppImage.h>
+#include <appimage/utils/logging.h>
+#pragma GCC diagnostic pop
+
 #include "Sources.h"
 
-namespace AppImages {
+#include "AppImageEntry.h"
+#include "FileSystem.h"
 
-std::vector<AppInfo> apps() {
-    return {};
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <istream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AppImages {
+namespace {
+
+using appimage::core::PayloadEntryType;
+
+// A desktop entry is a few kilobytes; an icon worth showing is well below a mebibyte. Anything larger
+// inside an image is not read.
+constexpr std::int64_t kEntryBytes = 64 * 1024;
+constexpr std::int64_t kIconBytes = 1024 * 1024;
+// A process's environment is read up to this size when looking for APPIMAGE=.
+constexpr std::int64_t kEnvironmentBytes = 256 * 1024;
+// Links inside an image are followed this many times at most (a loop ends there).
+constexpr int kLinkHops = 8;
+
+// libappimage says nothing about calls from several threads at once, and its logger is one for the
+// process: one image at a time.
+std::mutex imageLock;
+
+// A broken image in a scanned folder is a calm result, not a line on the console: libappimage's
+// own log goes nowhere. (squashfuse may still say a word of its own.)
+void quietLibrary() {
+    static std::once_flag once;
+    std::call_once(
+        once, [] { appimage::utils::setLoggerCallback([](const appimage::utils::LogLevel&, const std::string&) {}); });
 }
-std::optional<AppInfo> find(const QString& /*text*/) {
+
+Path dataHome() {
+    return FileSystem::xdgBaseFolder("XDG_DATA_HOME", ".local/share");
+}
+
+Path pathOf(const QString& text) {
+    return Path(QFile::encodeName(text).toStdString());
+}
+
+// The regular file a path leads to, links followed; none for anything else.
+std::optional<struct stat> regularFile(const Path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return st;
+}
+
+// The path with every link resolved; none when it cannot be reached.
+std::optional<Path> resolved(const Path& path) {
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer) == nullptr)
+        return std::nullopt;
+    return Path(buffer);
+}
+
+// Whether the path leads to a regular file that libappimage takes for an AppImage of type 1 or 2.
+bool isAppImage(const Path& path) {
+    if (!regularFile(path))
+        return false;
+    quietLibrary();
+    const std::lock_guard<std::mutex> lock(imageLock);
+    const int type = appimage_get_type(path.c_str(), false);
+    return type == 1 || type == 2;
+}
+
+// At most maxBytes of a stream; none when there is more or the read fails.
+std::optional<QByteArray> readCapped(std::istream& in, std::int64_t maxBytes) {
+    QByteArray bytes;
+    char buffer[16384];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize count = in.gcount();
+        if (count <= 0)
+            break;
+        if (bytes.size() + count > maxBytes)
+            return std::nullopt;
+        bytes.append(buffer, static_cast<qsizetype>(count));
+    }
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+// What an image's file system holds, as far as this source needs it.
+struct Contents {
+    struct Entry {
+        PayloadEntryType type = PayloadEntryType::UNKNOWN;
+        std::string linkTarget;
+    };
+    std::map<std::string, Entry> entries; // by path from the root, "usr/share/..."
+    std::string desktopName;              // the desktop entry at the root, "org.example.App.desktop"
+    std::optional<QByteArray> desktop;    // its bytes
+
+    // The regular entry a name leads to after the image's own links; none when it leads outside the
+    // image, nowhere, or round in a loop.
+    std::optional<std::string> regularEntry(std::string name) const {
+        for (int hop = 0; hop <= kLinkHops; ++hop) {
+            const auto found = entries.find(name);
+            if (found == entries.end())
+                return std::nullopt;
+            if (found->second.type == PayloadEntryType::REGULAR)
+                return name;
+            const std::string& target = found->second.linkTarget;
+            if (found->second.type != PayloadEntryType::LINK || target.empty() || target.front() == '/')
+                return std::nullopt;
+            const std::string next = (Path(name).parent_path() / target).lexically_normal().generic_string();
+            if (next.empty() || next == "." || next == ".." || next.starts_with("../"))
+                return std::nullopt;
+            name = next;
+        }
+        return std::nullopt;
+    }
+};
+
+// Reads one regular entry of the image; none when it is missing, larger than maxBytes or unreadable.
+// The caller holds imageLock.
+std::optional<QByteArray> readEntry(const Path& image, const std::string& name, std::int64_t maxBytes) {
+    try {
+        const appimage::core::AppImage appImage(image.native());
+        for (auto file = appImage.files(); file != file.end(); ++file) {
+            if (file.path() == name && file.type() == PayloadEntryType::REGULAR)
+                return readCapped(file.read(), maxBytes);
+        }
+    } catch (...) {
+        // A broken image has no such entry.
+    }
     return std::nullopt;
 }
-bool isRunning(const AppInfo& /*app*/) {
-    return false;
-}
-std::vector<Path> integrationFiles(const AppInfo& /*app*/) {
-    return {};
+
+// The image's entries and its own desktop entry (the first at the root, as libappimage takes it);
+// none when the image cannot be read at all.
+std::optional<Contents> readContents(const Path& image) {
+    quietLibrary();
+    const std::lock_guard<std::mutex> lock(imageLock);
+    Contents contents;
+    try {
+        const appimage::core::AppImage appImage(image.native());
+        for (auto file = appImage.files(); file != file.end(); ++file) {
+            std::string path = file.path();
+            if (path.empty())
+                continue;
+            Contents::Entry entry{file.type(), {}};
+            if (entry.type == PayloadEntryType::LINK)
+                entry.linkTarget = file.linkTarget();
+            const bool atRoot = path.find('/') == std::string::npos;
+            if (atRoot && contents.desktopName.empty() && path.ends_with(".desktop") && path != ".desktop" &&
+                (entry.type == PayloadEntryType::REGULAR || entry.type == PayloadEntryType::LINK)) {
+                contents.desktopName = path;
+                if (entry.type == PayloadEntryType::REGULAR)
+                    contents.desktop = readCapped(file.read(), kEntryBytes);
+            }
+            contents.entries.emplace(std::move(path), std::move(entry));
+        }
+    } catch (...) {
+        return std::nullopt;
+    }
+    // A desktop entry that is a link is read once its target is known.
+    if (!contents.desktopName.empty() && !contents.desktop) {
+        if (const std::optional<std::string> target = contents.regularEntry(contents.desktopName))
+            contents.desktop = readEntry(image, *target, kEntryBytes);
+    }
+    return contents;
 }
 
-QByteArray iconData(const AppInfo& /*app*/) {
+QString withoutSuffix(const QString& name, QStringView suffix) {
+    if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive))
+        return name.chopped(suffix.size());
+    return name;
+}
+
+// The AppInfo of an AppImage file found at `path` (the path kept as found).
+AppInfo appInfo(const Path& path) {
+    AppInfo app;
+    app.url = path;
+    app.source = AppSource::appImage;
+    const QString fileName = QFile::decodeName(path.filename().c_str());
+    app.name = withoutSuffix(fileName, u".AppImage");
+    if (const std::optional<Path> target = resolved(path)) {
+        if (const std::optional<FileSystem::Info> info = FileSystem::info(*target)) {
+            app.size = info->allocatedBytes;
+            if (info->lastUsed && (!info->modified || *info->lastUsed > *info->modified))
+                app.lastUsed = info->lastUsed;
+        }
+    }
+    const std::optional<Contents> contents = readContents(path);
+    if (!contents || !contents->desktop)
+        return app;
+    const QHash<QString, QString> entry = AppImageEntry::read(*contents->desktop);
+    if (const QString name = entry.value(QStringLiteral("Name")).trimmed(); !name.isEmpty())
+        app.name = name;
+    app.version = entry.value(QStringLiteral("X-AppImage-Version")).trimmed();
+    app.bundleID = withoutSuffix(QString::fromUtf8(contents->desktopName), u".desktop");
+    // Every image starts through its AppRun: that name says nothing about which application it is.
+    const QString program = AppImageEntry::program(entry.value(QStringLiteral("Exec")));
+    const QString executable = program.mid(program.lastIndexOf(u'/') + 1);
+    if (!executable.isEmpty() && executable != u"AppRun")
+        app.aliases.append(executable);
+    if (const QString windowClass = entry.value(QStringLiteral("StartupWMClass")).trimmed();
+        !windowClass.isEmpty() && !app.aliases.contains(windowClass))
+        app.aliases.append(windowClass);
+    return app;
+}
+
+// The files a desktop entry may launch: its X-AppImage-Path, TryExec and the program of its Exec,
+// where they are absolute paths (a bare name is looked up on PATH at launch, and no one can say now
+// which file that will be).
+std::vector<Path> launchedFiles(const QByteArray& bytes) {
+    const QHash<QString, QString> entry = AppImageEntry::read(bytes);
+    std::vector<Path> result;
+    for (const QString& candidate :
+         {entry.value(QStringLiteral("X-AppImage-Path")), entry.value(QStringLiteral("TryExec")),
+          AppImageEntry::program(entry.value(QStringLiteral("Exec")))}) {
+        if (candidate.startsWith(u'/') && !candidate.contains(QChar(0)))
+            result.push_back(pathOf(candidate));
+    }
+    return result;
+}
+
+// Every desktop entry in the user's applications folder (and its subfolders), read up to kEntryBytes.
+// Links are not followed: an entry placed there by an integrator is a file.
+void forEachUserEntry(const std::function<void(const Path&, const QByteArray&)>& visit) {
+    const Path applications = dataHome() / "applications";
+    FileSystem::WalkOptions options;
+    options.skipHidden = true;
+    FileSystem::walk(applications, options, [&](const FileSystem::WalkEntry& item) {
+        if (item.kind() == FileSystem::Kind::Regular && item.name().ends_with(".desktop")) {
+            const Path path = item.path();
+            if (const std::optional<std::string> bytes = FileSystem::readFile(path, kEntryBytes))
+                visit(path, QByteArray::fromStdString(*bytes));
+        }
+        return FileSystem::WalkControl::Continue;
+    });
+}
+
+// The folders people keep AppImages in, looked at one level deep. Below ~/Applications one more
+// level is looked at too: an application unpacked from a download often sits in a folder of its own
+// there ("~/Applications/Krita/krita.AppImage").
+struct Place {
+    Path folder;
+    bool withSubfolders = false;
+};
+std::vector<Place> places() {
+    const Path home = FileSystem::home();
+    return {{home / "Applications", true}, {home / "AppImages"}, {home / ".local/bin"}, {home / "bin"}};
+}
+
+// Whether some link or name of the file is this AppImage: compared by the file they lead to.
+bool sameFile(const Path& a, const Path& b) {
+    const std::optional<FileSystem::FileId> first = FileSystem::fileId(a);
+    return first && first == FileSystem::fileId(b);
+}
+
+// The NUL-separated environment of a process, when it can be read (the kernel gives /proc files no
+// size, so they are read to their end, up to kEnvironmentBytes).
+std::optional<std::string> environmentOf(const std::string& process) {
+    const int fd = ::open(("/proc/" + process + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(kEnvironmentBytes), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return bytes;
+}
+
+bool isProcessNumber(const char* name) {
+    if (*name == '\0')
+        return false;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<AppInfo> apps() {
+    std::vector<AppInfo> result;
+    std::set<Path> seen;
+    const auto consider = [&](const Path& path) {
+        const std::optional<Path> target = resolved(path);
+        if (!target || seen.contains(*target) || !isAppImage(*target))
+            return;
+        seen.insert(*target);
+        result.push_back(appInfo(path));
+    };
+    for (const Place& place : places()) {
+        for (const Path& child : FileSystem::children(place.folder, true)) {
+            // A link to a folder is not entered: only the folder itself is the place.
+            if (place.withSubfolders && FileSystem::isDirectory(child)) {
+                for (const Path& grandchild : FileSystem::children(child, true))
+                    consider(grandchild);
+            } else {
+                consider(child);
+            }
+        }
+    }
+    forEachUserEntry([&](const Path&, const QByteArray& bytes) {
+        for (const Path& launched : launchedFiles(bytes))
+            consider(launched);
+    });
+    return result;
+}
+
+std::optional<AppInfo> find(const QString& text) {
+    // A bare word names a package or a snap, not a file in whatever folder this runs in.
+    const bool looksLikePath =
+        text.contains(u'/') || text.endsWith(u".AppImage", Qt::CaseInsensitive) || text.endsWith(u".desktop");
+    if (!looksLikePath || text.contains(QChar(0)))
+        return std::nullopt;
+    std::error_code error;
+    const Path path = std::filesystem::absolute(pathOf(text), error);
+    if (error)
+        return std::nullopt;
+    if (path.extension() == ".desktop") {
+        if (!regularFile(path))
+            return std::nullopt;
+        const std::optional<std::string> bytes = FileSystem::readFile(path, kEntryBytes);
+        if (!bytes)
+            return std::nullopt;
+        for (const Path& launched : launchedFiles(QByteArray::fromStdString(*bytes))) {
+            if (isAppImage(launched))
+                return appInfo(launched);
+        }
+        return std::nullopt;
+    }
+    if (!isAppImage(path))
+        return std::nullopt;
+    return appInfo(path);
+}
+
+bool isRunning(const AppInfo& app) {
+    const std::optional<Path> image = resolved(app.url);
+    if (!image)
+        return false;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr)
+        return false;
+    bool running = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (!isProcessNumber(entry->d_name))
+            continue;
+        // A type 2 runtime runs as the image itself.
+        const std::string process = entry->d_name;
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(("/proc/" + process + "/exe").c_str(), buffer, sizeof buffer);
+        if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer &&
+            Path(std::string(buffer, static_cast<std::size_t>(length))) == *image) {
+            running = true;
+            break;
+        }
+        // The programs inside run from its mounted file system, with APPIMAGE naming the image.
+        if (const std::optional<std::string> environment = environmentOf(process)) {
+            for (std::size_t start = 0; start < environment->size();) {
+                std::size_t end = environment->find('\0', start);
+                if (end == std::string::npos)
+                    end = environment->size();
+                const std::string_view variable(environment->data() + start, end - start);
+                if (variable.starts_with("APPIMAGE=")) {
+                    const Path named(std::string(variable.substr(9)));
+                    running = named == app.url || named == *image || sameFile(named, *image);
+                    break;
+                }
+                start = end + 1;
+            }
+            if (running)
+                break;
+        }
+    }
+    ::closedir(proc);
+    return running;
+}
+
+std::vector<Path> integrationFiles(const AppInfo& app) {
+    const Path home = dataHome();
+    if (app.url.empty() || !FileSystem::isUsableBaseFolder(home))
+        return {};
+    std::error_code error;
+    const Path asGiven = std::filesystem::absolute(app.url, error);
+    const std::optional<Path> image = resolved(app.url);
+    // libappimage names what it makes after the MD5 of the image's path as it was handed over; an
+    // integrator may have handed over the path as found or with its links resolved.
+    std::vector<std::string> prefixes;
+    for (const std::optional<Path>& path : {error ? std::nullopt : std::optional<Path>(asGiven), image}) {
+        if (!path)
+            continue;
+        const std::unique_ptr<char, decltype(&std::free)> md5(appimage_get_md5(path->c_str()), &std::free);
+        if (md5 && std::find(prefixes.begin(), prefixes.end(), md5.get()) == prefixes.end())
+            prefixes.emplace_back(md5.get());
+    }
+    const auto madeByLibrary = [&](std::string_view name, char separator) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& md5) {
+            return name.size() > md5.size() + 13 && name.starts_with("appimagekit_") &&
+                   name.substr(12, md5.size()) == md5 && name[12 + md5.size()] == separator;
+        });
+    };
+
+    std::set<Path> result;
+    // The launcher entry: "applications/appimagekit_<md5>-<name>.desktop".
+    for (const Path& entry : FileSystem::children(home / "applications", false)) {
+        const std::string name = entry.filename().native();
+        if (madeByLibrary(name, '-') && name.ends_with(".desktop"))
+            result.insert(entry);
+    }
+    // Icons in every theme and size, and the file types it declares: "appimagekit_<md5>_<name>".
+    for (const Path& folder : {home / "icons", home / "mime" / "packages"}) {
+        FileSystem::walk(folder, {}, [&](const FileSystem::WalkEntry& item) {
+            if (item.kind() != FileSystem::Kind::Directory && madeByLibrary(item.name(), '_'))
+                result.insert(item.path());
+            return FileSystem::WalkControl::Continue;
+        });
+    }
+    // Any other entry in the user's applications that starts this very file.
+    if (image) {
+        forEachUserEntry([&](const Path& entry, const QByteArray& bytes) {
+            for (const Path& launched : launchedFiles(bytes)) {
+                if (launched == app.url || launched == *image || sameFile(launched, *image)) {
+                    result.insert(entry);
+                    break;
+                }
+            }
+        });
+    }
+    return {result.begin(), result.end()};
+}
+
+QByteArray iconData(const AppInfo& app) {
+    if (!isAppImage(app.url))
+        return {};
+    const std::optional<Contents> contents = readContents(app.url);
+    if (!contents)
+        return {};
+    // The icon named by the image's own desktop entry sits at the root beside it; .DirIcon is the
+    // image's icon when that is missing.
+    std::vector<std::string> candidates;
+    if (contents->desktop) {
+        const QString icon = AppImageEntry::read(*contents->desktop).value(QStringLiteral("Icon")).trimmed();
+        if (!icon.isEmpty() && !icon.contains(u'/') && icon != u"." && icon != u"..") {
+            const std::string name = icon.toStdString();
+            if (icon.endsWith(u".png") || icon.endsWith(u".svg"))
+                candidates.push_back(name);
+            candidates.push_back(name + ".png");
+            candidates.push_back(name + ".svg");
+        }
+    }
+    candidates.emplace_back(".DirIcon");
+    for (const std::string& candidate : candidates) {
+        const std::optional<std::string> entry = contents->regularEntry(candidate);
+        if (!entry)
+            continue;
+        std::optional<QByteArray> bytes;
+        {
+            const std::lock_guard<std::mutex> lock(imageLock);
+            bytes = readEntry(app.url, *entry, kIconBytes);
+        }
+        // Only a picture is handed on: PNG by its signature, SVG by its element.
+        if (bytes && (bytes->startsWith("\x89PNG\r\n\x1a\n") || bytes->left(4096).contains("<svg")))
+            return *bytes;
+    }
     return {};
 }
 
