@@ -167,13 +167,18 @@ void AppStore::open(const Path& given) {
     Path location = given.lexically_normal();
     while (!location.has_filename() && location.has_relative_path())
         location = location.parent_path();
-    const bool listed =
-        std::any_of(m_apps.begin(), m_apps.end(), [&location](const AppInfo& app) { return app.url == location; });
-    if (!listed) {
+    const auto isListed = [this](const Path& url) {
+        return std::any_of(m_apps.begin(), m_apps.end(), [&url](const AppInfo& app) { return app.url == url; });
+    };
+    if (!isListed(location)) {
         if (std::optional<AppInfo> app = AppScanner::info(location)) {
-            std::vector<AppInfo> apps = m_apps;
-            apps.push_back(std::move(*app));
-            setApps(std::move(apps));
+            // A launcher entry names the application it starts: select that one's row.
+            location = app->url;
+            if (!isListed(location)) {
+                std::vector<AppInfo> apps = m_apps;
+                apps.push_back(std::move(*app));
+                setApps(std::move(apps));
+            }
         }
     }
     setSelection(location);

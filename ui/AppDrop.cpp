@@ -28,7 +28,10 @@ Path withoutTrailingSeparator(const Path& location) {
 }
 
 bool isApplication(const Path& location) {
-    return FileSystem::extension(withoutTrailingSeparator(location).filename().native()) == "app";
+    // A bundle; an AppImage (named either way people write it) or a launcher entry, which the
+    // platform's sources look up.
+    const std::string_view extension = FileSystem::extension(withoutTrailingSeparator(location).filename().native());
+    return extension == "app" || extension == "AppImage" || extension == "appimage" || extension == "desktop";
 }
 
 bool carriesFiles(const QMimeData* mime) {

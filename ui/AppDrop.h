@@ -11,7 +11,8 @@
 class QMimeData;
 class QUrl;
 
-// Dropping an application bundle anywhere on the window opens it on the apps screen.
+// Dropping an application (a bundle, an AppImage, a launcher entry) anywhere on the window opens it
+// on the apps screen.
 namespace AppDrop {
 
 // The local file a URL names, its bytes taken from the percent-encoding as they are (names that are
@@ -19,7 +20,8 @@ namespace AppDrop {
 std::optional<Path> localPath(const QUrl& url);
 // The location without trailing "/" ("/x/Editor.app/" -> "/x/Editor.app").
 Path withoutTrailingSeparator(const Path& location);
-// Whether the location's extension is exactly "app" (case-sensitive; a trailing "/" is ignored).
+// Whether the location's extension is exactly "app", "AppImage", "appimage" or "desktop"
+// (case-sensitive; a trailing "/" is ignored).
 bool isApplication(const Path& location);
 // Whether the drag carries at least one local file.
 bool carriesFiles(const QMimeData* mime);
@@ -36,7 +38,7 @@ public:
     DropTarget(QWidget* area, std::function<void(bool)> setTargeted, std::function<void(const Path&)> openApp);
 
     // Looks at the first offered URL only. Refuses (false) an empty offer; otherwise accepts at once
-    // and, in one later main-thread step, opens the location when it is a local "*.app".
+    // and, in one later main-thread step, opens the location when it is a local application (see isApplication).
     bool handleDrop(const QMimeData* mime);
 
 protected:

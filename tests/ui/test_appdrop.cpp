@@ -217,6 +217,10 @@ void TestAppDrop::localPathKeepsBytes() {
     QVERIFY(!AppDrop::isApplication("/x/Editor.APP"));
     QVERIFY(!AppDrop::isApplication("/x/Editor.app.zip"));
     QVERIFY(!AppDrop::isApplication("/x/app"));
+    QVERIFY(AppDrop::isApplication("/x/Editor-1.2-x86_64.AppImage"));
+    QVERIFY(AppDrop::isApplication("/x/editor.appimage"));
+    QVERIFY(AppDrop::isApplication("/usr/share/applications/org.example.Editor.desktop"));
+    QVERIFY(!AppDrop::isApplication("/x/Editor.desktop.txt"));
 }
 
 QTEST_MAIN(TestAppDrop)
