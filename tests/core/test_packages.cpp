@@ -2,7 +2,7 @@
 #include "PackageFixture.h"
 #include "Process.h"
 #include "Sandbox.h"
-#include "Sources.h"
+#include "linux/Sources.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -532,7 +532,7 @@ private Q_SLOTS:
         QCOMPARE(app->url, Path("/usr/share/applications/brindlewick-test-app.desktop"));
         QCOMPARE(app->icon, Path("/usr/share/icons/hicolor/scalable/apps/brindlewick-test-app.svg"));
         QCOMPARE(app->aliases, QStringList{QStringLiteral("run")});
-        QVERIFY(app->size.has_value());
+        QCOMPARE(app->size, std::optional<std::int64_t>(4 * 1024)); // the Installed-Size buildDeb writes
         QVERIFY(!app->required);
 
         PrivateSystemBus bus;

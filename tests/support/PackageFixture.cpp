@@ -70,7 +70,7 @@ std::optional<Path> buildDeb(const Path& folder, const std::string& name, const 
     const Path tree = folder / name;
     std::string control = "Package: " + name +
                           "\nVersion: 1.0\nArchitecture: all\nMaintainer: Test <test@example.org>\n"
-                          "Priority: optional\nSection: misc\n";
+                          "Priority: optional\nSection: misc\nInstalled-Size: 4\n";
     if (!depends.empty())
         control += "Depends: " + depends + "\n";
     control += "Description: a package made by the tests\n It is removed when they end.\n";
@@ -156,7 +156,7 @@ bool PrivateSystemBus::waitForName(const QString& name, bool present) {
     for (int attempt = 0; attempt < 300; ++attempt) {
         const ProcessRun run = runProcess(
             QStringLiteral("dbus-send"),
-            {QStringLiteral("--address=") + m_address, QStringLiteral("--print-reply"),
+            {QStringLiteral("--bus=") + m_address, QStringLiteral("--print-reply"),
              QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
              QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:") + name});
         if (run.exitCode == 0 && run.out.contains("boolean true") == present)
