@@ -166,8 +166,7 @@ QStringList execArguments(const QString& exec) {
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 quoted = false;
-            } else if (c == QLatin1Char('\\') && i + 1 < exec.size() &&
-                       QStringView(u"\"`$\\").contains(exec[i + 1])) {
+            } else if (c == QLatin1Char('\\') && i + 1 < exec.size() && QStringView(u"\"`$\\").contains(exec[i + 1])) {
                 current += exec[++i];
             } else {
                 current += c;

@@ -195,14 +195,14 @@ private:
 namespace {
 
 // Creates a transaction, sets its hints, calls the method and waits for the end.
-Answer runTransaction(const QString& method, const QVariantList& arguments, const QStringList& hints,
-                      uint wantedInfo, std::chrono::milliseconds timeout) {
+Answer runTransaction(const QString& method, const QVariantList& arguments, const QStringList& hints, uint wantedInfo,
+                      std::chrono::milliseconds timeout) {
     const std::optional<QDBusConnection> bus = systemBus();
     if (!bus || !availableOn(*bus))
         return unavailableAnswer();
-    const QDBusMessage created = bus->call(
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CreateTransaction")), QDBus::Block,
-        kCallTimeoutMs);
+    const QDBusMessage created =
+        bus->call(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CreateTransaction")),
+                  QDBus::Block, kCallTimeoutMs);
     if (created.type() != QDBusMessage::ReplyMessage)
         return answerForError(created);
     const QString path = created.arguments().value(0).value<QDBusObjectPath>().path();
@@ -212,7 +212,8 @@ Answer runTransaction(const QString& method, const QVariantList& arguments, cons
     TransactionWatch watch(*bus, path, wantedInfo);
     if (!watch.listen())
         return {Outcome::failed, QStringLiteral("Cannot listen to PackageKit's transaction."), {}, {}};
-    QDBusMessage setHints = QDBusMessage::createMethodCall(kService, path, kTransactionInterface, QStringLiteral("SetHints"));
+    QDBusMessage setHints =
+        QDBusMessage::createMethodCall(kService, path, kTransactionInterface, QStringLiteral("SetHints"));
     setHints << hints;
     // Hints only shape how PackageKit asks; a refusal of them does not stop the transaction.
     bus->call(setHints, QDBus::Block, kCallTimeoutMs);
@@ -253,7 +254,8 @@ Answer remove(const QStringList& packageIds, bool simulate) {
     // A real removal may ask the administrator; a simulation never needs to.
     const QStringList hints = {simulate ? QStringLiteral("interactive=false") : QStringLiteral("interactive=true")};
     return runTransaction(QStringLiteral("RemovePackages"), arguments, hints, kInfoRemoving,
-                          simulate ? std::chrono::milliseconds(kQueryTimeout) : std::chrono::milliseconds(kRemovalTimeout));
+                          simulate ? std::chrono::milliseconds(kQueryTimeout)
+                                   : std::chrono::milliseconds(kRemovalTimeout));
 }
 
 QString nameOfId(const QString& packageId) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <dirent.h>
 #include <map>
 #include <set>
@@ -144,40 +145,51 @@ std::unordered_map<std::string, Record> readStatus(const Path& file) {
 
 // A desktop entry some package's file list names.
 struct OwnedEntry {
-    std::string path;    // as the package names it, without any system root
-    std::string id;      // the desktop id: its path below the applications folder, "/" made "-"
-    std::string owner;   // the list's name: "name" or "name:arch"
-    std::size_t folder;  // which applications folder, by precedence
+    std::string path;   // as the package names it, without any system root
+    std::string id;     // the desktop id: its path below the applications folder, "/" made "-"
+    std::string owner;  // the list's name: "name" or "name:arch"
+    std::size_t folder; // which applications folder, by precedence
 };
 
 // Reads every file list of dpkg's info folder once, keeping only the lines that name a desktop entry in
-// one of the applications folders. One pass over plain text: far cheaper than asking dpkg per entry.
+// one of the applications folders. One pass over plain text, looking only where "/applications/" occurs
+// (memmem skips the rest far faster than a walk line by line): much cheaper than asking dpkg per entry.
 std::vector<OwnedEntry> ownedEntries(const Path& infoFolder, const std::vector<std::string>& folders) {
+    static constexpr std::string_view kMark = "/applications/";
     std::vector<OwnedEntry> result;
-    std::vector<std::string> needles;
-    for (const std::string& folder : folders)
-        needles.push_back('\n' + folder);
     for (const Path& list : FileSystem::children(infoFolder, true)) {
         const std::string fileName = list.filename().native();
         if (fileName.size() <= 5 || !fileName.ends_with(".list"))
             continue;
-        std::optional<std::string> text = FileSystem::readFile(list, kMaxListBytes);
+        const std::optional<std::string> text = FileSystem::readFile(list, kMaxListBytes);
         if (!text)
             continue;
-        text->insert(0, 1, '\n'); // so that the first line is found like any other
         const std::string owner = fileName.substr(0, fileName.size() - 5);
-        for (std::size_t f = 0; f < needles.size(); ++f) {
-            for (std::size_t at = text->find(needles[f]); at != std::string::npos; at = text->find(needles[f], at + 1)) {
-                const std::size_t start = at + 1;
-                const std::size_t end = std::min(text->find('\n', start), text->size());
-                const std::string_view path(text->data() + start, end - start);
-                if (!path.ends_with(".desktop") || path.size() <= folders[f].size() + 8)
+        const char* const begin = text->data();
+        const char* const end = begin + text->size();
+        for (const char* at = begin; at < end;) {
+            const auto* hit =
+                static_cast<const char*>(::memmem(at, static_cast<std::size_t>(end - at), kMark.data(), kMark.size()));
+            if (hit == nullptr)
+                break;
+            const char* lineStart = hit;
+            while (lineStart > begin && lineStart[-1] != '\n')
+                --lineStart;
+            const auto* newline = static_cast<const char*>(std::memchr(hit, '\n', static_cast<std::size_t>(end - hit)));
+            const char* lineEnd = newline != nullptr ? newline : end;
+            at = lineEnd;
+            const std::string_view path(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
+            if (!path.ends_with(".desktop"))
+                continue;
+            for (std::size_t f = 0; f < folders.size(); ++f) {
+                if (!path.starts_with(folders[f]) || path.size() <= folders[f].size() + 8)
                     continue;
                 std::string id(path.substr(folders[f].size(), path.size() - folders[f].size() - 8));
-                if (id.find("/.") != std::string::npos || id.front() == '.')
-                    continue;
+                if (id.front() == '.' || id.find("/.") != std::string::npos)
+                    break;
                 std::replace(id.begin(), id.end(), '/', '-');
                 result.push_back({std::string(path), std::move(id), owner, f});
+                break;
             }
         }
     }
@@ -405,9 +417,10 @@ AppSources::Plan plan(const AppInfo& app) {
             needed.append(other);
     }
     if (!needed.isEmpty())
-        return {false,
-                QStringLiteral("Removing %1 would also remove %2, which the system needs.").arg(name, needed.join(u", ")),
-                result.alsoRemoved};
+        return {
+            false,
+            QStringLiteral("Removing %1 would also remove %2, which the system needs.").arg(name, needed.join(u", ")),
+            result.alsoRemoved};
     return result;
 }
 

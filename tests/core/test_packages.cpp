@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <sys/stat.h>
@@ -69,7 +70,8 @@ QStringList idsOf(const std::vector<AppInfo>& apps) {
 }
 
 bool installed(const QString& package) {
-    const ProcessRun run = runProcess(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), package});
+    const ProcessRun run =
+        runProcess(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Status}"), package});
     return run.exitCode == 0 && run.out.contains("install ok installed");
 }
 
@@ -94,49 +96,51 @@ private Q_SLOTS:
         const QString ok = QStringLiteral("install ok installed");
         const QString optional = QStringLiteral("optional");
         const QByteArray plain = "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\n";
-        QTest::newRow("owned application") << "editor" << ok << optional << false << plain << true << "Editor"
-                                           << QStringList{"editor"} << false;
-        QTest::newRow("NoDisplay") << "editor" << ok << optional << false << plain + "NoDisplay=true\n" << false
-                                   << QString() << QStringList() << false;
-        QTest::newRow("Hidden") << "editor" << ok << optional << false << plain + "Hidden=true\n" << false
-                                << QString() << QStringList() << false;
+        QTest::newRow("owned application")
+            << "editor" << ok << optional << false << plain << true << "Editor" << QStringList{"editor"} << false;
+        QTest::newRow("NoDisplay") << "editor" << ok << optional << false << plain + "NoDisplay=true\n"
+                                   << false << QString() << QStringList() << false;
+        QTest::newRow("Hidden") << "editor" << ok << optional << false << plain + "Hidden=true\n"
+                                << false << QString() << QStringList() << false;
         QTest::newRow("NoDisplay=false is shown") << "editor" << ok << optional << false << plain + "NoDisplay=false\n"
                                                   << true << "Editor" << QStringList{"editor"} << false;
         QTest::newRow("a link, not an application")
-            << "editor" << ok << optional << false << QByteArray("[Desktop Entry]\nType=Link\nName=Site\nURL=x\n") << false
-            << QString() << QStringList() << false;
+            << "editor" << ok << optional << false << QByteArray("[Desktop Entry]\nType=Link\nName=Site\nURL=x\n")
+            << false << QString() << QStringList() << false;
         QTest::newRow("keys of another group only")
             << "editor" << ok << optional << false
             << QByteArray("[Desktop Action new]\nType=Application\nName=New\nExec=editor\n") << false << QString()
             << QStringList() << false;
         QTest::newRow("an action group after the entry does not count")
-            << "editor" << ok << optional << false << plain + "[Desktop Action x]\nName=Other\nNoDisplay=true\n" << true
-            << "Editor" << QStringList{"editor"} << false;
+            << "editor" << ok << optional << false << plain + "[Desktop Action x]\nName=Other\nNoDisplay=true\n"
+            << true << "Editor" << QStringList{"editor"} << false;
         QTest::newRow("binary junk") << "editor" << ok << optional << false << QByteArray("\x00\xff\xfe[Desk\x01", 9)
                                      << false << QString() << QStringList() << false;
-        QTest::newRow("package half installed") << "editor" << "install ok half-installed" << optional << false << plain
-                                                << false << QString() << QStringList() << false;
+        QTest::newRow("package half installed") << "editor"
+                                                << "install ok half-installed" << optional << false << plain << false
+                                                << QString() << QStringList() << false;
         QTest::newRow("package removed, its configuration kept")
-            << "editor" << "deinstall ok config-files" << optional << false << plain << false << QString() << QStringList()
+            << "editor"
+            << "deinstall ok config-files" << optional << false << plain << false << QString() << QStringList()
             << false;
         QTest::newRow("essential") << "editor" << ok << optional << true << plain << true << "Editor"
                                    << QStringList{"editor"} << true;
-        QTest::newRow("priority required") << "editor" << ok << "required" << false << plain << true << "Editor"
-                                           << QStringList{"editor"} << true;
-        QTest::newRow("priority important") << "editor" << ok << "important" << false << plain << true << "Editor"
-                                            << QStringList{"editor"} << true;
-        QTest::newRow("priority standard") << "editor" << ok << "standard" << false << plain << true << "Editor"
-                                           << QStringList{"editor"} << false;
-        QTest::newRow("part of the desktop") << "nautilus" << ok << optional << false << plain << true << "Editor"
-                                             << QStringList{"editor"} << true;
+        QTest::newRow("priority required")
+            << "editor" << ok << "required" << false << plain << true << "Editor" << QStringList{"editor"} << true;
+        QTest::newRow("priority important")
+            << "editor" << ok << "important" << false << plain << true << "Editor" << QStringList{"editor"} << true;
+        QTest::newRow("priority standard")
+            << "editor" << ok << "standard" << false << plain << true << "Editor" << QStringList{"editor"} << false;
+        QTest::newRow("part of the desktop")
+            << "nautilus" << ok << optional << false << plain << true << "Editor" << QStringList{"editor"} << true;
         QTest::newRow("quoted executable with spaces, field codes dropped")
             << "editor" << ok << optional << false
             << QByteArray("[Desktop Entry]\nType=Application\nName=My App\nExec=\"/opt/My App/bin/my-app\" --new %U\n")
             << true << "My App" << QStringList{"my-app"} << false;
         QTest::newRow("escaped quote inside quotes")
             << "editor" << ok << optional << false
-            << QByteArray("[Desktop Entry]\nType=Application\nName=Q\nExec=\"/opt/a\\\\\"b/run-it\" %f\n") << true << "Q"
-            << QStringList{"run-it"} << false;
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Q\nExec=\"/opt/a\\\\\"b/run-it\" %f\n") << true
+            << "Q" << QStringList{"run-it"} << false;
         QTest::newRow("field code first is not the executable")
             << "editor" << ok << optional << false
             << QByteArray("[Desktop Entry]\nType=Application\nName=F\nExec=%k tool\n") << true << "F"
@@ -147,15 +151,16 @@ private Q_SLOTS:
             << true << "P" << QStringList{"100%tool", "ToolWindow"} << false;
         QTest::newRow("broken quoting gives no executable")
             << "editor" << ok << optional << false
-            << QByteArray("[Desktop Entry]\nType=Application\nName=B\nExec=\"/usr/bin/broken\nStartupWMClass=B\n") << true
-            << "B" << QStringList{"B"} << false;
+            << QByteArray("[Desktop Entry]\nType=Application\nName=B\nExec=\"/usr/bin/broken\nStartupWMClass=B\n")
+            << true << "B" << QStringList{"B"} << false;
         QTest::newRow("escapes and spaces around the equals sign")
             << "editor" << ok << optional << false
-            << QByteArray("# comment\n[Desktop Entry]\r\nType = Application\r\nName = Two\\sWords\r\nExec=\\s editor\r\n")
+            << QByteArray(
+                   "# comment\n[Desktop Entry]\r\nType = Application\r\nName = Two\\sWords\r\nExec=\\s editor\r\n")
             << true << "Two Words" << QStringList{"editor"} << false;
         QTest::newRow("no name falls back to the desktop id")
-            << "editor" << ok << optional << false << QByteArray("[Desktop Entry]\nType=Application\nExec=editor\n") << true
-            << "editor" << QStringList{"editor"} << false;
+            << "editor" << ok << optional << false << QByteArray("[Desktop Entry]\nType=Application\nExec=editor\n")
+            << true << "editor" << QStringList{"editor"} << false;
     }
     void listing() {
         QFETCH(QString, packageName);
@@ -198,11 +203,12 @@ private Q_SLOTS:
         gimp.name = "gimp";
         gimp.version = "2.10.34-1+deb12u2";
         gimp.installedSize = "21317";
-        fixture.addPackage(gimp, {fixture.writeEntry("gimp.desktop", "[Desktop Entry]\nType=Application\nName=GNU Image "
-                                                                     "Manipulation Program\nExec=/usr/bin/gimp-2.10 %U\n"
-                                                                     "Icon=gimp\nStartupWMClass=gimp-2.10\n"),
-                                  "/usr/bin/gimp-2.10", "/usr/share/metainfo/gimp.metainfo.xml",
-                                  "/usr/share/icons/hicolor/256x256/apps/gimp.png"});
+        fixture.addPackage(gimp,
+                           {fixture.writeEntry("gimp.desktop", "[Desktop Entry]\nType=Application\nName=GNU Image "
+                                                               "Manipulation Program\nExec=/usr/bin/gimp-2.10 %U\n"
+                                                               "Icon=gimp\nStartupWMClass=gimp-2.10\n"),
+                            "/usr/bin/gimp-2.10", "/usr/share/metainfo/gimp.metainfo.xml",
+                            "/usr/share/icons/hicolor/256x256/apps/gimp.png"});
         fixture.write("/usr/share/metainfo/gimp.metainfo.xml",
                       "<?xml version=\"1.0\"?>\n<component type=\"desktop-application\">\n  <id>gimp.desktop</id>\n"
                       "  <name xml:lang=\"de\">GIMP auf Deutsch</name>\n  <name>GIMP</name>\n"
@@ -220,15 +226,17 @@ private Q_SLOTS:
         viewer.name = "viewer";
         viewer.multiArchSame = true;
         viewer.installedSize = "not a number";
-        fixture.addPackage(viewer, {fixture.writeEntry("org.example.Viewer.desktop",
-                                                       "[Desktop Entry]\nType=Application\nName=viewer\nExec=viewer\n")});
+        fixture.addPackage(viewer,
+                           {fixture.writeEntry("org.example.Viewer.desktop",
+                                               "[Desktop Entry]\nType=Application\nName=viewer\nExec=viewer\n")});
         fixture.write("/usr/share/metainfo/org.example.Viewer.appdata.xml",
                       "<component><name>Viewer</name></component>");
         // An entry in a folder below applications/ has the folder in its desktop id.
         Package old;
         old.name = "old-app";
         fixture.addPackage(old, {"/usr/share/applications/kde4/old.desktop"});
-        fixture.write("/usr/share/applications/kde4/old.desktop", "[Desktop Entry]\nType=Application\nName=Old\nExec=old\n");
+        fixture.write("/usr/share/applications/kde4/old.desktop",
+                      "[Desktop Entry]\nType=Application\nName=Old\nExec=old\n");
         // Listed by a package but missing from the disk, and on the disk but owned by nothing.
         Package missing;
         missing.name = "missing";
@@ -290,8 +298,9 @@ private Q_SLOTS:
         QTest::newRow("pixmaps when hicolor has none")
             << "app" << QStringList{"/usr/share/pixmaps/app.xpm", "/usr/share/pixmaps/other.png"}
             << "/usr/share/pixmaps/app.xpm";
-        QTest::newRow("local data folder too") << "app" << QStringList{"/usr/local/share/icons/hicolor/64x64/apps/app.png"}
-                                               << "/usr/local/share/icons/hicolor/64x64/apps/app.png";
+        QTest::newRow("local data folder too")
+            << "app" << QStringList{"/usr/local/share/icons/hicolor/64x64/apps/app.png"}
+            << "/usr/local/share/icons/hicolor/64x64/apps/app.png";
         QTest::newRow("name given with its extension")
             << "app.png" << QStringList{hicolor + "32x32/apps/app.png"} << hicolor + "32x32/apps/app.png";
         QTest::newRow("dotted name is not an extension")
@@ -300,11 +309,11 @@ private Q_SLOTS:
         QTest::newRow("other themes and odd folders are not searched")
             << "app" << QStringList{"/usr/share/icons/Adwaita/64x64/apps/app.png", hicolor + "big/apps/app.png"}
             << QString();
-        QTest::newRow("absolute path that exists") << "/opt/app/icon.png" << QStringList{"/opt/app/icon.png"}
-                                                   << "/opt/app/icon.png";
+        QTest::newRow("absolute path that exists")
+            << "/opt/app/icon.png" << QStringList{"/opt/app/icon.png"} << "/opt/app/icon.png";
         QTest::newRow("absolute path that does not") << "/opt/app/gone.png" << QStringList() << QString();
-        QTest::newRow("absolute path climbing out") << "/usr/share/../../../etc/passwd"
-                                                    << QStringList{"/usr/share/pixmaps/x.png"} << QString();
+        QTest::newRow("absolute path climbing out")
+            << "/usr/share/../../../etc/passwd" << QStringList{"/usr/share/pixmaps/x.png"} << QString();
         QTest::newRow("relative path") << "../pixmaps/app" << QStringList{"/usr/share/pixmaps/app.png"} << QString();
         QTest::newRow("no such icon") << "nothing" << QStringList{hicolor + "48x48/apps/app.png"} << QString();
     }
@@ -319,12 +328,12 @@ private Q_SLOTS:
             fixture.write(file.toStdString(), "image");
         Package package;
         package.name = "app";
-        fixture.addPackage(package, {fixture.writeEntry("app.desktop", "[Desktop Entry]\nType=Application\nName=App\nIcon=" +
-                                                                           icon.toStdString() + "\nExec=app\n")});
+        fixture.addPackage(package,
+                           {fixture.writeEntry("app.desktop", "[Desktop Entry]\nType=Application\nName=App\nIcon=" +
+                                                                  icon.toStdString() + "\nExec=app\n")});
         const std::vector<AppInfo> apps = Packages::apps();
         QCOMPARE(apps.size(), 1U);
-        QCOMPARE(apps.front().icon,
-                 expected.isEmpty() ? Path() : sandbox.systemRoot() / expected.mid(1).toStdString());
+        QCOMPARE(apps.front().icon, expected.isEmpty() ? Path() : sandbox.systemRoot() / expected.mid(1).toStdString());
     }
 
     // A broken database gives a calm answer: what can be read is listed, the rest is not.
@@ -350,7 +359,8 @@ private Q_SLOTS:
         PackageFixture fixture(sandbox.systemRoot());
         Package good;
         good.name = "good";
-        fixture.addPackage(good, {fixture.writeEntry("good.desktop", "[Desktop Entry]\nType=Application\nName=G\nExec=g\n")});
+        fixture.addPackage(good,
+                           {fixture.writeEntry("good.desktop", "[Desktop Entry]\nType=Application\nName=G\nExec=g\n")});
         Package bad;
         bad.name = "bad";
         const std::string badEntry = "/usr/share/applications/bad.desktop";
@@ -402,9 +412,10 @@ private Q_SLOTS:
         fixture.addPackage(package, {path});
         const Path url = sandbox.systemRoot() / path.substr(1);
 
-        for (const QString& text : {QStringLiteral("org.example.Viewer"), QStringLiteral("image-viewer"),
-                                    QString::fromStdString(url.native()),
-                                    QString::fromStdString((url.parent_path() / "./org.example.Viewer.desktop").native())}) {
+        for (const QString& text :
+             {QStringLiteral("org.example.Viewer"), QStringLiteral("image-viewer"),
+              QString::fromStdString(url.native()),
+              QString::fromStdString((url.parent_path() / "./org.example.Viewer.desktop").native())}) {
             const std::optional<AppInfo> app = Packages::find(text);
             QVERIFY2(app.has_value(), qPrintable(text));
             QCOMPARE(app->url, url);
@@ -459,7 +470,8 @@ private Q_SLOTS:
         if (withBus) {
             bus.emplace();
             if (!bus->error().isEmpty())
-                QSKIP(qPrintable(QStringLiteral("no private bus here (dbus-daemon from the dbus package): ") + bus->error()));
+                QSKIP(qPrintable(QStringLiteral("no private bus here (dbus-daemon from the dbus package): ") +
+                                 bus->error()));
         }
         AppInfo app;
         app.source = AppSource::package;
@@ -503,22 +515,23 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         QString error;
-        const std::optional<Path> appDeb = buildDeb(
-            dir.path().toStdString(), appPackage.toStdString(), "",
-            {{"/usr/share/applications/brindlewick-test-app.desktop",
-              "[Desktop Entry]\nType=Application\nName=Brindlewick Test App\n"
-              "Exec=/usr/share/brindlewick-test-app/run %U\nIcon=brindlewick-test-app\n"},
-             {"/usr/share/brindlewick-test-app/run", "#!/bin/sh\nexit 0\n"},
-             {"/usr/share/icons/hicolor/scalable/apps/brindlewick-test-app.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n"}},
-            error);
+        const std::optional<Path> appDeb =
+            buildDeb(dir.path().toStdString(), appPackage.toStdString(), "",
+                     {{"/usr/share/applications/brindlewick-test-app.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Brindlewick Test App\n"
+                       "Exec=/usr/share/brindlewick-test-app/run %U\nIcon=brindlewick-test-app\n"},
+                      {"/usr/share/brindlewick-test-app/run", "#!/bin/sh\nexit 0\n"},
+                      {"/usr/share/icons/hicolor/scalable/apps/brindlewick-test-app.svg",
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n"}},
+                     error);
         QVERIFY2(appDeb, qPrintable(error));
         const std::optional<Path> addonDeb =
             buildDeb(dir.path().toStdString(), addonPackage.toStdString(), appPackage.toStdString(),
                      {{"/usr/share/brindlewick-test-addon/README", "an add-on\n"}}, error);
         QVERIFY2(addonDeb, qPrintable(error));
-        const ProcessRun install = runProcess(
-            QStringLiteral("dpkg"), {QStringLiteral("-i"), QString::fromStdString(appDeb->native()),
-                                     QString::fromStdString(addonDeb->native())});
+        const ProcessRun install =
+            runProcess(QStringLiteral("dpkg"), {QStringLiteral("-i"), QString::fromStdString(appDeb->native()),
+                                                QString::fromStdString(addonDeb->native())});
         QVERIFY2(install.exitCode == 0, install.err.constData());
 
         // This test alone reads the machine's own dpkg database.
@@ -545,6 +558,13 @@ private Q_SLOTS:
         QCOMPARE(plan.alsoRemoved, QStringList{addonPackage});
         QVERIFY(installed(appPackage)); // a plan removes nothing
 
+        // Another user, with no agent to ask for the administrator's password, is refused by polkit.
+        const ProcessRun asNobody =
+            runProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--uninstall-as-nobody"), appPackage});
+        QVERIFY2(asNobody.exitCode == 0, asNobody.err.constData());
+        QCOMPARE(asNobody.out.trimmed(), QByteArray("refused"));
+        QVERIFY(installed(appPackage));
+
         const AppSources::ManagerResult removed = onWorker([&] { return Packages::uninstall(*app); });
         QVERIFY2(removed.status == AppSources::Removal::removed, qPrintable(removed.detail));
         QVERIFY(!installed(appPackage));
@@ -564,5 +584,28 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPackages)
+// Removes a package through PackageKit as the user "nobody" and prints how it ended; the real test
+// runs this executable so for the refusal, since the bus knows a connection by the user who made it.
+int uninstallAsNobody(int argc, char** argv) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        return 2;
+    QCoreApplication application(argc, argv);
+    AppInfo app;
+    app.source = AppSource::package;
+    app.managerID = QString::fromLocal8Bit(argv[2]);
+    const AppSources::ManagerResult result = Packages::uninstall(app);
+    static const char* const names[] = {"removed", "refused", "gone", "unavailable", "failed"};
+    std::printf("%s\n", names[static_cast<int>(result.status)]);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--uninstall-as-nobody")
+        return uninstallAsNobody(argc, argv);
+    QCoreApplication application(argc, argv);
+    TestPackages test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_packages.moc"

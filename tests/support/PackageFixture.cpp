@@ -114,7 +114,8 @@ PrivateSystemBus::PrivateSystemBus() {
         m_bus->waitForReadyRead(10000);
     m_address = QString::fromUtf8(m_bus->readLine()).trimmed();
     if (m_address.isEmpty()) {
-        m_error = QStringLiteral("dbus-daemon gave no address: ") + QString::fromLocal8Bit(m_bus->readAllStandardError());
+        m_error =
+            QStringLiteral("dbus-daemon gave no address: ") + QString::fromLocal8Bit(m_bus->readAllStandardError());
         return;
     }
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toLocal8Bit().constData(), 1);
@@ -137,7 +138,8 @@ PrivateSystemBus::~PrivateSystemBus() {
 }
 
 QString PrivateSystemBus::polkitDaemon() {
-    for (const char* candidate : {"/usr/lib/polkit-1/polkitd", "/usr/libexec/polkitd", "/usr/libexec/polkit-1/polkitd"}) {
+    for (const char* candidate :
+         {"/usr/lib/polkit-1/polkitd", "/usr/libexec/polkitd", "/usr/libexec/polkit-1/polkitd"}) {
         if (QFileInfo(QString::fromLatin1(candidate)).isExecutable())
             return QString::fromLatin1(candidate);
     }
@@ -154,11 +156,11 @@ QString PrivateSystemBus::packageKitDaemon() {
 
 bool PrivateSystemBus::waitForName(const QString& name, bool present) {
     for (int attempt = 0; attempt < 300; ++attempt) {
-        const ProcessRun run = runProcess(
-            QStringLiteral("dbus-send"),
-            {QStringLiteral("--bus=") + m_address, QStringLiteral("--print-reply"),
-             QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-             QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:") + name});
+        const ProcessRun run =
+            runProcess(QStringLiteral("dbus-send"),
+                       {QStringLiteral("--bus=") + m_address, QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                        QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:") + name});
         if (run.exitCode == 0 && run.out.contains("boolean true") == present)
             return true;
         QThread::msleep(100);

@@ -46,8 +46,8 @@ private:
     Path m_root;
 };
 
-// Builds a Debian package (version 1.0, Installed-Size 4) with dpkg-deb in a folder: `files` maps absolute paths to contents (a
-// content starting with "#!" is made executable). Returns the .deb's path, or none with `error` set.
+// Builds a Debian package (version 1.0, Installed-Size 4) with dpkg-deb in a folder: `files` maps absolute paths to
+// contents (a content starting with "#!" is made executable). Returns the .deb's path, or none with `error` set.
 std::optional<Path> buildDeb(const Path& folder, const std::string& name, const std::string& depends,
                              const std::vector<std::pair<std::string, std::string>>& files, QString& error);
 
