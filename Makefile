@@ -6,10 +6,12 @@ FUZZ_SECONDS ?= 120
 
 # Debian packages needed to build, test and benchmark. libqt6svg6 draws the icon at build time; the
 # tools from desktop-file-utils to file check and make the installed files and the Debian package; the
-# flatpak command builds and installs the tests' own flatpaks, offline.
+# flatpak command builds and installs the tests' own flatpaks, offline; packagekit (its apt backend) and
+# polkitd run on the package tests' private system bus.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev libflatpak-dev flatpak trash-cli \
             libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins \
-            desktop-file-utils appstream groff-base lintian dpkg-dev file libappimage-dev squashfs-tools
+            desktop-file-utils appstream groff-base lintian dpkg-dev file libappimage-dev squashfs-tools \
+            packagekit polkitd
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BENCH_PACKAGES := ncdu gdu
 

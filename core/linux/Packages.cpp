@@ -1,22 +1,465 @@
-// Placeholder until the source is written: it knows no applications.
+// Desktop applications of installed Debian packages, read from dpkg's own database; removal through
+// PackageKit. Systems without a dpkg database (rpm-based ones) list nothing here: PackageKit could
+// tell which package owns each entry (SearchFiles), but at a transaction per file a listing would
+// take seconds, and no desktop of theirs is tested here.
 #include "Sources.h"
 
+#include "DesktopEntries.h"
+#include "FileSystem.h"
+#include "PackageKit.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
 namespace Packages {
+namespace {
+
+using DesktopEntries::Entry;
+
+constexpr std::int64_t kMaxStatusBytes = 256 << 20;
+constexpr std::int64_t kMaxListBytes = 64 << 20;
+
+// Packages that are part of the desktop itself: removing one leaves a session without its shell, its
+// settings or the file manager the rest of it opens. Package managers do not mark them essential.
+const std::set<std::string_view> kDesktopShell = {
+    "gnome-shell",             // GNOME's shell: the panel, the overview, the window management
+    "gnome-control-center",    // GNOME's only settings (network, displays, users)
+    "gnome-session",           // starts and ends a GNOME session
+    "nautilus",                // GNOME's file manager; the desktop opens every folder in it
+    "plasma-desktop",          // KDE Plasma's desktop and panel
+    "plasma-workspace",        // KDE Plasma's session, shell and task manager
+    "systemsettings",          // KDE Plasma's settings
+    "dolphin",                 // KDE Plasma's file manager, opened for every folder
+    "xfce4-session",           // starts and ends an Xfce session
+    "xfce4-panel",             // Xfce's panel and menus
+    "xfce4-settings",          // Xfce's settings
+    "xfdesktop4",              // Xfce's desktop background and icons
+    "thunar",                  // Xfce's file manager
+    "cinnamon",                // Cinnamon's shell
+    "cinnamon-control-center", // Cinnamon's settings
+    "nemo",                    // Cinnamon's file manager, which also draws its desktop
+    "mate-panel",              // MATE's panel and menus
+    "mate-control-center",     // MATE's settings
+    "mate-session-manager",    // starts and ends a MATE session
+    "caja",                    // MATE's file manager, which also draws its desktop
+    "lxqt-panel",              // LXQt's panel and menus
+    "lxqt-config",             // LXQt's settings
+    "lxqt-session",            // starts and ends an LXQt session
+    "pcmanfm-qt",              // LXQt's file manager, which also draws its desktop
+    "budgie-desktop",          // Budgie's panel and session
+};
+
+// One installed package as dpkg's status file records it.
+struct Record {
+    std::string name;
+    std::string version;
+    std::int64_t installedKiB = -1;
+    std::string priority;
+    bool essential = false;
+    bool installed = false;
+
+    bool required() const {
+        return essential || priority == "required" || priority == "important" || kDesktopShell.contains(name);
+    }
+};
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Every package of dpkg's status file, by the names its file lists go by: "name" and "name:arch" (a
+// package installed for several architectures has one list per architecture, named the second way).
+std::unordered_map<std::string, Record> readStatus(const Path& file) {
+    std::unordered_map<std::string, Record> records;
+    const std::optional<std::string> text = FileSystem::readFile(file, kMaxStatusBytes);
+    if (!text)
+        return records;
+    Record record;
+    std::string architecture;
+    const auto keep = [&] {
+        if (!record.name.empty()) {
+            if (!architecture.empty())
+                records.emplace(record.name + ':' + architecture, record);
+            records.emplace(record.name, record);
+        }
+        record = Record();
+        architecture.clear();
+    };
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (trimmed(line).empty()) {
+            keep();
+            continue;
+        }
+        // Continuation lines (descriptions, conffiles) begin with a space; no field of ours has any.
+        if (line.front() == ' ' || line.front() == '\t')
+            continue;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::string_view key = line.substr(0, colon);
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        if (key == "Package")
+            record.name = value;
+        else if (key == "Status")
+            record.installed = value == "install ok installed";
+        else if (key == "Version")
+            record.version = value;
+        else if (key == "Architecture")
+            architecture = value;
+        else if (key == "Priority")
+            record.priority = value;
+        else if (key == "Essential")
+            record.essential = value == "yes";
+        else if (key == "Installed-Size") {
+            std::int64_t kib = 0;
+            bool digits = !value.empty() && value.size() < 15;
+            for (const char c : value) {
+                digits = digits && c >= '0' && c <= '9';
+                kib = kib * 10 + (c - '0');
+            }
+            record.installedKiB = digits ? kib : -1;
+        }
+    }
+    keep();
+    return records;
+}
+
+// A desktop entry some package's file list names.
+struct OwnedEntry {
+    std::string path;   // as the package names it, without any system root
+    std::string id;     // the desktop id: its path below the applications folder, "/" made "-"
+    std::string owner;  // the list's name: "name" or "name:arch"
+    std::size_t folder; // which applications folder, by precedence
+};
+
+// Reads every file list of dpkg's info folder once, keeping only the lines that name a desktop entry in
+// one of the applications folders. One pass over plain text, looking only where "/applications/" occurs
+// (memmem skips the rest far faster than a walk line by line): much cheaper than asking dpkg per entry.
+std::vector<OwnedEntry> ownedEntries(const Path& infoFolder, const std::vector<std::string>& folders) {
+    static constexpr std::string_view kMark = "/applications/";
+    std::vector<OwnedEntry> result;
+    for (const Path& list : FileSystem::children(infoFolder, true)) {
+        const std::string fileName = list.filename().native();
+        if (fileName.size() <= 5 || !fileName.ends_with(".list"))
+            continue;
+        const std::optional<std::string> text = FileSystem::readFile(list, kMaxListBytes);
+        if (!text)
+            continue;
+        const std::string owner = fileName.substr(0, fileName.size() - 5);
+        const char* const begin = text->data();
+        const char* const end = begin + text->size();
+        for (const char* at = begin; at < end;) {
+            const auto* hit =
+                static_cast<const char*>(::memmem(at, static_cast<std::size_t>(end - at), kMark.data(), kMark.size()));
+            if (hit == nullptr)
+                break;
+            const char* lineStart = hit;
+            while (lineStart > begin && lineStart[-1] != '\n')
+                --lineStart;
+            const auto* newline = static_cast<const char*>(std::memchr(hit, '\n', static_cast<std::size_t>(end - hit)));
+            const char* lineEnd = newline != nullptr ? newline : end;
+            at = lineEnd;
+            const std::string_view path(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
+            if (!path.ends_with(".desktop"))
+                continue;
+            for (std::size_t f = 0; f < folders.size(); ++f) {
+                if (!path.starts_with(folders[f]) || path.size() <= folders[f].size() + 8)
+                    continue;
+                std::string id(path.substr(folders[f].size(), path.size() - folders[f].size() - 8));
+                if (id.front() == '.' || id.find("/.") != std::string::npos)
+                    break;
+                std::replace(id.begin(), id.end(), '/', '-');
+                result.push_back({std::string(path), std::move(id), owner, f});
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+// The applications folders as packages name them ("/usr/share/applications/"), by precedence.
+std::vector<std::string> applicationFolders() {
+    std::vector<std::string> folders;
+    for (const Path& data : DesktopEntries::systemDataFolders()) {
+        std::string folder = (data / "applications").native();
+        folder += '/';
+        folders.push_back(std::move(folder));
+    }
+    return folders;
+}
+
+std::optional<Date> lastUsedOf(const Path& executable) {
+    struct stat st {};
+    if (::stat(executable.c_str(), &st) != 0)
+        return std::nullopt;
+    const auto accessed = std::chrono::seconds(st.st_atim.tv_sec) + std::chrono::nanoseconds(st.st_atim.tv_nsec);
+    const auto modified = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    // An access no later than the last change tells nothing: installing the file set both.
+    if (accessed <= modified)
+        return std::nullopt;
+    return Date(std::chrono::duration_cast<Date::duration>(accessed));
+}
+
+AppInfo makeApp(const OwnedEntry& owned, const Entry& entry, const Record& record,
+                const DesktopEntries::IconFinder& icons, const std::set<std::string>& metainfoFiles) {
+    AppInfo app;
+    app.source = AppSource::package;
+    app.url = FileSystem::systemPath(owned.path);
+    app.bundleID = QString::fromStdString(owned.id);
+    app.managerID = QString::fromStdString(record.name);
+    app.version = QString::fromStdString(record.version);
+    if (record.installedKiB >= 0)
+        app.size = record.installedKiB * 1024;
+    app.required = record.required();
+    app.name = entry.name;
+    for (const char* suffix : {".metainfo.xml", ".appdata.xml"}) {
+        const std::string file = owned.id + suffix;
+        if (!metainfoFiles.contains(file))
+            continue;
+        const QString name = DesktopEntries::metainfoName(FileSystem::systemPath("/usr/share/metainfo") / file);
+        if (!name.isEmpty()) {
+            app.name = name;
+            break;
+        }
+    }
+    if (app.name.isEmpty())
+        app.name = app.bundleID;
+    app.icon = icons.find(entry.icon);
+    const QStringList arguments = DesktopEntries::execArguments(entry.exec);
+    if (!arguments.isEmpty()) {
+        const QString executable = arguments.front().section(QLatin1Char('/'), -1);
+        if (!executable.isEmpty())
+            app.aliases.append(executable);
+        if (const std::optional<Path> path = DesktopEntries::resolveExecutable(arguments.front()))
+            app.lastUsed = lastUsedOf(*path);
+    }
+    if (!entry.startupWMClass.isEmpty() && !app.aliases.contains(entry.startupWMClass))
+        app.aliases.append(entry.startupWMClass);
+    return app;
+}
+
+bool isPackageName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9][a-z0-9+.-]+$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString systemNeeds(const QString& packages) {
+    return QStringLiteral("The system needs %1, so it cannot be removed from here.").arg(packages);
+}
+
+const QString kNoPackageKit = QStringLiteral("Packages cannot be removed from here because PackageKit is not running.");
+
+// The file the process runs for the entry at the path, with its links resolved as /proc shows it.
+std::optional<Path> executableOf(const AppInfo& app) {
+    const std::optional<Entry> entry = DesktopEntries::read(app.url);
+    if (!entry)
+        return std::nullopt;
+    const QStringList arguments = DesktopEntries::execArguments(entry->exec);
+    if (arguments.isEmpty())
+        return std::nullopt;
+    const std::optional<Path> path = DesktopEntries::resolveExecutable(arguments.front());
+    if (!path)
+        return std::nullopt;
+    std::error_code error;
+    Path resolved = std::filesystem::canonical(*path, error);
+    return error ? std::nullopt : std::optional<Path>(resolved);
+}
+
+} // namespace
 
 std::vector<AppInfo> apps() {
-    return {};
+    const Path dpkg = FileSystem::systemPath("/var/lib/dpkg");
+    const std::unordered_map<std::string, Record> records = readStatus(dpkg / "status");
+    if (records.empty())
+        return {};
+    const std::vector<std::string> folders = applicationFolders();
+    std::vector<OwnedEntry> owned = ownedEntries(dpkg / "info", folders);
+    // One entry per desktop id: the folder of higher precedence wins, as desktops choose.
+    std::sort(owned.begin(), owned.end(), [](const OwnedEntry& a, const OwnedEntry& b) {
+        return a.id != b.id ? a.id < b.id : a.folder < b.folder;
+    });
+
+    std::vector<Path> dataFolders;
+    for (const Path& data : DesktopEntries::systemDataFolders())
+        dataFolders.push_back(FileSystem::systemPath(data.native()));
+    const DesktopEntries::IconFinder icons(dataFolders);
+    std::set<std::string> metainfoFiles;
+    for (const Path& file : FileSystem::children(FileSystem::systemPath("/usr/share/metainfo"), true))
+        metainfoFiles.insert(file.filename().native());
+
+    std::vector<AppInfo> result;
+    std::set<std::string> seen;
+    for (const OwnedEntry& entry : owned) {
+        if (seen.contains(entry.id))
+            continue;
+        auto record = records.find(entry.owner);
+        if (record == records.end())
+            record = records.find(entry.owner.substr(0, entry.owner.find(':')));
+        if (record == records.end() || !record->second.installed)
+            continue;
+        const std::optional<Entry> desktop = DesktopEntries::read(FileSystem::systemPath(entry.path));
+        if (!desktop)
+            continue;
+        seen.insert(entry.id);
+        if (!desktop->isShownApplication())
+            continue;
+        result.push_back(makeApp(entry, *desktop, record->second, icons, metainfoFiles));
+    }
+    return result;
 }
-std::optional<AppInfo> find(const QString& /*text*/) {
+
+std::optional<AppInfo> find(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    const std::vector<AppInfo> all = apps();
+    if (text.startsWith(QLatin1Char('/'))) {
+        const Path path = Path(text.toStdString()).lexically_normal();
+        for (const AppInfo& app : all) {
+            if (app.url == path)
+                return app;
+        }
+        return std::nullopt;
+    }
+    // A desktop id names one entry; a package name may name several, and the first is as good as any.
+    for (const AppInfo& app : all) {
+        if (app.bundleID == text)
+            return app;
+    }
+    for (const AppInfo& app : all) {
+        if (app.managerID == text)
+            return app;
+    }
     return std::nullopt;
 }
-bool isRunning(const AppInfo& /*app*/) {
-    return false;
+
+bool isRunning(const AppInfo& app) {
+    const std::optional<Path> executable = executableOf(app);
+    if (!executable)
+        return false;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr)
+        return false;
+    bool running = false;
+    while (const dirent* item = ::readdir(proc)) {
+        if (item->d_name[0] < '0' || item->d_name[0] > '9')
+            continue;
+        const std::string link = std::string("/proc/") + item->d_name + "/exe";
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+        if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer &&
+            std::string_view(buffer, static_cast<std::size_t>(length)) == executable->native()) {
+            running = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return running;
 }
-AppSources::Plan plan(const AppInfo& /*app*/) {
-    return {false, QStringLiteral("Not available yet."), {}};
+
+AppSources::Plan plan(const AppInfo& app) {
+    const QString name = app.managerID;
+    if (app.source != AppSource::package || !isPackageName(name))
+        return {false, QStringLiteral("This application is not a package."), {}};
+    if (app.required)
+        return {false, systemNeeds(QStringLiteral("the package %1").arg(name)), {}};
+    const PackageKit::Answer resolved = PackageKit::resolveInstalled(name);
+    if (resolved.outcome == PackageKit::Outcome::unavailable)
+        return {false, kNoPackageKit, {}};
+    if (resolved.outcome != PackageKit::Outcome::done && resolved.outcome != PackageKit::Outcome::notInstalled)
+        return {false, QStringLiteral("PackageKit cannot look up %1: %2").arg(name, resolved.detail), {}};
+    if (resolved.packageIds.isEmpty())
+        return {false, QStringLiteral("The package %1 is not installed any more.").arg(name), {}};
+
+    const PackageKit::Answer simulated = PackageKit::remove(resolved.packageIds, true);
+    switch (simulated.outcome) {
+    case PackageKit::Outcome::done:
+        break;
+    case PackageKit::Outcome::unavailable:
+        return {false, kNoPackageKit, {}};
+    case PackageKit::Outcome::notInstalled:
+        return {false, QStringLiteral("The package %1 is not installed any more.").arg(name), {}};
+    case PackageKit::Outcome::refused:
+    case PackageKit::Outcome::failed:
+        return {false, QStringLiteral("PackageKit cannot remove %1: %2").arg(name, simulated.detail), {}};
+    }
+    std::set<QString> others;
+    for (const QString& id : simulated.packageIds) {
+        const QString other = PackageKit::nameOfId(id);
+        if (other != name && !other.isEmpty())
+            others.insert(other);
+    }
+    AppSources::Plan result{true, QString(), QStringList(others.begin(), others.end())};
+    // What goes with it is held to the same rule as the package itself.
+    const std::unordered_map<std::string, Record> records = readStatus(FileSystem::systemPath("/var/lib/dpkg/status"));
+    QStringList needed;
+    for (const QString& other : result.alsoRemoved) {
+        const auto record = records.find(other.toStdString());
+        if (record != records.end() && record->second.required())
+            needed.append(other);
+    }
+    if (!needed.isEmpty())
+        return {
+            false,
+            QStringLiteral("Removing %1 would also remove %2, which the system needs.").arg(name, needed.join(u", ")),
+            result.alsoRemoved};
+    return result;
 }
-AppSources::ManagerResult uninstall(const AppInfo& /*app*/) {
-    return {AppSources::Removal::unavailable, QString()};
+
+AppSources::ManagerResult uninstall(const AppInfo& app) {
+    using AppSources::Removal;
+    const QString name = app.managerID;
+    if (app.source != AppSource::package || !isPackageName(name))
+        return {Removal::failed, QStringLiteral("This application is not a package.")};
+    if (app.required)
+        return {Removal::failed, systemNeeds(QStringLiteral("the package %1").arg(name))};
+    const PackageKit::Answer resolved = PackageKit::resolveInstalled(name);
+    switch (resolved.outcome) {
+    case PackageKit::Outcome::done:
+    case PackageKit::Outcome::notInstalled:
+        break;
+    case PackageKit::Outcome::unavailable:
+        return {Removal::unavailable, resolved.detail};
+    case PackageKit::Outcome::refused:
+        return {Removal::refused, resolved.detail};
+    case PackageKit::Outcome::failed:
+        return {Removal::failed, resolved.detail};
+    }
+    if (resolved.packageIds.isEmpty())
+        return {Removal::gone, QString()};
+
+    const PackageKit::Answer removed = PackageKit::remove(resolved.packageIds, false);
+    switch (removed.outcome) {
+    case PackageKit::Outcome::done:
+        return {Removal::removed, QString()};
+    case PackageKit::Outcome::refused:
+        return {Removal::refused, removed.detail};
+    case PackageKit::Outcome::notInstalled:
+        return {Removal::gone, removed.detail};
+    case PackageKit::Outcome::unavailable:
+        return {Removal::unavailable, removed.detail};
+    case PackageKit::Outcome::failed:
+        break;
+    }
+    return {Removal::failed, removed.detail};
 }
 
 } // namespace Packages

@@ -1,0 +1,324 @@
+#include "DesktopEntries.h"
+
+#include "FileSystem.h"
+
+#include <QXmlStreamReader>
+
+#include <cstdlib>
+#include <set>
+#include <sys/stat.h>
+
+namespace DesktopEntries {
+namespace {
+
+constexpr std::int64_t kMaxEntryBytes = 1 << 20;
+constexpr std::int64_t kMaxMetainfoBytes = 4 << 20;
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The escapes every string value may hold: \s \n \t \r \\. An unknown escape keeps its backslash.
+QString unescaped(std::string_view value) {
+    std::string result;
+    result.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            result += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+        case 's':
+            result += ' ';
+            break;
+        case 'n':
+            result += '\n';
+            break;
+        case 't':
+            result += '\t';
+            break;
+        case 'r':
+            result += '\r';
+            break;
+        case '\\':
+            result += '\\';
+            break;
+        default:
+            result += '\\';
+            result += value[i];
+        }
+    }
+    return QString::fromUtf8(result);
+}
+
+bool isTrue(std::string_view value) {
+    return value == "true";
+}
+
+// An absolute path whose every component is a plain name (no "." or ".."), so that prefixing it with
+// a system root keeps it inside that root.
+bool isPlainAbsolutePath(const QString& text) {
+    if (!text.startsWith(QLatin1Char('/')) || text.contains(QChar(0)))
+        return false;
+    for (const QString& part : text.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+bool isPlainName(const QString& text) {
+    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..") &&
+           !text.contains(QLatin1Char('/')) && !text.contains(QChar(0));
+}
+
+bool isExecutableFile(const Path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+bool isRegularFile(const Path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "48x48" -> 48, "48x48@2" -> 96; 0 for anything else.
+int pixelsOfSizeFolder(const QString& name) {
+    const QStringList scaled = name.split(QLatin1Char('@'));
+    const QStringList sides = scaled.front().split(QLatin1Char('x'));
+    bool ok = sides.size() == 2;
+    const int width = ok ? sides[0].toInt(&ok) : 0;
+    if (!ok || width <= 0 || width > 4096)
+        return 0;
+    int scale = 1;
+    if (scaled.size() == 2)
+        scale = scaled[1].toInt(&ok);
+    return ok && scale > 0 && scale <= 8 ? width * scale : 0;
+}
+
+} // namespace
+
+std::optional<Entry> parse(std::string_view text) {
+    Entry entry;
+    bool inGroup = false;
+    bool seenGroup = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = trimmed(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            // Only the first [Desktop Entry] group counts; actions and other groups follow it.
+            if (seenGroup && inGroup)
+                break;
+            inGroup = line == "[Desktop Entry]";
+            seenGroup = seenGroup || inGroup;
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string_view key = trimmed(line.substr(0, equals));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        if (key == "Type")
+            entry.type = unescaped(value);
+        else if (key == "Name")
+            entry.name = unescaped(value);
+        else if (key == "Exec")
+            entry.exec = unescaped(value);
+        else if (key == "TryExec")
+            entry.tryExec = unescaped(value);
+        else if (key == "Icon")
+            entry.icon = unescaped(value);
+        else if (key == "StartupWMClass")
+            entry.startupWMClass = unescaped(value);
+        else if (key == "NoDisplay")
+            entry.noDisplay = isTrue(value);
+        else if (key == "Hidden")
+            entry.hidden = isTrue(value);
+    }
+    if (!seenGroup)
+        return std::nullopt;
+    return entry;
+}
+
+std::optional<Entry> read(const Path& path) {
+    const std::optional<std::string> text = FileSystem::readFile(path, kMaxEntryBytes);
+    if (!text)
+        return std::nullopt;
+    return parse(*text);
+}
+
+QStringList execArguments(const QString& exec) {
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else if (c == QLatin1Char('\\') && i + 1 < exec.size() && QStringView(u"\"`$\\").contains(exec[i + 1])) {
+                current += exec[++i];
+            } else {
+                current += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+            if (inArgument)
+                arguments.append(current);
+            current.clear();
+            inArgument = false;
+            continue;
+        }
+        inArgument = true;
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('%') && i + 1 < exec.size()) {
+            // "%%" is a percent sign; every other field code is dropped. An argument that was only a
+            // field code ("%U") goes altogether.
+            if (exec[++i] == QLatin1Char('%'))
+                current += QLatin1Char('%');
+            else if (current.isEmpty() && (i + 1 == exec.size() || exec[i + 1] == QLatin1Char(' ')))
+                inArgument = false;
+        } else {
+            current += c;
+        }
+    }
+    if (quoted)
+        return {};
+    if (inArgument)
+        arguments.append(current);
+    return arguments;
+}
+
+std::vector<Path> systemDataFolders() {
+    const char* root = std::getenv("BRINDLEWICK_SYSTEM_ROOT");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    if ((root != nullptr && *root != '\0') || dirs == nullptr || *dirs == '\0')
+        return {Path("/usr/local/share"), Path("/usr/share")};
+    std::vector<Path> result;
+    std::set<Path> seen;
+    for (const QString& dir : QString::fromLocal8Bit(dirs).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        // A relative folder is invalid in this variable; one with ".." could lead anywhere.
+        if (!isPlainAbsolutePath(dir))
+            continue;
+        Path folder(dir.toLocal8Bit().toStdString());
+        if (seen.insert(folder).second)
+            result.push_back(std::move(folder));
+    }
+    return result;
+}
+
+std::optional<Path> resolveExecutable(const QString& program) {
+    if (program.contains(QLatin1Char('/'))) {
+        if (!isPlainAbsolutePath(program))
+            return std::nullopt;
+        Path path = FileSystem::systemPath(program.toStdString());
+        return isExecutableFile(path) ? std::optional<Path>(path) : std::nullopt;
+    }
+    if (!isPlainName(program))
+        return std::nullopt;
+    const char* pathVariable = std::getenv("PATH");
+    const QString searchPath = pathVariable != nullptr && *pathVariable != '\0'
+                                   ? QString::fromLocal8Bit(pathVariable)
+                                   : QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+    for (const QString& dir : searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!isPlainAbsolutePath(dir))
+            continue;
+        Path path = FileSystem::systemPath(dir.toStdString()) / program.toStdString();
+        if (isExecutableFile(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+IconFinder::IconFinder(const std::vector<Path>& dataFolders) {
+    // The hicolor theme ranks above pixmaps: the scalable SVG first, then PNGs by their pixels. Earlier
+    // data folders win a tie, as their order says.
+    constexpr int kScalable = 1 << 30;
+    for (const Path& data : dataFolders) {
+        for (const Path& sizeFolder : FileSystem::children(data / "icons/hicolor", true)) {
+            const QString sizeName = QString::fromStdString(sizeFolder.filename().native());
+            const int pixels = sizeName == QLatin1String("scalable") ? kScalable : pixelsOfSizeFolder(sizeName);
+            if (pixels == 0)
+                continue;
+            for (const Path& file : FileSystem::children(sizeFolder / "apps", true)) {
+                const QString name = QString::fromStdString(file.filename().native());
+                if (name.endsWith(QLatin1String(".png")))
+                    add(name.chopped(4), file, pixels == kScalable ? kScalable - 1 : pixels);
+                else if (name.endsWith(QLatin1String(".svg")))
+                    add(name.chopped(4), file, pixels);
+            }
+        }
+    }
+    for (const Path& data : dataFolders) {
+        for (const Path& file : FileSystem::children(data / "pixmaps", true)) {
+            const QString name = QString::fromStdString(file.filename().native());
+            if (name.endsWith(QLatin1String(".svg")))
+                add(name.chopped(4), file, -1);
+            else if (name.endsWith(QLatin1String(".png")))
+                add(name.chopped(4), file, -2);
+            else if (name.endsWith(QLatin1String(".xpm")))
+                add(name.chopped(4), file, -3);
+        }
+    }
+}
+
+void IconFinder::add(const QString& name, const Path& path, int rank) {
+    auto [it, inserted] = m_best.try_emplace(name, Candidate{path, rank});
+    if (!inserted && rank > it->second.rank)
+        it->second = Candidate{path, rank};
+}
+
+Path IconFinder::find(const QString& icon) const {
+    if (icon.startsWith(QLatin1Char('/'))) {
+        if (!isPlainAbsolutePath(icon))
+            return {};
+        Path path = FileSystem::systemPath(icon.toStdString());
+        return isRegularFile(path) ? path : Path();
+    }
+    if (!isPlainName(icon))
+        return {};
+    // Names should come without an extension, but many entries give one.
+    QString name = icon;
+    for (const char* extension : {".png", ".svg", ".xpm"}) {
+        if (name.endsWith(QLatin1String(extension)))
+            name.chop(4);
+    }
+    const auto it = m_best.find(name);
+    if (it == m_best.end() || !isRegularFile(it->second.path))
+        return {};
+    return it->second.path;
+}
+
+QString metainfoName(const Path& file) {
+    const std::optional<std::string> text = FileSystem::readFile(file, kMaxMetainfoBytes);
+    if (!text)
+        return {};
+    QXmlStreamReader xml(QByteArray::fromRawData(text->data(), static_cast<qsizetype>(text->size())));
+    // The component is the root element; its own <name> children are one per language.
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("component"))
+        return {};
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("name") && !xml.attributes().hasAttribute(QLatin1String("xml:lang"))) {
+            const QString name = xml.readElementText(QXmlStreamReader::SkipChildElements).simplified();
+            if (!name.isEmpty())
+                return name;
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return {};
+}
+
+} // namespace DesktopEntries
