@@ -7,7 +7,8 @@ FUZZ_SECONDS ?= 120
 # Debian packages needed to build, test and benchmark. libqt6svg6 draws the icon at build time; the
 # tools from desktop-file-utils to file check and make the installed files and the Debian package; the
 # flatpak command builds and installs the tests' own flatpaks, offline; packagekit (its apt backend) and
-# polkitd run on the package tests' private system bus.
+# polkitd run on the package tests' private system bus; libappimage reads AppImages, and mksquashfs
+# (squashfs-tools) builds the tests' own images.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev libflatpak-dev flatpak trash-cli \
             libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins \
             desktop-file-utils appstream groff-base lintian dpkg-dev file libappimage-dev squashfs-tools \
