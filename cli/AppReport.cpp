@@ -24,7 +24,9 @@ void appReport(const std::string& path, std::ostream& out) {
     if (!app && !path.empty() && path.find('/') == std::string::npos)
         app = AppSources::find(QString::fromStdString(path));
     if (!app) {
-        out << "Not an application: " << pathBytes(location) << "\n";
+        // A name is repeated as given; a path as the file it was taken for.
+        const bool name = !path.empty() && path.find('/') == std::string::npos && !std::filesystem::exists(location);
+        out << "Not an application: " << (name ? pathBytes(Path(path)) : pathBytes(location)) << "\n";
         return;
     }
     out << app->name.toStdString() << " " << app->version.toStdString() << " [" << app->bundleID.toStdString()

@@ -4,7 +4,7 @@
 // settings.png, apps.png (a selected application with its files) and uninstall-confirmation.png,
 // and each again in a dark palette (overview-dark.png, ...).
 #include "ActionBar.h"
-#include "AppFixture.h"
+#include "AppImageFixture.h"
 #include "AppStore.h"
 #include "AppsView.h"
 #include "BrindlewickApp.h"
@@ -15,6 +15,7 @@
 #include "FileList.h"
 #include "HomeFixture.h"
 #include "OverviewView.h"
+#include "PackageFixture.h"
 #include "Pools.h"
 #include "Sandbox.h"
 
@@ -87,56 +88,72 @@ void makeHome(const Sandbox& sandbox, const HomeFixture& home) {
     home.trashFile("notes.txt", 12'000);
 }
 
-// An ICNS icon: a rounded square in the colour with the letter on it, as an application has.
-void giveIcon(const Path& bundle, const QColor& colour, QChar letter) {
-    QImage image(256, 256, QImage::Format_ARGB32);
+// An application icon: a rounded square in the colour with the letter on it.
+QImage iconImage(const QColor& colour, QChar letter) {
+    QImage image(128, 128, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    painter.drawRoundedRect(QRectF(20, 20, 216, 216), 48, 48);
+    painter.drawRoundedRect(QRectF(10, 10, 108, 108), 24, 24);
     QFont font = painter.font();
-    font.setPixelSize(140);
+    font.setPixelSize(70);
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(image.rect(), Qt::AlignCenter, QString(letter));
     painter.end();
-    QImageWriter writer(QString::fromStdString((bundle / "Contents/Resources/AppIcon.icns").native()), "icns");
-    writer.write(image);
+    return image;
 }
 
-// Applications with icons, sizes and a few files of their own beside the home's.
-Path makeApps(const Sandbox& sandbox, const HomeFixture& home) {
-    const Path folder = AppFixture::systemApplications(sandbox);
-    const QVariantMap icon{{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}};
+QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Applications as this desktop installs them: packages of a made-up dpkg system below the system
+// root, each with its launcher and icon, and an AppImage in ~/Applications; some files of their own
+// in the home. Returns the one to select.
+Path makeApps(const Sandbox& sandbox) {
+    PackageFixture packages(sandbox.systemRoot());
     struct App {
-        const char* file;
-        const char* id;
+        const char* package;
+        const char* name;
         const char* version;
+        const char* kib;
         QColor colour;
-        std::int64_t bytes;
     };
     const App apps[] = {
-        {"Spotify.app", "com.spotify.client", "1.2.31", QColor(30, 185, 84), 31'000'000},
-        {"Firefox.app", "org.mozilla.firefox", "128.0", QColor(230, 96, 0), 24'000'000},
-        {"Tide Chart.app", "com.example.tidechart", "3.4", QColor(40, 110, 220), 1'800'000},
-        {"Sketchbook.app", "com.example.sketchbook", "7.0.1", QColor(200, 60, 120), 9'600'000},
+        {"gimp", "GNU Image Manipulation Program", "2.10.34-1", "21240", QColor(120, 100, 80)},
+        {"inkscape", "Inkscape", "1.2.2-2", "52316", QColor(40, 40, 40)},
+        {"audacity", "Audacity", "3.2.4+dfsg-1", "16800", QColor(40, 110, 220)},
+        {"thunderbird", "Thunderbird Mail", "1:115.12.0-1", "231220", QColor(0, 120, 200)},
     };
     Path selected;
     for (const App& app : apps) {
-        const Path bundle = AppFixture::makeApp(folder, app.file, QString::fromLatin1(app.id),
-                                                QString::fromLatin1(app.version), AppFixture::Format::Xml, icon);
-        Sandbox::makeFile(bundle / "Contents/Resources/payload.bin", app.bytes);
-        giveIcon(bundle, app.colour, QLatin1Char(app.file[0]));
+        const std::string name = app.package;
+        const std::string entry =
+            packages.writeEntry(name + ".desktop", "[Desktop Entry]\nType=Application\nName=" + std::string(app.name) +
+                                                       "\nExec=" + name + " %U\nIcon=" + name + "\n");
+        const std::string icon = "/usr/share/icons/hicolor/128x128/apps/" + name + ".png";
+        packages.write(icon, pngOf(iconImage(app.colour, QLatin1Char(app.name[0]))).toStdString());
+        packages.addPackage({.name = name, .version = app.version, .installedSize = app.kib}, {entry, icon});
         if (selected.empty())
-            selected = bundle;
+            selected = sandbox.systemRoot() / entry.substr(1);
     }
-    home.libraryFile("Preferences", "com.spotify.client.plist", 12'000);
-    home.libraryFile("Application Support", "Spotify/Users/state.db", 24'000'000);
-    home.libraryFile("Saved Application State", "com.spotify.client.savedState/windows.plist", 4'000);
-    home.libraryFile("HTTPStorages", "com.spotify.client/httpstorages.sqlite", 300'000);
+    HomeFixture::folderWithFile(sandbox.configHome() / "GIMP" / "2.10", 1'400'000);
+    HomeFixture::folderWithFile(sandbox.home() / ".cache" / "gimp", 38'000'000);
+    HomeFixture::folderWithFile(sandbox.dataHome() / "gimp", 6'200'000);
+    Sandbox::makeFile(sandbox.dataHome() / "applications" / "gimp.desktop", 2'000);
+
+    AppImageFixture::Contents image =
+        AppImageFixture::usual(QStringLiteral("TideChart"), QStringLiteral("Tide Chart"), QStringLiteral("3.4"));
+    image.files["TideChart.png"] = pngOf(iconImage(QColor(30, 160, 150), QLatin1Char('T')));
+    AppImageFixture::make(sandbox.home() / "Applications" / "TideChart-3.4-x86_64.AppImage", image);
     return selected;
 }
 
@@ -145,7 +162,7 @@ bool takePictures(const QString& folder, const QString& suffix) {
     Sandbox sandbox;
     HomeFixture home(sandbox);
     makeHome(sandbox, home);
-    const Path selectedApp = makeApps(sandbox, home);
+    const Path selectedApp = makeApps(sandbox);
     bool ok = true;
 
     BrindlewickApp window;

@@ -82,10 +82,39 @@ std::optional<Path> resolved(const Path& path) {
     return Path(buffer);
 }
 
+// Keeps a file's access time across libappimage's reads. Looking at an image is not using it: a scan
+// that moved the time on would have every image read as just used, the next time and ever after.
+class AccessTimeKept final {
+public:
+    explicit AccessTimeKept(const Path& path)
+        : m_path(path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            m_accessed = st.st_atim;
+    }
+    ~AccessTimeKept() {
+        struct stat st {};
+        if (!m_accessed || ::stat(m_path.c_str(), &st) != 0)
+            return;
+        if (st.st_atim.tv_sec == m_accessed->tv_sec && st.st_atim.tv_nsec == m_accessed->tv_nsec)
+            return;
+        // The modification time is left alone; without the right to set times, the read stays seen.
+        const struct timespec times[2] = {*m_accessed, {0, UTIME_OMIT}};
+        ::utimensat(AT_FDCWD, m_path.c_str(), times, 0);
+    }
+    AccessTimeKept(const AccessTimeKept&) = delete;
+    AccessTimeKept& operator=(const AccessTimeKept&) = delete;
+
+private:
+    Path m_path;
+    std::optional<struct timespec> m_accessed;
+};
+
 // Whether the path leads to a regular file that libappimage takes for an AppImage of type 1 or 2.
 bool isAppImage(const Path& path) {
     if (!regularFile(path))
         return false;
+    const AccessTimeKept kept(path);
     quietLibrary();
     const std::lock_guard<std::mutex> lock(imageLock);
     const int type = appimage_get_type(path.c_str(), false);
@@ -159,6 +188,7 @@ std::optional<QByteArray> readEntry(const Path& image, const std::string& name, 
 // The image's entries and its own desktop entry (the first at the root, as libappimage takes it);
 // none when the image cannot be read at all.
 std::optional<Contents> readContents(const Path& image) {
+    const AccessTimeKept kept(image);
     quietLibrary();
     const std::lock_guard<std::mutex> lock(imageLock);
     Contents contents;
@@ -488,6 +518,7 @@ QByteArray iconData(const AppInfo& app) {
             continue;
         std::optional<QByteArray> bytes;
         {
+            const AccessTimeKept kept(app.url);
             const std::lock_guard<std::mutex> lock(imageLock);
             bytes = readEntry(app.url, *entry, kIconBytes);
         }

@@ -312,6 +312,30 @@ private Q_SLOTS:
         QVERIFY(!AppImages::find(QStringLiteral("org.example.foo")));
     }
 
+    // Looking at an image is not using it: listing, finding and reading its icon leave its access
+    // time as it was, so an image never run stays "never used" after any number of scans.
+    void readingLeavesTheAccessTime() {
+        Sandbox sandbox;
+        const Path image = sandbox.home() / "Applications/Foo.AppImage";
+        QVERIFY(makeImage(image, usual()));
+        // Whole seconds, as the times are set.
+        const Date modified = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now()) -
+                              std::chrono::hours(24 * 30);
+        const Date accessed = modified - std::chrono::hours(24);
+        Sandbox::setTimes(image, accessed, modified);
+        for (int round = 0; round < 2; ++round) {
+            const std::vector<AppInfo> apps = AppImages::apps();
+            QCOMPARE(apps.size(), std::size_t(1));
+            QVERIFY(!apps.front().lastUsed);
+            QVERIFY(AppImages::find(QString::fromStdString(image.native())));
+            QVERIFY(!AppImages::iconData(apps.front()).isEmpty());
+        }
+        const std::optional<FileSystem::Info> after = FileSystem::info(image);
+        QVERIFY(after);
+        QCOMPARE(after->lastUsed, std::optional<Date>(accessed));
+        QCOMPARE(after->modified, std::optional<Date>(modified));
+    }
+
     // What libappimage's own integration makes for an image, and the user's own launcher for it, go
     // with it; another image's files and anything of the image outside the data folder do not.
     void findsTheIntegrationFiles() {
