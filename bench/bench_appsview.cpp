@@ -1,5 +1,10 @@
-// Apps screen benchmark, with the screen up offscreen over 300 fixture applications.
-//   bench_appsview --make-root DIR   builds the applications below DIR/system/Applications
+// Apps screen benchmark, with the screen up offscreen over fixture applications.
+//   bench_appsview --make-root DIR   builds 300 bundles below DIR/system/Applications
+//   bench_appsview --make-linux-root DIR
+//                                    builds what a Linux desktop has: 300 packaged desktop
+//                                    applications of a made-up dpkg system below DIR/system, 30
+//                                    flatpaks in the user's installation and 10 AppImages in
+//                                    ~/Applications
 //   bench_appsview DIR [RUNS]        per run: shows a fresh screen on a fresh store and reports the
 //                                    time to the first painted list, to every size filled and the
 //                                    longest main-thread event meanwhile; then types a search into
@@ -9,9 +14,12 @@
 // pointed there before anything is read. bench/appsview.sh drives both.
 
 #include "AppFixture.h"
+#include "AppImageFixture.h"
 #include "AppListModel.h"
 #include "AppStore.h"
 #include "AppsView.h"
+#include "FlatpakFixture.h"
+#include "PackageFixture.h"
 #include "Pools.h"
 
 #include <QApplication>
@@ -29,6 +37,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 #include <vector>
 
@@ -44,6 +53,8 @@ void typeKey(QWidget* target, QChar character) {
 }
 
 constexpr int kApps = 300;
+constexpr int kFlatpaks = 30;
+constexpr int kAppImages = 10;
 
 // Times every event the main thread handles: the longest one is how long the window would freeze.
 class TimedApplication final : public QApplication {
@@ -175,6 +186,48 @@ void makeRoot(const Path& root) {
     }
 }
 
+void makeLinuxRoot(const Path& root) {
+    for (const char* folder : {"home", "config", "data", "system"})
+        std::filesystem::create_directories(root / folder);
+    static const char* const words[] = {"Photo", "Note", "Code", "Mail", "Chart", "Sound", "Video", "Map",
+                                        "Book",  "Chat", "Draw", "Scan", "Tide",  "Clock", "Paint", "Shell"};
+    PackageFixture packages(root / "system");
+    for (int i = 0; i < kApps; ++i) {
+        const std::string package = "app" + std::to_string(i);
+        const std::string name = std::string(words[i % 16]) + " " + words[(i / 16) % 16] + " " + std::to_string(i);
+        const std::string entry =
+            packages.writeEntry(package + ".desktop", "[Desktop Entry]\nType=Application\nName=" + name +
+                                                          "\nExec=" + package + " %U\nIcon=" + package + "\n");
+        const std::string icon = "/usr/share/icons/hicolor/48x48/apps/" + package + ".png";
+        packages.write(icon, AppImageFixture::png().toStdString());
+        packages.addPackage({.name = package, .installedSize = std::to_string(1000 + i)}, {entry, icon});
+    }
+    std::vector<FlatpakFixture::App> flatpaks;
+    for (int i = 0; i < kFlatpaks; ++i)
+        flatpaks.push_back({.id = "org.example.Flat" + std::to_string(i),
+                            .name = "Flat " + std::to_string(i),
+                            .version = "1." + std::to_string(i),
+                            .iconSizes = {"64x64"}});
+    FlatpakFixture made(flatpaks);
+    if (!made.error().isEmpty())
+        std::fprintf(stderr, "flatpaks: %s\n", qPrintable(made.error()));
+    for (const FlatpakFixture::App& app : flatpaks)
+        made.installInto(root / "data/flatpak", app.id);
+    for (int i = 0; i < kAppImages; ++i) {
+        const QString id = QStringLiteral("image%1").arg(i);
+        AppImageFixture::make(root / "home/Applications" / ("Image" + std::to_string(i) + ".AppImage"),
+                              AppImageFixture::usual(id, QStringLiteral("Image %1").arg(i), QStringLiteral("2.0")));
+    }
+    std::ofstream(root / "expected") << kApps + kFlatpaks + kAppImages << "\n";
+}
+
+// How many applications the root holds: written by the Linux root, 300 bundles otherwise.
+int expectedApps(const Path& root) {
+    int count = 0;
+    std::ifstream(root / "expected") >> count;
+    return count > 0 ? count : kApps;
+}
+
 void pointAt(const Path& root) {
     ::setenv("HOME", (root / "home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
@@ -214,12 +267,20 @@ int main(int argc, char** argv) {
         makeRoot(argv[2]);
         return 0;
     }
+    if (argc >= 3 && std::string(argv[1]) == "--make-linux-root") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        makeLinuxRoot(argv[2]);
+        return 0;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_appsview --make-root DIR | bench_appsview DIR [RUNS]\n");
+        std::fprintf(stderr,
+                     "usage: bench_appsview --make-root DIR | --make-linux-root DIR | bench_appsview DIR [RUNS]\n");
         return 2;
     }
     const Path root = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int expected = expectedApps(root);
     pointAt(root);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
@@ -240,7 +301,7 @@ int main(int argc, char** argv) {
         const qint64 firstShowNs = app.stopMeasuring();
         app.startMeasuring();
         const bool measured = runUntil([&] {
-            return !store.loading() && store.apps().size() >= kApps &&
+            return !store.loading() && store.apps().size() >= static_cast<std::size_t>(expected) &&
                    std::all_of(store.apps().begin(), store.apps().end(), [](const AppInfo& a) { return a.size; });
         });
         const qint64 sizesNs = clock.nsecsElapsed();
@@ -289,7 +350,7 @@ int main(int argc, char** argv) {
 
     const double keyMs = median(keystroke);
     const double refMs = median(reference);
-    std::printf("applications: %d, runs: %d (medians)\n", kApps, runs);
+    std::printf("applications: %d, runs: %d (medians)\n", expected, runs);
     std::printf("show -> first painted list:      %8.1f ms\n", median(firstPaint));
     std::printf("show -> every size filled:       %8.1f ms\n", median(allSizes));
     std::printf("longest main-thread event:       %8.2f ms while the list fills (aim: under 16)\n", median(longest));

@@ -179,7 +179,8 @@ std::vector<FoundFile> findForSource(const AppInfo& app, const std::vector<AppIn
     std::vector<FoundFile> answer;
     if (app.isManaged()) {
         // Its manager removes it; the size is the one the manager records.
-        answer.push_back({app.url, app.size.value_or(0), QStringLiteral("Application"), std::nullopt});
+        // Noted with its source, so that a launcher entry standing for a package reads as what it is.
+        answer.push_back({app.url, app.size.value_or(0), QStringLiteral("Application"), AppSources::sourceLabel(app)});
     } else {
         answer.push_back({app.url, Disk::size(app.url), QStringLiteral("Application"), adminNote(app.url)});
     }
