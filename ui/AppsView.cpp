@@ -566,8 +566,12 @@ void AppsView::openConfirmation() {
         m_confirmation->open();
         return;
     }
-    m_confirmation->setText(byManager ? managedConfirmationTitle(count, app->name)
-                                      : confirmationTitle(count, app->name));
+    // A managed application left unticked stays installed; only its files move.
+    const QString title = byManager          ? managedConfirmationTitle(count, app->name)
+                          : app->isManaged() ? QStringLiteral("Move ") + countPhrase(count) + QStringLiteral(" of ") +
+                                                   app->name + QStringLiteral(" to the Trash?")
+                                             : confirmationTitle(count, app->name);
+    m_confirmation->setText(title);
     m_confirmation->setInformativeText(
         byManager ? managedConfirmationText(count - 1, *app, plan)
                   : QStringLiteral("You can put everything back from the Trash until you empty it."));

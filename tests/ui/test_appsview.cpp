@@ -11,6 +11,7 @@
 #include "Format.h"
 #include "Navigation.h"
 #include "OutcomeBanner.h"
+#include "PackageFixture.h"
 #include "Pools.h"
 #include "Sandbox.h"
 #include "StatusMessage.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void nothingInstalledIsNotNoMatch();
     void managedConfirmationTexts_data();
     void managedConfirmationTexts();
+    void packagedAppWithoutItsManager();
     void toggleFollowsTheSetting();
     void listFollowsTheStoreBothWays();
     void trailingItemOfARow();
@@ -331,6 +333,59 @@ void TestAppsView::managedConfirmationTexts() {
         planKnown ? std::optional(AppSources::Plan{true, QString(), alsoRemoved}) : std::nullopt;
     QCOMPARE(AppsView::managedConfirmationTitle(ticked, app.name), title);
     QCOMPARE(AppsView::managedConfirmationText(ticked - 1, app, plan), text);
+}
+
+// A packaged application of a made-up dpkg system, with no PackageKit to ask: listed, named by its
+// source, its files offered; Uninstall says what is missing instead of asking to confirm.
+void TestAppsView::packagedAppWithoutItsManager() {
+    // No system bus at all, whatever the machine running the test has.
+    const QByteArray savedBus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", QByteArray("unix:path=") + QByteArray((m_sandbox->root() / "no-bus").c_str()));
+    PackageFixture packages(m_sandbox->systemRoot());
+    const std::string entry = packages.writeEntry(
+        "sketch.desktop", "[Desktop Entry]\nType=Application\nName=Sketch\nExec=sketch %U\nIcon=sketch\n");
+    packages.addPackage({.name = "sketch", .version = "2.4-1", .installedSize = "2048"}, {entry});
+    const Path settings = Sandbox::makeDir(m_sandbox->configHome() / "sketch");
+    Sandbox::makeFile(settings / "sketch.conf", 100);
+
+    showLoaded();
+    QCOMPARE(m_store->apps().size(), std::size_t(1));
+    const AppInfo app = m_store->apps().front();
+    QCOMPARE(app.source, AppSource::package);
+    selectAndScan(app.url);
+    QCOMPARE(m_view->header()->identityText(), QStringLiteral("Version 2.4-1  \u00B7  Debian package \u00B7 sketch"));
+    QCOMPARE(m_store->related().size(), std::size_t(2));
+    QCOMPARE(m_store->related()[1].url, settings);
+    QTRY_VERIFY_WITH_TIMEOUT(m_store->plan().has_value(), kTimeout);
+    QVERIFY(!m_store->plan()->possible);
+
+    QTest::mouseClick(m_view->actionBar()->actionButton(), Qt::LeftButton);
+    QMessageBox* box = m_view->confirmation();
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Sketch cannot be uninstalled from here"));
+    QCOMPARE(box->informativeText(),
+             m_store->plan()->problem + QStringLiteral(" Untick the application to move only its files to the Trash."));
+    QVERIFY(m_store->plan()->problem.contains(QStringLiteral("PackageKit")));
+    QCOMPARE(box->buttons().size(), 1);
+    box->buttons().front()->click();
+    QVERIFY(!m_view->dialog().confirming());
+    QVERIFY(settle());
+    // Nothing was asked of anyone: no outcome, every file in place.
+    QVERIFY(!m_store->outcome());
+    QVERIFY(std::filesystem::exists(settings / "sketch.conf"));
+
+    // Unticked, the application's own files go the usual way.
+    m_store->setChecked(LocationSet{settings});
+    QTest::mouseClick(m_view->actionBar()->actionButton(), Qt::LeftButton);
+    box = m_view->confirmation();
+    QVERIFY(box);
+    // The application itself stays: the title does not say it goes.
+    QCOMPARE(box->text(), QStringLiteral("Move 1 item of Sketch to the Trash?"));
+    buttonOf(box, QStringLiteral("Cancel"))->click();
+    if (savedBus.isNull())
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", savedBus);
 }
 
 void TestAppsView::toggleFollowsTheSetting() {
