@@ -24,6 +24,9 @@ std::optional<AppInfo> find(const QString& text);
 
 // Whether a process of the application runs now.
 bool isRunning(const AppInfo& app);
+// Asks the application's processes to quit (a normal termination request, never a forced kill).
+// Returns how many were asked.
+int requestQuit(const AppInfo& app);
 
 // What removing an application through its manager would do, worked out before the user confirms.
 struct Plan {

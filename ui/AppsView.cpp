@@ -351,7 +351,10 @@ QWidget* AppsView::buildDetail() {
     files->addWidget(m_noticeDivider);
     connect(m_quitButton, &QPushButton::clicked, this, [this] {
         if (const std::optional<AppInfo> app = m_store.selectedApp()) {
-            Platform::requestQuit(app->bundleID);
+            if (app->source == AppSource::bundle)
+                Platform::requestQuit(app->bundleID);
+            else
+                AppSources::requestQuit(*app);
             // Nothing waits for the quit; the notice is looked at again a moment later.
             QTimer::singleShot(1000, this, [this] { updateRunningNotice(m_store.selectedApp()); });
         }

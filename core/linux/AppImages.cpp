@@ -14,6 +14,7 @@
 
 #include "AppImageEntry.h"
 #include "FileSystem.h"
+#include "Processes.h"
 
 #include <QFile>
 
@@ -42,7 +43,7 @@ using appimage::core::PayloadEntryType;
 constexpr std::int64_t kEntryBytes = 64 * 1024;
 constexpr std::int64_t kIconBytes = 1024 * 1024;
 // A process's environment is read up to this size when looking for APPIMAGE=.
-constexpr std::int64_t kEnvironmentBytes = 256 * 1024;
+constexpr std::size_t kEnvironmentBytes = 256 * 1024;
 // Links inside an image are followed this many times at most (a loop ends there).
 constexpr int kLinkHops = 8;
 
@@ -309,37 +310,6 @@ bool sameFile(const Path& a, const Path& b) {
     return first && first == FileSystem::fileId(b);
 }
 
-// The NUL-separated environment of a process, when it can be read (the kernel gives /proc files no
-// size, so they are read to their end, up to kEnvironmentBytes).
-std::optional<std::string> environmentOf(const std::string& process) {
-    const int fd = ::open(("/proc/" + process + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(kEnvironmentBytes), '\0');
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    bytes.resize(filled);
-    return bytes;
-}
-
-bool isProcessNumber(const char* name) {
-    if (*name == '\0')
-        return false;
-    for (const char* c = name; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::vector<AppInfo> apps() {
@@ -397,46 +367,36 @@ std::optional<AppInfo> find(const QString& text) {
     return appInfo(path);
 }
 
-bool isRunning(const AppInfo& app) {
+std::vector<pid_t> processes(const AppInfo& app) {
+    std::vector<pid_t> result;
     const std::optional<Path> image = resolved(app.url);
     if (!image)
-        return false;
-    DIR* proc = ::opendir("/proc");
-    if (proc == nullptr)
-        return false;
-    bool running = false;
-    while (const dirent* entry = ::readdir(proc)) {
-        if (!isProcessNumber(entry->d_name))
-            continue;
+        return result;
+    Processes::forEach([&](pid_t pid, const Path& executable) {
         // A type 2 runtime runs as the image itself.
-        const std::string process = entry->d_name;
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(("/proc/" + process + "/exe").c_str(), buffer, sizeof buffer);
-        if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer &&
-            Path(std::string(buffer, static_cast<std::size_t>(length))) == *image) {
-            running = true;
-            break;
+        if (executable == *image) {
+            result.push_back(pid);
+            return;
         }
         // The programs inside run from its mounted file system, with APPIMAGE naming the image.
-        if (const std::optional<std::string> environment = environmentOf(process)) {
-            for (std::size_t start = 0; start < environment->size();) {
-                std::size_t end = environment->find('\0', start);
-                if (end == std::string::npos)
-                    end = environment->size();
-                const std::string_view variable(environment->data() + start, end - start);
-                if (variable.starts_with("APPIMAGE=")) {
-                    const Path named(std::string(variable.substr(9)));
-                    running = named == app.url || named == *image || sameFile(named, *image);
-                    break;
-                }
-                start = end + 1;
+        const std::optional<std::string> environment = Processes::environment(pid, kEnvironmentBytes);
+        if (!environment)
+            return;
+        for (std::size_t start = 0; start < environment->size();) {
+            std::size_t end = environment->find('\0', start);
+            if (end == std::string::npos)
+                end = environment->size();
+            const std::string_view variable(environment->data() + start, end - start);
+            if (variable.starts_with("APPIMAGE=")) {
+                const Path named(std::string(variable.substr(9)));
+                if (named == app.url || named == *image || sameFile(named, *image))
+                    result.push_back(pid);
+                return;
             }
-            if (running)
-                break;
+            start = end + 1;
         }
-    }
-    ::closedir(proc);
-    return running;
+    });
+    return result;
 }
 
 std::vector<Path> integrationFiles(const AppInfo& app) {

@@ -1,5 +1,6 @@
 #include "AppSources.h"
 
+#include "Processes.h"
 #include "Sources.h"
 
 namespace AppSources {
@@ -25,20 +26,32 @@ std::optional<AppInfo> find(const QString& text) {
     return std::nullopt;
 }
 
-bool isRunning(const AppInfo& app) {
+namespace {
+
+std::vector<pid_t> processesOf(const AppInfo& app) {
     switch (app.source) {
     case AppSource::flatpak:
-        return Flatpaks::isRunning(app);
+        return Flatpaks::processes(app);
     case AppSource::package:
-        return Packages::isRunning(app);
+        return Packages::processes(app);
     case AppSource::appImage:
-        return AppImages::isRunning(app);
+        return AppImages::processes(app);
     case AppSource::snap:
-        return Snaps::isRunning(app);
+        return Snaps::processes(app);
     case AppSource::bundle:
         break;
     }
-    return false;
+    return {};
+}
+
+} // namespace
+
+bool isRunning(const AppInfo& app) {
+    return !processesOf(app).empty();
+}
+
+int requestQuit(const AppInfo& app) {
+    return Processes::requestQuit(processesOf(app));
 }
 
 Plan plan(const AppInfo& app) {

@@ -272,19 +272,23 @@ std::optional<AppInfo> find(const QString& text) {
     return std::nullopt;
 }
 
-bool isRunning(const AppInfo& app) {
+std::vector<pid_t> processes(const AppInfo& app) {
+    std::vector<pid_t> result;
     if (app.source != AppSource::flatpak || app.bundleID.isEmpty())
-        return false;
+        return result;
     const QByteArray id = app.bundleID.toUtf8();
     const Owned<GPtrArray> instances(flatpak_instance_get_all());
     for (guint i = 0; instances && i < instances->len; ++i) {
         auto* instance = FLATPAK_INSTANCE(g_ptr_array_index(instances.get(), i));
-        // An instance without its pid file reads as pid 0, which is no process of its own.
+        // An instance without its pid file reads as pid 0, which is no process of its own. The
+        // application's own process, as this side sees it, is the sandbox's child.
         if (g_strcmp0(flatpak_instance_get_app(instance), id.constData()) == 0 &&
-            flatpak_instance_get_pid(instance) > 0 && flatpak_instance_is_running(instance))
-            return true;
+            flatpak_instance_get_pid(instance) > 0 && flatpak_instance_is_running(instance)) {
+            const int child = flatpak_instance_get_child_pid(instance);
+            result.push_back(child > 0 ? child : flatpak_instance_get_pid(instance));
+        }
     }
-    return false;
+    return result;
 }
 
 AppSources::Plan plan(const AppInfo& app) {

@@ -7,6 +7,7 @@
 #include "DesktopEntries.h"
 #include "FileSystem.h"
 #include "PackageKit.h"
+#include "Processes.h"
 
 #include <QRegularExpression>
 
@@ -351,28 +352,16 @@ std::optional<AppInfo> find(const QString& text) {
     return std::nullopt;
 }
 
-bool isRunning(const AppInfo& app) {
+std::vector<pid_t> processes(const AppInfo& app) {
+    std::vector<pid_t> result;
     const std::optional<Path> executable = executableOf(app);
     if (!executable)
-        return false;
-    DIR* proc = ::opendir("/proc");
-    if (proc == nullptr)
-        return false;
-    bool running = false;
-    while (const dirent* item = ::readdir(proc)) {
-        if (item->d_name[0] < '0' || item->d_name[0] > '9')
-            continue;
-        const std::string link = std::string("/proc/") + item->d_name + "/exe";
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
-        if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer &&
-            std::string_view(buffer, static_cast<std::size_t>(length)) == executable->native()) {
-            running = true;
-            break;
-        }
-    }
-    ::closedir(proc);
-    return running;
+        return result;
+    Processes::forEach([&](pid_t pid, const Path& running) {
+        if (running == *executable)
+            result.push_back(pid);
+    });
+    return result;
 }
 
 AppSources::Plan plan(const AppInfo& app) {

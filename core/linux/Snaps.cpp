@@ -4,6 +4,7 @@
 #include "Sources.h"
 
 #include "FileSystem.h"
+#include "Processes.h"
 #include "SnapdClient.h"
 
 #include <QJsonArray>
@@ -135,16 +136,6 @@ ManagerResult changeOutcome(const QString& id) {
     return {Removal::failed, QStringLiteral("snapd did not finish the removal in time.")};
 }
 
-bool isProcessNumber(const char* name) {
-    if (*name == '\0')
-        return false;
-    for (const char* c = name; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::vector<AppInfo> apps() {
@@ -167,29 +158,17 @@ std::optional<AppInfo> find(const QString& text) {
     return app;
 }
 
-bool isRunning(const AppInfo& app) {
+std::vector<pid_t> processes(const AppInfo& app) {
+    std::vector<pid_t> result;
     if (!isSnapName(app.managerID))
-        return false;
+        return result;
     // Every revision of the snap is mounted below its folder ("/snap/<name>/<revision>/...").
     const std::string folder = snapFolder(app.managerID).native() + "/";
-    DIR* proc = ::opendir("/proc");
-    if (proc == nullptr)
-        return false;
-    bool running = false;
-    while (const dirent* entry = ::readdir(proc)) {
-        if (!isProcessNumber(entry->d_name))
-            continue;
-        char buffer[PATH_MAX];
-        const std::string link = std::string("/proc/") + entry->d_name + "/exe";
-        const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
-        if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer &&
-            std::string_view(buffer, static_cast<std::size_t>(length)).starts_with(folder)) {
-            running = true;
-            break;
-        }
-    }
-    ::closedir(proc);
-    return running;
+    Processes::forEach([&](pid_t pid, const Path& executable) {
+        if (executable.native().starts_with(folder))
+            result.push_back(pid);
+    });
+    return result;
 }
 
 AppSources::Plan plan(const AppInfo& app) {

@@ -2,6 +2,8 @@
 
 #include "AppSources.h"
 
+#include <sys/types.h>
+
 // One namespace per source of applications on this platform, one file each. AppSources calls them;
 // nothing else should. Each may block and may be called from any thread.
 
@@ -9,7 +11,11 @@
 namespace Flatpaks {
 std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
-bool isRunning(const AppInfo& app);
+// Its processes now; isRunning() when there is one.
+std::vector<pid_t> processes(const AppInfo& app);
+inline bool isRunning(const AppInfo& app) {
+    return !processes(app).empty();
+}
 AppSources::Plan plan(const AppInfo& app);
 AppSources::ManagerResult uninstall(const AppInfo& app);
 } // namespace Flatpaks
@@ -18,7 +24,11 @@ AppSources::ManagerResult uninstall(const AppInfo& app);
 namespace Packages {
 std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
-bool isRunning(const AppInfo& app);
+// Its processes now; isRunning() when there is one.
+std::vector<pid_t> processes(const AppInfo& app);
+inline bool isRunning(const AppInfo& app) {
+    return !processes(app).empty();
+}
 AppSources::Plan plan(const AppInfo& app);
 AppSources::ManagerResult uninstall(const AppInfo& app);
 } // namespace Packages
@@ -27,7 +37,11 @@ AppSources::ManagerResult uninstall(const AppInfo& app);
 namespace AppImages {
 std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
-bool isRunning(const AppInfo& app);
+// Its processes now; isRunning() when there is one.
+std::vector<pid_t> processes(const AppInfo& app);
+inline bool isRunning(const AppInfo& app) {
+    return !processes(app).empty();
+}
 std::vector<Path> integrationFiles(const AppInfo& app);
 QByteArray iconData(const AppInfo& app);
 } // namespace AppImages
@@ -36,7 +50,11 @@ QByteArray iconData(const AppInfo& app);
 namespace Snaps {
 std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
-bool isRunning(const AppInfo& app);
+// Its processes now; isRunning() when there is one.
+std::vector<pid_t> processes(const AppInfo& app);
+inline bool isRunning(const AppInfo& app) {
+    return !processes(app).empty();
+}
 AppSources::Plan plan(const AppInfo& app);
 AppSources::ManagerResult uninstall(const AppInfo& app);
 } // namespace Snaps

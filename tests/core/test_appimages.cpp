@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +53,11 @@ public:
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
     bool started() const { return m_started; }
+    // Whether it ended within the time, and by SIGTERM (a polite request, not a kill).
+    bool endsByTermination(int msecs) {
+        return m_process.waitForFinished(msecs) && m_process.exitStatus() == QProcess::CrashExit &&
+               m_process.exitCode() == SIGTERM;
+    }
 
 private:
     QProcess m_process;
@@ -466,11 +472,18 @@ private Q_SLOTS:
         QVERIFY(itself.started());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("APPIMAGE"), QString::fromStdString(other.native()));
-        const Running inside(QStringLiteral("/bin/sleep"), {QStringLiteral("60")}, environment);
+        Running inside(QStringLiteral("/bin/sleep"), {QStringLiteral("60")}, environment);
         QVERIFY(inside.started());
         QVERIFY(AppImages::isRunning(foo));
         QVERIFY(AppImages::isRunning(bar));
         QVERIFY(!AppImages::isRunning(baz));
+
+        // Quit asks exactly that application's processes, and they end.
+        QCOMPARE(AppSources::requestQuit(baz), 0);
+        QCOMPARE(AppSources::requestQuit(bar), 1);
+        QVERIFY(inside.endsByTermination(10000));
+        QVERIFY(AppImages::isRunning(foo));
+        QVERIFY(!AppImages::isRunning(bar));
     }
 };
 
