@@ -14,9 +14,13 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev libfl
             desktop-file-utils appstream groff-base lintian dpkg-dev file libappimage-dev squashfs-tools \
             packagekit polkitd
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The formatting check of the CI gate.
+LINT_PACKAGES := clang-format
+# Extra CMake settings for a fresh build tree (the CI gate turns warnings into errors).
+CMAKE_FLAGS ?=
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format sanitize tsan fuzz clean
+.PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format format-check sanitize tsan fuzz clean
 
 deps:
 	@missing=""; \
@@ -39,7 +43,7 @@ fuzz-deps:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 configure: deps $(BUILD)/CMakeCache.txt
 
@@ -91,6 +95,11 @@ tsan: deps
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails, naming the files, when a tracked source is not formatted as .clang-format says.
+format-check:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(LINT_PACKAGES)"
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Apps screen over 300 bundles, and over a Linux desktop's 340 applications: time to the first painted list and to every size, the
-# longest main-thread event meanwhile, and a keystroke in the search field against the store's own
+# Apps screen over 300 bundles, and over a Linux desktop's 340 applications: time to the first
+# painted list and to every size, the longest main-thread event meanwhile, and a keystroke in the search field against the store's own
 # filtering (ratio). The fixture is built once below the build tree.
 # Usage: bench/appsview.sh [BUILD_DIR] [RUNS]
 set -euo pipefail

@@ -18,6 +18,7 @@
 #include "AppListModel.h"
 #include "AppStore.h"
 #include "AppsView.h"
+#include "BenchSupport.h"
 #include "FlatpakFixture.h"
 #include "PackageFixture.h"
 #include "Pools.h"
@@ -129,20 +130,6 @@ private:
     const QElapsedTimer& m_clock;
 };
 
-void writeFile(const Path& path, std::size_t bytes) {
-    static const std::string chunk(16 * 1024, 'a');
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    while (bytes > 0) {
-        const std::size_t part = std::min(bytes, chunk.size());
-        if (::write(fd, chunk.data(), part) != static_cast<ssize_t>(part))
-            break;
-        bytes -= part;
-    }
-    ::close(fd);
-}
-
 QByteArray icnsBytes(int hue) {
     QImage image(128, 128, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -251,11 +238,6 @@ void settle() {
     runUntil([] { return Pools::isIdle(); });
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // folders), one with twice the files in the same entries, one with twice the entries, and one holding
 // only the Linux layout.
 #include "AppFixture.h"
+#include "BenchSupport.h"
 
 #include <QSettings>
 #include <QString>
@@ -39,20 +40,6 @@ constexpr int kFlatpaks = 60;
 
 // Bumped whenever the fixture's layout changes, so that homes cached by an older build are made again.
 constexpr const char* kCompleteMarker = "complete-2";
-
-void writeFile(const fs::path& path, std::size_t bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return;
-    static const std::string chunk(64 * 1024, 'x');
-    for (std::size_t left = bytes; left > 0;) {
-        const std::size_t n = std::min(left, chunk.size());
-        if (::write(fd, chunk.data(), n) != static_cast<ssize_t>(n))
-            break;
-        left -= n;
-    }
-    ::close(fd);
-}
 
 // Small files, one in four with contents, so the tree is large in entries but modest on disk.
 void fillTree(const fs::path& root, int folders, int files) {

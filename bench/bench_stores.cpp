@@ -7,6 +7,7 @@
 // pointed there before anything is read. bench/stores.sh drives both.
 
 #include "AppFixture.h"
+#include "BenchSupport.h"
 #include "CleanupScanner.h"
 #include "CleanupStore.h"
 
@@ -56,20 +57,6 @@ private:
     qint64 m_longestNs = 0;
 };
 
-void writeFile(const Path& path, std::size_t bytes) {
-    static const std::string chunk(64 * 1024, 'c');
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    while (bytes > 0) {
-        const std::size_t part = std::min(bytes, chunk.size());
-        if (::write(fd, chunk.data(), part) != static_cast<ssize_t>(part))
-            break;
-        bytes -= part;
-    }
-    ::close(fd);
-}
-
 // `folders` folders of `files` small files each under `root`.
 void fill(const Path& root, int folders, int files, const std::string& prefix = "item") {
     for (int f = 0; f < folders; ++f) {
@@ -118,11 +105,6 @@ int makeHome(const Path& dir, int scale) {
                        QSettings::IniFormat);
     settings.setValue(QStringLiteral("largeFileMB"), 1);
     return 0;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // Usage: bench_window HOME_DIR [RUNS]            (HOME_DIR holds home/, config/, data/, system/)
 //        bench_window --startup app|bare|label   (one start-up, prints milliseconds; used by the above)
 #include "ActionBar.h"
+#include "BenchSupport.h"
 #include "BrindlewickApp.h"
 #include "CategoryView.h"
 #include "CleanupStore.h"
@@ -18,8 +19,8 @@
 #include "Pools.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -42,11 +43,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Times every event the main thread dispatches from its loop (not the nested ones).

@@ -2,6 +2,7 @@
 #include "Disk.h"
 #include "Format.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QProcess>
 #include <QTest>
@@ -99,11 +100,11 @@ void TestAppReport::reportListsBundleThenRelatedItemsAndTotal() {
     const Path support = AppFixture::makeLibraryEntry(user, "Application Support", "Editor", 120'000, true);
     const Path prefs = AppFixture::makeLibraryEntry(user, "Preferences", "com.example.editor.plist", 700);
     AppFixture::makeLibraryEntry(user, "Preferences", "com.example.editorpro.plist", 700);
-    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    AsOtherUser::openToEveryone(sandbox.root());
     ::chmod(AppFixture::receipts(sandbox).c_str(), 0555);
     if (::geteuid() == 0) {
-        const AppFixture::Unprivileged unprivileged;
-        if (!unprivileged.isActive() || ::faccessat(AT_FDCWD, BRINDLEWICK_BINARY, X_OK, AT_EACCESS) != 0 ||
+        const AsOtherUser unprivileged;
+        if (!unprivileged.effective() || ::faccessat(AT_FDCWD, BRINDLEWICK_BINARY, X_OK, AT_EACCESS) != 0 ||
             ::faccessat(AT_FDCWD, sandbox.root().c_str(), R_OK | X_OK, AT_EACCESS) != 0)
             QSKIP("the program cannot run as an ordinary user from this build folder");
     }

@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QProcess>
 #include <QTest>
@@ -103,11 +104,11 @@ void TestCleanupDump::unreadableTrashCountsZero() {
     Sandbox sandbox;
     const HomeFixture home(sandbox);
     home.trashFile("secret", 4 * kBlock);
-    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    AsOtherUser::openToEveryone(sandbox.root());
     ::chmod(home.trashFiles().c_str(), 0);
     // The program inherits the rights of "nobody" when the test runs as root.
-    const AppFixture::Unprivileged unprivileged;
-    if (!unprivileged.isActive())
+    const AsOtherUser unprivileged;
+    if (!unprivileged.effective())
         QSKIP("cannot give up root's rights, which no permission stops");
 
     const Run run = runDump();

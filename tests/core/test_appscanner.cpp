@@ -4,6 +4,7 @@
 #include "Platform.h"
 #include "PropertyList.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QProcess>
 #include <QTest>
@@ -172,14 +173,14 @@ void TestAppScanner::unreadableRootContributesNothing() {
     AppFixture::makeApp(AppFixture::userApplications(sandbox) / "Locked", "Inside.app", "com.example.inside");
     const Path unreadable =
         AppFixture::makeApp(AppFixture::userApplications(sandbox), "Sealed.app", "com.example.sealed");
-    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    AsOtherUser::openToEveryone(sandbox.root());
     ::chmod(system.c_str(), 0);
     ::chmod((AppFixture::userApplications(sandbox) / "Locked").c_str(), 0);
     ::chmod((unreadable / "Contents/Info.plist").c_str(), 0);
     std::vector<AppInfo> apps;
     {
-        const AppFixture::Unprivileged unprivileged;
-        if (!unprivileged.isActive() || !FileSystem::canList(sandbox.root()))
+        const AsOtherUser unprivileged;
+        if (!unprivileged.effective() || !FileSystem::canList(sandbox.root()))
             QSKIP("cannot run without root's rights here");
         apps = AppScanner::installedApps();
     }

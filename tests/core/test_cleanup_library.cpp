@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QTest>
 
@@ -169,10 +170,10 @@ void TestCleanupLibrary::unreadableFolderGivesNothing() {
     const HomeFixture home(sandbox);
     home.cache("Locked", kBlock);
     home.log("kept.log", kBlock);
-    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    AsOtherUser::openToEveryone(sandbox.root());
     ::chmod(home.library("Caches").c_str(), 0);
-    const AppFixture::Unprivileged unprivileged;
-    if (!unprivileged.isActive())
+    const AsOtherUser unprivileged;
+    if (!unprivileged.effective())
         QSKIP("cannot give up root's rights, which no permission stops");
 
     QVERIFY(CleanupScanner::scan(CleanCategory::caches).empty());
@@ -270,13 +271,13 @@ void TestCleanupLibrary::canReadTrash() {
         Sandbox::makeFile(home.trashFiles(), kBlock);
     }
     // Root may list anything: the permission cases run with the rights of "nobody".
-    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    AsOtherUser::openToEveryone(sandbox.root());
     if (setup == "locked-files")
         ::chmod(home.trashFiles().c_str(), 0);
     else if (setup == "locked-trash")
         ::chmod(trash.c_str(), 0);
-    const AppFixture::Unprivileged unprivileged;
-    if (needsPermissions && !unprivileged.isActive())
+    const AsOtherUser unprivileged;
+    if (needsPermissions && !unprivileged.effective())
         QSKIP("cannot give up root's rights, which no permission stops");
 
     QCOMPARE(CleanupScanner::canReadTrash(), readable);

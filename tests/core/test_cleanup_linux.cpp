@@ -11,6 +11,7 @@
 #include "Process.h"
 #include "Remover.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr std::int64_t kBlock = 4096;
-constexpr uid_t kNobody = 65534;
 
 enum class Base { Home, Data, Config, System };
 enum class Kind { Folder, File };
@@ -642,13 +642,13 @@ void TestCleanupLinux::foreignFoldersAreStillRead() {
     Sandbox::makeFile(folder / "sub/more.bin", kBlock);
     const Path plist = AppFixture::writePropertyList(folder / "Info.plist", {{"CFBundleIdentifier", "com.x.y"}},
                                                      AppFixture::Format::Xml);
-    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    AsOtherUser::openToEveryone(sandbox.root());
     const std::int64_t expected = Sandbox::allocated(folder / "data.bin") +
                                   Sandbox::allocated(folder / "sub/more.bin") + Sandbox::allocated(plist);
     if (::geteuid() != 0)
         QSKIP("needs root to make files that belong to someone else");
-    const AppFixture::Unprivileged unprivileged;
-    QVERIFY(unprivileged.isActive());
+    const AsOtherUser unprivileged;
+    QVERIFY(unprivileged.effective());
     QCOMPARE(FileSystem::children(folder, true).size(), std::size_t(3));
     QCOMPARE(Disk::size(folder), expected);
     QVERIFY(FileSystem::readFile(plist, 1 << 20).has_value());
@@ -660,9 +660,9 @@ void TestCleanupLinux::readOnlyModuleCacheIsTrashedAndDeleted() {
     const Path modules = sandbox.home() / "go/pkg/mod";
     // As the owner without root's rights, which no permission stops.
     if (::geteuid() == 0) {
-        ::chown(sandbox.root().c_str(), kNobody, kNobody);
+        ::chown(sandbox.root().c_str(), AsOtherUser::kNobody, AsOtherUser::kNobody);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.root()))
-            ::lchown(entry.path().c_str(), kNobody, kNobody);
+            ::lchown(entry.path().c_str(), AsOtherUser::kNobody, AsOtherUser::kNobody);
     }
     std::vector<FoundFile> items;
     for (const FoundFile& item : CleanupScanner::scan(CleanCategory::developer)) {
@@ -677,15 +677,15 @@ void TestCleanupLinux::readOnlyModuleCacheIsTrashedAndDeleted() {
     RemovalResult moved;
     RemovalResult deleted;
     {
-        const bool root = ::geteuid() == 0;
-        if (root && ::seteuid(kNobody) != 0)
+        std::optional<AsOtherUser> owner;
+        owner.emplace();
+        if (!owner->effective())
             QSKIP("cannot give up root's rights");
         moved = Remover::moveToTrash(items);
         const bool movedAway = !FileSystem::exists(modules) && FileSystem::isDirectory(trashed);
         deleted =
             Remover::deletePermanently({FoundFile{trashed, items[0].size, QStringLiteral("Trash"), std::nullopt}});
-        if (root)
-            (void)::seteuid(0);
+        owner.reset();
         QVERIFY(movedAway);
     }
     QCOMPARE(moved.removed, std::vector<Path>{modules});

@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 #include "RelatedFilesFinder.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 
 #include <QTest>
 
@@ -346,14 +347,14 @@ void TestRelatedFiles::itemsTheUserCannotRemoveCarryTheNote() {
     const Path plist = AppFixture::makeLibraryEntry(AppFixture::receipts(sandbox), "", "com.example.editor.plist");
     const Path prefs =
         AppFixture::makeLibraryEntry(AppFixture::userLibrary(sandbox), "Preferences", "com.example.editor.plist");
-    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    AsOtherUser::openToEveryone(sandbox.root());
     ::chmod(AppFixture::receipts(sandbox).c_str(), 0555);
     ::chmod(applications.c_str(), 0555);
 
     std::vector<FoundFile> found;
     {
-        const AppFixture::Unprivileged unprivileged;
-        if (!unprivileged.isActive() || !FileSystem::canList(sandbox.root()))
+        const AsOtherUser unprivileged;
+        if (!unprivileged.effective() || !FileSystem::canList(sandbox.root()))
             QSKIP("cannot run without root's rights here");
         found = RelatedFilesFinder::find(appAt(bundle, QStringLiteral("Editor"), QStringLiteral("com.example.editor")));
     }
@@ -380,14 +381,14 @@ void TestRelatedFiles::unreadableFolderContributesNothing() {
     const Path logs = AppFixture::makeLibraryEntry(user, "Logs", "com.example.editor.log");
     // A matching container whose metadata cannot be read is compared by its name.
     const Path container = AppFixture::makeContainer(user / "Containers", AppFixture::newUuid(), "com.example.editor");
-    AppFixture::Unprivileged::openToEveryone(sandbox.root());
+    AsOtherUser::openToEveryone(sandbox.root());
     ::chmod((container / ".com.apple.containermanagerd.metadata.plist").c_str(), 0);
     ::chmod((user / "Caches").c_str(), 0);
 
     std::vector<Path> found;
     {
-        const AppFixture::Unprivileged unprivileged;
-        if (!unprivileged.isActive() || !FileSystem::canList(sandbox.root()))
+        const AsOtherUser unprivileged;
+        if (!unprivileged.effective() || !FileSystem::canList(sandbox.root()))
             QSKIP("cannot run without root's rights here");
         found = urlsOf(
             RelatedFilesFinder::find(appAt(bundle, QStringLiteral("Editor"), QStringLiteral("com.example.editor"))));

@@ -1,3 +1,4 @@
+#include "FileChecks.h"
 #include "FileSystem.h"
 #include "Remover.h"
 #include "Sandbox.h"
@@ -14,18 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool present(const Path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string readBytes(const Path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A chain of `depth` nested folders below `root`, far deeper than PATH_MAX allows to name in one go,
 // built relative to each folder's descriptor.

@@ -3,6 +3,7 @@
 // the user's work kept among caches, deep chains, linked folders. Each row is one danger and what
 // must hold: nothing outside what the user ticked moves or goes, and every failure is told truly.
 #include "CleanupScanner.h"
+#include "FileChecks.h"
 #include "FileSystem.h"
 #include "HomeFixture.h"
 #include "Models.h"
@@ -32,11 +33,6 @@ namespace {
 
 constexpr std::int64_t kBlock = 4096;
 constexpr uid_t kNobody = 65534;
-
-bool present(const Path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 // Whether `path` is `ancestor` or lies below it (both resolved).
 bool isWithin(const Path& path, const Path& ancestor) {

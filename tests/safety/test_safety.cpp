@@ -4,6 +4,7 @@
 #include "AppScanner.h"
 #include "AppStore.h"
 #include "CleanupScanner.h"
+#include "FileChecks.h"
 #include "FileSystem.h"
 #include "Format.h"
 #include "HomeFixture.h"
@@ -36,18 +37,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool present(const Path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string readBytes(const Path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 FoundFile found(const Path& path) {
     return FoundFile{path, 1, QStringLiteral("Trash"), std::nullopt};
@@ -411,8 +400,8 @@ void TestSafety::removalWithoutRightsSaysSo() {
     QCOMPARE(result.failed, std::vector<Path>{item});
     QVERIFY(result.failedOtherwise.empty());
     QCOMPARE(Outcome::from(result, true).detail(),
-             std::optional<QString>(
-                 QStringLiteral("1 item needs administrator rights. Show them in their folder to remove them by hand.")));
+             std::optional<QString>(QStringLiteral(
+                 "1 item needs administrator rights. Show them in their folder to remove them by hand.")));
 }
 
 enum class Listing { Real, FilesIsLink, InfoIsLink, TrashIsLink, DataFolderIsLinkOfTheUser, FilesIsFile, Missing };

@@ -4,6 +4,7 @@
 #include "Pools.h"
 #include "Sandbox.h"
 #include "Settle.h"
+#include "TestGuards.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -427,7 +428,7 @@ void TestAppStore::uninstallKeepingBundle() {
     selectAndScan(store, app);
     QCOMPARE(store.checked(), (LocationSet{app, preferences}));
     if (locked) {
-        AppFixture::Unprivileged::openToEveryone(m_sandbox->root());
+        AsOtherUser::openToEveryone(m_sandbox->root());
         ::chmod(folder.c_str(), 0555);
     } else {
         std::filesystem::rename(app, m_sandbox->root() / "Stuck.app");
@@ -435,9 +436,8 @@ void TestAppStore::uninstallKeepingBundle() {
 
     {
         // Root may remove anything: the removal runs with the rights of "nobody" then.
-        const std::optional<AppFixture::Unprivileged> user =
-            locked ? std::make_optional<AppFixture::Unprivileged>() : std::nullopt;
-        if (user && !user->isActive())
+        const std::optional<AsOtherUser> user = locked ? std::make_optional<AsOtherUser>() : std::nullopt;
+        if (user && !user->effective())
             QSKIP("cannot drop root's rights here");
         store.uninstall();
         QTRY_VERIFY_WITH_TIMEOUT(store.outcome().has_value(), kTimeout);

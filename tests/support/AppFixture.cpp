@@ -160,34 +160,6 @@ Path makeContainer(const Path& containers, std::string_view uuid, const QString&
     return container;
 }
 
-void Unprivileged::openToEveryone(const Path& root) {
-    if (::geteuid() != 0)
-        return;
-    ::chmod(root.c_str(), 0777);
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (error)
-            break;
-        if (!it->is_symlink())
-            ::chmod(it->path().c_str(), it->is_directory() ? 0777 : 0666);
-    }
-}
-
-Unprivileged::Unprivileged() {
-    if (::geteuid() == 0)
-        m_switched = ::seteuid(65534) == 0;
-}
-
-Unprivileged::~Unprivileged() {
-    if (m_switched)
-        (void)::seteuid(0);
-}
-
-bool Unprivileged::isActive() const {
-    return m_switched || ::geteuid() != 0;
-}
-
 std::string newUuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }

@@ -56,24 +56,6 @@ Path makeLibraryEntry(const Path& library, std::string_view subfolder, std::stri
 Path makeContainer(const Path& containers, std::string_view uuid, const QString& identifier,
                    Format format = Format::Binary);
 
-// Root may list and remove anything, so permission cases run as "nobody" while the tests run as
-// root: open the sandbox with openToEveryone(), apply the restrictions, then run the code under test
-// while an Unprivileged object lives. Without root it changes nothing.
-class Unprivileged final {
-public:
-    // Makes every folder below `root` (and root) 0777 and every file 0666, when running as root.
-    static void openToEveryone(const Path& root);
-    Unprivileged();
-    ~Unprivileged();
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-    // Whether checks now run without root's rights.
-    bool isActive() const;
-
-private:
-    bool m_switched = false;
-};
-
 // The names of the applications, in their order.
 QStringList namesOf(const std::vector<AppInfo>& apps);
 

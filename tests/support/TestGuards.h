@@ -19,16 +19,18 @@
 // Guards shared by tests that check permissions or leave odd names behind.
 
 // Permission checks mean nothing to root. When the tests run as root, the checks run with the
-// effective ids of "nobody" instead, and the fixtures are made reachable for that user.
+// effective ids of "nobody" while an AsOtherUser object lives; without root it changes nothing.
 class AsOtherUser final {
 public:
     static constexpr uid_t kNobody = 65534;
+    AsOtherUser() { m_switched = ::getegid() == 0 && ::geteuid() == 0 && switchToNobody(); }
+    // Also makes the sandbox's temporary folder, private to its maker, reachable: what lies below is
+    // open to all already.
     explicit AsOtherUser(const Sandbox& sandbox) {
         if (::geteuid() != 0)
             return;
-        // The temporary folder is private to its maker; what lies below is open to all already.
         ::chmod(sandbox.root().c_str(), 0755);
-        m_switched = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+        m_switched = switchToNobody();
     }
     ~AsOtherUser() {
         if (m_switched) {
@@ -41,7 +43,25 @@ public:
     // False when running as root but the switch failed: permission results would be meaningless.
     bool effective() const { return ::geteuid() != 0; }
 
+    // Makes every folder below `root` (and root) 0777 and every file 0666, when running as root, so
+    // that "nobody" reaches the whole fixture.
+    static void openToEveryone(const Path& root) {
+        if (::geteuid() != 0)
+            return;
+        ::chmod(root.c_str(), 0777);
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (error)
+                break;
+            if (!it->is_symlink())
+                ::chmod(it->path().c_str(), it->is_directory() ? 0777 : 0666);
+        }
+    }
+
 private:
+    static bool switchToNobody() { return ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0; }
+
     bool m_switched = false;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../stores/Settle.h"
+#include "Settle.h"
 
 #include <QEvent>
 #include <QIcon>
