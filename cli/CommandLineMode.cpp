@@ -26,20 +26,23 @@ bool runIfRequested(const std::vector<std::string>& arguments, std::ostream& out
         Reports::version(out);
         return true;
     }
-    // Matching order matters: an application report wins over the other reports, then the self-test.
-    if (appPath != arguments.end()) {
-        Reports::appReport(*appPath, out);
-        return true;
-    }
     const auto has = [&](const char* flag) {
         return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
     };
+    // --json changes how the two scans are written and means nothing alone; like the other switches it
+    // is never the path after --scan-app.
+    const auto output = asks("--json", "--json") ? Reports::Output::json : Reports::Output::text;
+    // Matching order matters: an application report wins over the other reports, then the self-test.
+    if (appPath != arguments.end()) {
+        Reports::appReport(*appPath, out, output);
+        return true;
+    }
     if (has("--self-test")) {
         Reports::selfTest(out);
         return true;
     }
     if (has("--scan-cleanup")) {
-        Reports::cleanupDump(out);
+        Reports::cleanupDump(out, output);
         return true;
     }
     return false;
