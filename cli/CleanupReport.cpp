@@ -3,12 +3,47 @@
 #include "CleanupScanner.h"
 #include "Format.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <cstdint>
 #include <ostream>
 
 namespace Reports {
 
-void cleanupDump(std::ostream& out) {
+namespace {
+
+// {"categories": [...]}: every category in order, each with every item it found.
+void cleanupJson(std::ostream& out) {
+    QJsonArray categories;
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        const std::vector<FoundFile> items = CleanupScanner::scan(category);
+        QJsonArray list;
+        std::int64_t total = 0;
+        for (const FoundFile& item : items) {
+            total += item.size;
+            // A fresh scan ticks every item of a safe category and none of the others.
+            list.append(itemObject(item, category.isSafe()));
+        }
+        const std::string_view id = category.rawValue();
+        categories.append(QJsonObject{
+            {QLatin1String("id"), QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()))},
+            {QLatin1String("title"), category.title()},
+            {QLatin1String("count"), static_cast<qint64>(items.size())},
+            {QLatin1String("totalBytes"), static_cast<qint64>(total)},
+            {QLatin1String("items"), list},
+        });
+    }
+    writeJson(out, QJsonObject{{QLatin1String("categories"), categories}});
+}
+
+} // namespace
+
+void cleanupDump(std::ostream& out, Output output) {
+    if (output == Output::json) {
+        cleanupJson(out);
+        return;
+    }
     constexpr std::size_t kShownItems = 4;
     // One category at a time, each scanned completely before the next begins.
     for (const CleanCategory category : CleanCategory::allCases()) {
