@@ -36,6 +36,22 @@ std::vector<Path> appDataFolders();
 // The cache inside one such application's data folder.
 Path appCacheOf(const Path& appData);
 
+// One application's cache found where this platform's own layouts put it, with the application it
+// belongs to; `spare` when the folder is a whole $XDG_CACHE_HOME of its own, whose precious parts
+// (preciousCacheParts()) must stay.
+struct AppCache {
+    Path path;
+    QString app;
+    bool spare = false;
+};
+// App Caches: the browser-engine caches of Chromium-based browsers and Electron applications under
+// the config folder, then the snaps' caches, as found right now (real folders only, no link followed).
+std::vector<AppCache> appCaches();
+
+// Folders the search for tagged build output below the home never enters, beside the other categories'
+// own: where applications keep their settings, data, state and caches rather than the user's projects.
+std::vector<Path> projectSearchSkipped();
+
 // Logs: this platform's log files that exist right now, in table order.
 std::vector<Path> logs();
 

@@ -95,6 +95,22 @@ void appendAppCaches(std::vector<FoundFile>& items) {
     }
 }
 
+// The caches this platform's own layouts keep per application (browser engines, snaps), noted with the
+// application; one that is or holds the user's own data is left out.
+void appendPlatformAppCaches(std::vector<FoundFile>& items) {
+    std::optional<std::vector<Path>> kept; // only worked out when some cache is there
+    for (CleanupLocations::AppCache& cache : CleanupLocations::appCaches()) {
+        if (!kept)
+            kept = CleanupLocations::userDataFolders();
+        if (CleanupLocations::holdsUserData(cache.path, *kept))
+            continue;
+        if (cache.spare)
+            appendSparing(cache.path, allPreciousParts(), cache.app, items);
+        else
+            items.push_back(unmeasured(cache.path, kCachesGroup, cache.app));
+    }
+}
+
 std::vector<FoundFile> searchFor(CleanCategory category, Date now) {
     switch (category) {
     case CleanCategory::caches:
@@ -264,6 +280,7 @@ std::vector<FoundFile> caches() {
         }
     }
     appendAppCaches(items);
+    appendPlatformAppCaches(items);
     return measureAll(std::move(items));
 }
 
@@ -287,6 +304,8 @@ std::vector<FoundFile> developer() {
         seen.push_back(*id);
         items.push_back(unmeasured(entry.path, kDeveloperGroup, entry.label));
     }
+    for (FoundFile& item : projectFolders())
+        items.push_back(std::move(item));
     return measureAll(std::move(items));
 }
 

@@ -5,7 +5,9 @@
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // Finds the items of one cleanup category. Stateless and safe to run from several threads at once.
@@ -85,7 +87,22 @@ bool isLeftoverAppData(const QString& id, const Owners& owners);
 
 std::vector<FoundFile> caches();
 std::vector<FoundFile> logs();
+// The developer folders of allDeveloperPaths(), then projectFolders().
 std::vector<FoundFile> developer();
+
+// How deep below the home the search for build output looks: a tagged folder at most this many levels
+// below it is found (~/src/github.com/owner/repo/crates/name/target is 7).
+inline constexpr std::size_t kDeepestProjectLevel = 12;
+// The program a cache directory tag's text says made it: the rest of its first comment line after
+// "This file is a cache directory tag created by" (or that whole line), "" when it has none; absent
+// when the text is not a tag (no signature at its start, or longer than a tag ever is).
+std::optional<QString> cacheTagCreator(std::string_view text);
+// Build output in the user's projects: the folders below the home's visible folders that carry a cache
+// directory tag, as Developer Junk items noted with their creator and project folder, unmeasured. Hidden
+// folders, the other categories' folders, the platform's projectSearchSkipped() and mounts are not
+// entered, nor is a tagged folder; a tagged folder that is or holds the user's own data, or another
+// category's folder, or that is a Python virtual environment, is not listed.
+std::vector<FoundFile> projectFolders();
 std::vector<FoundFile> leftovers();
 std::vector<FoundFile> installers();
 std::vector<FoundFile> oldDownloads(Date now);

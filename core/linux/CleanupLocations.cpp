@@ -17,9 +17,11 @@ namespace {
 
 // What a table row is relative to.
 enum class Base {
-    Home,      // $HOME
-    CacheHome, // $XDG_CACHE_HOME, by default ~/.cache
-    DataHome,  // $XDG_DATA_HOME, by default ~/.local/share
+    Home,       // $HOME
+    CacheHome,  // $XDG_CACHE_HOME, by default ~/.cache
+    DataHome,   // $XDG_DATA_HOME, by default ~/.local/share
+    StateHome,  // $XDG_STATE_HOME, by default ~/.local/state
+    ConfigHome, // $XDG_CONFIG_HOME, by default ~/.config
 };
 
 struct Place {
@@ -73,15 +75,67 @@ constexpr std::array<Place, 1> kAppDataFolders = {{
 }};
 constexpr const char* kAppCacheSubfolder = "cache";
 
+// Chromium and every Electron application keep the engine's caches in their user-data folder, which on
+// Linux is a folder of the config folder (~/.config/google-chrome, ~/.config/Code, ~/.config/discord):
+// Chrome in each profile folder, an Electron application in the folder itself. Only a folder holding
+// the engine's own marker file is taken for one, so a look-alike folder of another program is never
+// touched; a profile folder holds the engine's Preferences file too.
+constexpr std::array<Place, 1> kEngineFolders = {{
+    {Base::ConfigHome, ""},
+}};
+// The engine writes "Local State" into the user-data folder and "Preferences" into every profile; an
+// Electron application's user-data folder is its only profile, so it holds the latter.
+constexpr std::array<const char*, 2> kEngineMarkers = {"Local State", "Preferences"};
+// What the engine rebuilds by itself (checked against Chromium's sources: the HTTP cache, V8's compiled
+// code, the GPU shader caches of GL, Dawn/WebGPU and Graphite, and the service workers' Cache API
+// storage, which the sites fill again on their next visit). Never "Local Storage", "IndexedDB",
+// "Cookies", "Session Storage", "Service Worker/Database" or the profile's files: the user's sign-ins
+// and the sites' saved data.
+constexpr std::array<const char*, 10> kEngineCaches = {
+    "Cache",             // HTTP cache
+    "Code Cache",        // V8's compiled scripts
+    "GPUCache",          // GL shader cache
+    "DawnCache",         // WebGPU pipeline cache (older versions)
+    "DawnWebGPUCache",   // WebGPU pipeline cache
+    "DawnGraphiteCache", // Graphite's Dawn pipeline cache (per profile)
+    "GraphiteDawnCache", // the same, shared by the profiles (user-data folder)
+    "GrShaderCache",     // Skia's shader cache (user-data folder)
+    "ShaderCache",       // the GPU process's shader cache (user-data folder, older versions)
+    "Service Worker/CacheStorage",
+};
+
+// Every snap has a home of its own per revision, ~/snap/<name>/<revision>, and one shared by all of
+// them, ~/snap/<name>/common; snapd points $XDG_CACHE_HOME at .cache inside them, so each is as
+// disposable as the caches folder. "current" is a link to the running revision: never followed, the
+// revision itself is listed.
+constexpr std::array<Place, 1> kSnapFolders = {{
+    {Base::Home, "snap"},
+}};
+constexpr const char* kSnapCommon = "common";
+constexpr const char* kSnapCacheSubfolder = ".cache";
+
 // ---- Logs ----
 // The X session's standard error, rewritten at every login, and the previous session's copy.
-constexpr std::array<Place, 2> kLogFiles = {{
+constexpr std::array<Place, 3> kLogFiles = {{
     {Base::Home, ".xsession-errors"},
     {Base::Home, ".xsession-errors.old"},
+    // Neovim's own log (0.8 to 0.11 name it "log", in stdpath("log"), which is its state folder). Only this
+    // file: the folder also holds the ShaDa history, swap and undo files.
+    {Base::StateHome, "nvim/log"},
 }};
-// A rootless X server writes Xorg.N.log here and keeps the previous run as Xorg.N.log.old: diagnostics only.
-constexpr std::array<Place, 1> kLogFolders = {{
+// Folders whose regular files ending in kLogEndings are logs; nothing else in them is listed.
+constexpr std::array<Place, 5> kLogFolders = {{
+    // A rootless X server writes Xorg.N.log here and keeps the previous run as Xorg.N.log.old.
     {Base::DataHome, "xorg"},
+    // npm's debug logs of past commands (it keeps the last ten by itself); never _cacache beside them.
+    {Base::Home, ".npm/_logs"},
+    // Neovim's stdpath("log") up to 0.12 is its state folder: lsp.log, nvim.log and the plugins' logs
+    // sit here beside the ShaDa, swap and undo files, which do not end in ".log".
+    {Base::StateHome, "nvim"},
+    // Later Neovim versions give the logs a folder of their own.
+    {Base::StateHome, "nvim/logs"},
+    // SDDM writes the session's output here (xorg-session.log, wayland-session.log), anew at every login.
+    {Base::DataHome, "sddm"},
 }};
 constexpr std::array<std::string_view, 2> kLogEndings = {".log", ".log.old"};
 
@@ -94,7 +148,7 @@ struct Tool {
 // Each folder is a download cache or build output its tool fills again on demand. The label is that of
 // the first layout's entry for the same tool, else one of the same form. Cache-home rows are children of
 // $XDG_CACHE_HOME and therefore never listed under App Caches as well.
-constexpr std::array<Tool, 14> kDeveloperTools = {{
+constexpr std::array<Tool, 15> kDeveloperTools = {{
     // Downloaded bottles and sources; brew fetches them again.
     {Base::CacheHome, "Homebrew", "Homebrew downloads"},
     // Downloaded wheels and HTTP responses; pip fetches them again.
@@ -117,6 +171,9 @@ constexpr std::array<Tool, 14> kDeveloperTools = {{
     // or the network. Never ~/.cargo/bin (installed tools) or config.toml.
     {Base::Home, ".cargo/registry/src", "Cargo sources"},
     {Base::Home, ".cargo/git", "Cargo sources"},
+    // The registry index cargo downloaded (sparse index files, or a clone of the index); cargo fetches it
+    // again on the next build that needs it. Never credentials.toml beside it.
+    {Base::Home, ".cargo/registry/index", "Cargo index"},
     // Gradle versions the wrapper downloaded; each project's wrapper fetches its own again.
     {Base::Home, ".gradle/wrapper/dists", "Gradle distributions"},
     // The Android tools' download cache; never the SDK, AVDs or signing keys beside it in ~/.android.
@@ -174,6 +231,10 @@ Path resolve(const Place& place) {
         return below(xdgFolder("XDG_CACHE_HOME", ".cache"), place.path);
     case Base::DataHome:
         return below(xdgFolder("XDG_DATA_HOME", ".local/share"), place.path);
+    case Base::StateHome:
+        return below(xdgFolder("XDG_STATE_HOME", ".local/state"), place.path);
+    case Base::ConfigHome:
+        return below(xdgFolder("XDG_CONFIG_HOME", ".config"), place.path);
     }
     return {};
 }
@@ -223,6 +284,42 @@ std::optional<Path> parseValue(std::string_view value, const Path& home) {
     if (text.empty() || text.front() != '/')
         return std::nullopt;
     return Path(text);
+}
+
+// Whether the path itself is a folder, not a link to one.
+bool isRealFolder(const Path& path) {
+    const std::optional<FileSystem::Info> info = FileSystem::info(path);
+    return info && info->kind == FileSystem::Kind::Directory;
+}
+
+bool isRegularFile(const Path& path) {
+    const std::optional<FileSystem::Info> info = FileSystem::info(path);
+    return info && info->kind == FileSystem::Kind::Regular;
+}
+
+// `relative` below `base` when every folder on the way, and the last, is a real folder.
+std::optional<Path> realFolderBelow(const Path& base, const char* relative) {
+    Path path = base;
+    for (const Path& piece : Path(relative)) {
+        path /= piece;
+        if (!isRealFolder(path))
+            return std::nullopt;
+    }
+    return path;
+}
+
+void appendEngineCaches(const Path& folder, const QString& app, std::vector<AppCache>& found) {
+    for (const char* name : kEngineCaches) {
+        if (std::optional<Path> cache = realFolderBelow(folder, name))
+            found.push_back({std::move(*cache), app, false});
+    }
+}
+
+// A snap revision: digits, or "x" and digits for one installed from a local file.
+bool isSnapRevision(std::string_view name) {
+    if (name.starts_with('x'))
+        name.remove_prefix(1);
+    return !name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 } // namespace
@@ -299,17 +396,62 @@ Path appCacheOf(const Path& appData) {
     return appData / kAppCacheSubfolder;
 }
 
+std::vector<AppCache> appCaches() {
+    std::vector<AppCache> found;
+    for (const Path& base : resolveAll(kEngineFolders)) {
+        for (const Path& app : FileSystem::children(base, true)) {
+            if (!isRealFolder(app) || std::none_of(kEngineMarkers.begin(), kEngineMarkers.end(),
+                                                   [&app](const char* marker) { return isRegularFile(app / marker); }))
+                continue;
+            const QString name = QString::fromStdString(app.filename().native());
+            appendEngineCaches(app, name, found);
+            for (const Path& profile : FileSystem::children(app, true)) {
+                if (isRealFolder(profile) && isRegularFile(profile / "Preferences"))
+                    appendEngineCaches(profile, name, found);
+            }
+        }
+    }
+    for (const Path& base : resolveAll(kSnapFolders)) {
+        if (!isRealFolder(base))
+            continue;
+        for (const Path& snap : FileSystem::children(base, true)) {
+            if (!isRealFolder(snap))
+                continue;
+            const QString name = QString::fromStdString(snap.filename().native());
+            for (const Path& home : FileSystem::children(snap, true)) {
+                const std::string revision = home.filename().native();
+                if (revision != kSnapCommon && !isSnapRevision(revision))
+                    continue;
+                if (std::optional<Path> cache = realFolderBelow(home, kSnapCacheSubfolder))
+                    found.push_back({std::move(*cache), name, true});
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<Path> projectSearchSkipped() {
+    std::vector<Path> skipped{xdgFolder("XDG_CONFIG_HOME", ".config"), xdgFolder("XDG_DATA_HOME", ".local/share"),
+                              xdgFolder("XDG_STATE_HOME", ".local/state"), xdgFolder("XDG_CACHE_HOME", ".cache")};
+    for (const Path& folder : resolveAll(kAppDataFolders))
+        skipped.push_back(folder);
+    for (const Path& folder : resolveAll(kSnapFolders))
+        skipped.push_back(folder);
+    return skipped;
+}
+
 std::vector<Path> logs() {
     std::vector<Path> found;
     for (const Path& file : resolveAll(kLogFiles)) {
-        if (FileSystem::exists(file))
+        if (isRegularFile(file))
             found.push_back(file);
     }
     for (const Path& folder : resolveAll(kLogFolders)) {
         for (const Path& child : FileSystem::children(folder, true)) {
             const std::string name = child.filename().native();
             if (std::any_of(kLogEndings.begin(), kLogEndings.end(),
-                            [&](std::string_view ending) { return name.ends_with(ending); }))
+                            [&](std::string_view ending) { return name.ends_with(ending); }) &&
+                isRegularFile(child))
                 found.push_back(child);
         }
     }

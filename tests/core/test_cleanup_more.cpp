@@ -1,0 +1,486 @@
+// The rest of a Linux home: build output in the user's projects (folders carrying a cache directory
+// tag), the browser-engine caches under ~/.config, the snaps' caches, npm's, Neovim's and SDDM's logs
+// and the Cargo index, each under the safety rules of the other rows.
+#include "CleanupLocations.h"
+#include "CleanupScanner.h"
+#include "FileSystem.h"
+#include "HomeFixture.h"
+#include "Sandbox.h"
+#include "TestGuards.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kBlock = 4096;
+constexpr const char* kCargoTag = "Signature: 8a477f597d28d172789f06886806bc55\n"
+                                  "# This file is a cache directory tag created by cargo.\n"
+                                  "# For information about cache directory tags see https://bford.info/cachedir/\n";
+
+// Sets an environment variable for one test and puts back what was there.
+class EnvironmentValue final {
+public:
+    EnvironmentValue(const char* name, const std::optional<std::string>& value)
+        : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvironmentValue() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// What a category lists, by location: the group and note of each item.
+using Listed = std::map<std::string, QString>;
+
+// The items of a category below `base`, keyed by their path relative to it ("group|note").
+Listed listedBelow(CleanCategory category, const Path& base) {
+    Listed listed;
+    for (const FoundFile& item : CleanupScanner::scan(category)) {
+        const Path relative = item.url.lexically_relative(base);
+        if (relative.empty() || *relative.begin() == "..")
+            continue;
+        listed[relative.native()] = item.group + QLatin1Char('|') + item.note.value_or(QString());
+    }
+    return listed;
+}
+
+// ---- Projects ----
+
+enum class Tag {
+    Cargo,          // the tag Cargo writes into every target/
+    Custom,         // a tag whose comment does not follow the usual words
+    WrongSignature, // one digit off
+    Link,           // a link to a real tag elsewhere
+    TooLarge,       // the signature, then far more than a tag holds
+    Folder,         // a folder named CACHEDIR.TAG
+    VirtualEnv,     // a real tag in a Python virtual environment (uv and virtualenv write one)
+};
+
+struct Placed {
+    std::string folder; // below the home
+    Tag tag;
+};
+
+// Makes `folder` (below the home) a build-output folder with one file, tagged as asked.
+void placeTag(const Sandbox& sandbox, const Placed& placed) {
+    const Path folder = HomeFixture::folderWithFile(sandbox.home() / placed.folder, 2 * kBlock);
+    const Path tag = folder / "CACHEDIR.TAG";
+    switch (placed.tag) {
+    case Tag::Cargo:
+        Sandbox::makeText(tag, kCargoTag);
+        break;
+    case Tag::Custom:
+        Sandbox::makeText(tag, "Signature: 8a477f597d28d172789f06886806bc55\n# Zig build cache\n");
+        break;
+    case Tag::WrongSignature:
+        Sandbox::makeText(tag, "Signature: 8a477f597d28d172789f06886806bc56\n# created by cargo.\n");
+        break;
+    case Tag::Link:
+        Sandbox::makeSymlink(Sandbox::makeText(sandbox.root() / "elsewhere" / "CACHEDIR.TAG", kCargoTag), tag);
+        break;
+    case Tag::TooLarge:
+        Sandbox::makeText(tag, std::string(kCargoTag) + "#" + std::string(2000, 'x') + "\n");
+        break;
+    case Tag::Folder:
+        Sandbox::makeText(tag / "inside", kCargoTag);
+        break;
+    case Tag::VirtualEnv:
+        Sandbox::makeText(tag, kCargoTag);
+        Sandbox::makeText(folder / "pyvenv.cfg", "home = /usr/bin\n");
+        break;
+    }
+}
+
+// A path of `levels` folders below the home, the last one named "target".
+std::string deepFolder(std::size_t levels) {
+    std::string path;
+    for (std::size_t level = 1; level < levels; ++level)
+        path += "d" + std::to_string(level) + "/";
+    return path + "target";
+}
+
+// How two listings differ, for a failure message.
+QByteArray differences(const Listed& actual, const Listed& expected) {
+    QByteArray text;
+    for (const auto& [path, label] : actual) {
+        const auto found = expected.find(path);
+        if (found == expected.end() || found->second != label)
+            text += "\n  listed:   " + QByteArray::fromStdString(path) + " (" + label.toUtf8() + ")";
+    }
+    for (const auto& [path, label] : expected) {
+        const auto found = actual.find(path);
+        if (found == actual.end() || found->second != label)
+            text += "\n  expected: " + QByteArray::fromStdString(path) + " (" + label.toUtf8() + ")";
+    }
+    return text;
+}
+
+} // namespace
+
+#define COMPARE_LISTED(actual, expected)                                                                               \
+    do {                                                                                                               \
+        const Listed actualListing = (actual);                                                                         \
+        const Listed expectedListing = (expected);                                                                     \
+        QVERIFY2(actualListing == expectedListing, differences(actualListing, expectedListing).constData());           \
+    } while (false)
+
+Q_DECLARE_METATYPE(std::vector<Placed>)
+Q_DECLARE_METATYPE(Listed)
+
+class TestCleanupMore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void cacheTag_data();
+    void cacheTag();
+
+    void projects_data();
+    void projects();
+    void projectsBesideOtherCategories_data();
+    void projectsBesideOtherCategories();
+    void projectsAcrossTheWalkerPool();
+    void projectsStopAtMounts();
+
+    void engineCaches_data();
+    void engineCaches();
+    void snapCaches();
+    void logsAndCargoIndex();
+};
+
+void TestCleanupMore::initTestCase() {
+    // The state folder is the default one below each sandbox's home.
+    ::unsetenv("XDG_STATE_HOME");
+}
+
+void TestCleanupMore::cacheTag_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("isTag");
+    QTest::addColumn<QString>("creator");
+    const QByteArray signature = "Signature: 8a477f597d28d172789f06886806bc55";
+    QTest::addRow("cargo's") << QByteArray(kCargoTag) << true << "cargo";
+    QTest::addRow("the signature alone") << signature << true << "";
+    QTest::addRow("windows line ends") << signature + "\r\n# This file is a cache directory tag created by ccache.\r\n"
+                                       << true << "ccache";
+    QTest::addRow("another comment") << signature + "\n#   Zig build cache  \n" << true << "Zig build cache";
+    QTest::addRow("the comment after a blank line") << signature + "\n\n# created by hand\n"
+                                                    << true << "created by hand";
+    QTest::addRow("control characters dropped")
+        << signature + "\n# This file is a cache directory tag created by a\x1b[31mtool.\n"
+        << true << "a[31mtool";
+    QTest::addRow("wrong digit") << QByteArray("Signature: 8a477f597d28d172789f06886806bc56\n") << false << "";
+    QTest::addRow("lower case") << signature.toLower() << false << "";
+    QTest::addRow("space before") << " " + signature << false << "";
+    QTest::addRow("cut short") << signature.left(30) << false << "";
+    QTest::addRow("too large") << signature + "\n# " + QByteArray(600, 'x') << false << "";
+    QTest::addRow("empty") << QByteArray() << false << "";
+}
+
+void TestCleanupMore::cacheTag() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, isTag);
+    QFETCH(QString, creator);
+    const std::optional<QString> found =
+        CleanupScanner::detail::cacheTagCreator(std::string_view(text.constData(), text.size()));
+    QCOMPARE(found.has_value(), isTag);
+    if (isTag)
+        QCOMPARE(*found, creator);
+}
+
+void TestCleanupMore::projects_data() {
+    QTest::addColumn<std::vector<Placed>>("placed");
+    QTest::addColumn<Listed>("expected");
+    const QString cargo = QStringLiteral("Developer Junk|cargo in ");
+    QTest::addRow("a cargo project and an untagged one")
+        << std::vector<Placed>{{"src/app/target", Tag::Cargo}} << Listed{{"src/app/target", cargo + "~/src/app"}};
+    QTest::addRow("a tag of another wording")
+        << std::vector<Placed>{{"work/game/zig-cache", Tag::Custom}}
+        << Listed{{"work/game/zig-cache", "Developer Junk|Zig build cache in ~/work/game"}};
+    QTest::addRow("build output right in the home")
+        << std::vector<Placed>{{"target", Tag::Cargo}} << Listed{{"target", cargo + "~"}};
+    QTest::addRow("fake tags") << std::vector<Placed>{{"a/target", Tag::WrongSignature},
+                                                      {"b/target", Tag::Link},
+                                                      {"c/target", Tag::TooLarge},
+                                                      {"d/target", Tag::Folder}}
+                               << Listed{};
+    QTest::addRow("a virtual environment") << std::vector<Placed>{{"src/py/venv", Tag::VirtualEnv}} << Listed{};
+    QTest::addRow("hidden folders are not entered")
+        << std::vector<Placed>{{".projects/app/target", Tag::Cargo}, {"src/app/.build/target", Tag::Cargo}} << Listed{};
+    QTest::addRow("a tagged folder is not descended into")
+        << std::vector<Placed>{{"src/app/target", Tag::Cargo}, {"src/app/target/debug/nested", Tag::Cargo}}
+        << Listed{{"src/app/target", cargo + "~/src/app"}};
+    QTest::addRow("a fake tag does not stop the search")
+        << std::vector<Placed>{{"src/app", Tag::WrongSignature}, {"src/app/target", Tag::Cargo}}
+        << Listed{{"src/app/target", cargo + "~/src/app"}};
+    const std::string deepest = deepFolder(CleanupScanner::detail::kDeepestProjectLevel);
+    const std::string tooDeep = "x/" + deepest;
+    QTest::addRow("at the depth limit and below it")
+        << std::vector<Placed>{{deepest, Tag::Cargo}, {tooDeep, Tag::Cargo}}
+        << Listed{{deepest, cargo + "~/" + QString::fromStdString(Path(deepest).parent_path().native())}};
+    QTest::addRow("a tagged user folder, and a tagged folder above one")
+        << std::vector<Placed>{{"Documents", Tag::Cargo}, {"Media", Tag::Cargo}} << Listed{};
+    QTest::addRow("a tagged folder holding a developer row")
+        << std::vector<Placed>{{"go", Tag::Cargo}, {"go/pkg/mod", Tag::Cargo}} << Listed{};
+    QTest::addRow("a tag on the home") << std::vector<Placed>{{"", Tag::Cargo}} << Listed{};
+}
+
+void TestCleanupMore::projects() {
+    QFETCH(std::vector<Placed>, placed);
+    QFETCH(Listed, expected);
+    Sandbox sandbox;
+    Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Media/Music\"\n");
+    HomeFixture::folderWithFile(sandbox.home() / "src/plain/target", 2 * kBlock);
+    for (const Placed& entry : placed)
+        placeTag(sandbox, entry);
+    // A project reached through a link is not the home's: links are never followed.
+    placeTag(sandbox, {"../outside/linked/target", Tag::Cargo});
+    Sandbox::makeSymlink(sandbox.root() / "outside", sandbox.home() / "linked-projects");
+
+    Listed listed = listedBelow(CleanCategory::developer, sandbox.home());
+    std::erase_if(listed, [](const auto& item) { return !item.second.contains(QLatin1String(" in ~")); });
+    COMPARE_LISTED(listed, expected);
+}
+
+void TestCleanupMore::projectsBesideOtherCategories_data() {
+    QTest::addColumn<bool>("visibleCaches");
+    QTest::addRow("the caches folder where it usually is") << false;
+    QTest::addRow("a caches folder among the visible ones") << true;
+}
+
+void TestCleanupMore::projectsBesideOtherCategories() {
+    QFETCH(bool, visibleCaches);
+    Sandbox sandbox;
+    const Path caches = visibleCaches ? sandbox.home() / "caches" : sandbox.home() / ".cache";
+    const EnvironmentValue cacheHome("XDG_CACHE_HOME", caches.native());
+    // The data folder among the visible ones too, so that the Trash inside it lies in the home.
+    const EnvironmentValue dataHome("XDG_DATA_HOME", (sandbox.home() / "data").native());
+    // A tool's cache in the caches folder, the Trash and a tagged developer row: each listed by its own row.
+    placeTag(sandbox, {visibleCaches ? "caches/ccache" : ".cache/ccache", Tag::Cargo});
+    placeTag(sandbox, {"Library/Caches/tool", Tag::Cargo});
+    placeTag(sandbox, {"go/pkg/mod/cache", Tag::Cargo});
+    const Path trashed = HomeFixture::folderWithFile(FileSystem::homeTrashFiles() / "old/target", kBlock);
+    Sandbox::makeText(trashed / "CACHEDIR.TAG", kCargoTag);
+    placeTag(sandbox, {"src/app/target", Tag::Cargo});
+
+    const Listed developer = listedBelow(CleanCategory::developer, sandbox.home());
+    const Listed appCaches = listedBelow(CleanCategory::caches, sandbox.home());
+    const std::string ccache = caches.lexically_relative(sandbox.home()).native() + "/ccache";
+    QCOMPARE(developer.count(ccache), 0u);
+    QCOMPARE(appCaches.count(ccache), 1u);
+    QCOMPARE(developer.at("go/pkg/mod"), QStringLiteral("Developer Junk|Go module cache"));
+    QCOMPARE(developer.count("go/pkg/mod/cache"), 0u);
+    QCOMPARE(developer.count("Library/Caches/tool"), 0u);
+    QCOMPARE(developer.at("src/app/target"), QStringLiteral("Developer Junk|cargo in ~/src/app"));
+    for (const auto& [path, label] : developer)
+        QVERIFY2(!path.starts_with("data/") && path.find("Trash") == std::string::npos, path.c_str());
+}
+
+void TestCleanupMore::projectsAcrossTheWalkerPool() {
+    // Enough folders that idle walkers take pieces of the search: every project is found once, noted
+    // with its own folder, whichever thread met it.
+    Sandbox sandbox;
+    constexpr int kProjects = 400;
+    Listed expected;
+    for (int i = 0; i < kProjects; ++i) {
+        const std::string project = "code/group" + std::to_string(i % 9) + "/p" + std::to_string(i);
+        for (int file = 0; file < 3; ++file)
+            Sandbox::makeFile(sandbox.home() / project / "src" / ("f" + std::to_string(file)), 0);
+        if (i % 4 == 0)
+            continue; // never built
+        placeTag(sandbox, {project + "/target", Tag::Cargo});
+        expected[project + "/target"] = "Developer Junk|cargo in ~/" + QString::fromStdString(project);
+    }
+    const std::vector<FoundFile> found = CleanupScanner::detail::projectFolders();
+    Listed listed;
+    for (const FoundFile& item : found)
+        listed[item.url.lexically_relative(sandbox.home()).native()] = item.group + '|' + *item.note;
+    QCOMPARE(found.size(), listed.size());
+    COMPARE_LISTED(listed, expected);
+}
+
+void TestCleanupMore::projectsStopAtMounts() {
+    Sandbox sandbox;
+    placeTag(sandbox, {"src/app/target", Tag::Cargo});
+    // A disk mounted among the projects, and this file system bound there again: neither is entered.
+    const Path disk = Sandbox::makeDir(sandbox.home() / "disk");
+    const Path bound = Sandbox::makeDir(sandbox.home() / "bound");
+    const Path elsewhere = Sandbox::makeDir(sandbox.root() / "elsewhere");
+    placeTag(sandbox, {"../elsewhere/project/target", Tag::Cargo});
+    Mount tmpfs(disk, "tmpfs", "tmpfs", 0);
+    if (!tmpfs.mounted())
+        QSKIP(tmpfs.why().constData());
+    const Mount bind(bound, elsewhere.c_str(), nullptr, MS_BIND);
+    QVERIFY(bind.mounted());
+    placeTag(sandbox, {"disk/project/target", Tag::Cargo});
+    QVERIFY(FileSystem::exists(bound / "project/target/CACHEDIR.TAG"));
+
+    const Listed listed = listedBelow(CleanCategory::developer, sandbox.home());
+    COMPARE_LISTED(listed, (Listed{{"src/app/target", "Developer Junk|cargo in ~/src/app"}}));
+}
+
+// ---- Browser engines ----
+
+void TestCleanupMore::engineCaches_data() {
+    QTest::addColumn<QStringList>("files");   // below the config folder; "name -> target" makes a link
+    QTest::addColumn<QStringList>("folders"); // below the config folder, each holding one file
+    QTest::addColumn<Listed>("expected");     // below the config folder
+    const QString code = QStringLiteral("App Caches|Code");
+    QTest::addRow("an Electron application") << QStringList{"Code/Preferences", "Code/User/settings.json"}
+                                             << QStringList{"Code/Cache/Cache_Data",
+                                                            "Code/Code Cache/js",
+                                                            "Code/GPUCache",
+                                                            "Code/DawnWebGPUCache",
+                                                            "Code/DawnGraphiteCache",
+                                                            "Code/Service Worker/CacheStorage/x",
+                                                            "Code/Service Worker/Database",
+                                                            "Code/Local Storage/leveldb",
+                                                            "Code/IndexedDB",
+                                                            "Code/Partitions/p/Cache"}
+                                             << Listed{{"Code/Cache", code},
+                                                       {"Code/Code Cache", code},
+                                                       {"Code/GPUCache", code},
+                                                       {"Code/DawnWebGPUCache", code},
+                                                       {"Code/DawnGraphiteCache", code},
+                                                       {"Code/Service Worker/CacheStorage", code}};
+    QTest::addRow("the same folders without the engine's marker")
+        << QStringList{"Fake/settings.json", "Fake/Default/Preferences"}
+        << QStringList{"Fake/Cache", "Fake/GPUCache", "Fake/Default/Cache"} << Listed{};
+    QTest::addRow("markers that are not files")
+        << QStringList{"Linked/Preferences -> ../elsewhere.json", "elsewhere.json"}
+        << QStringList{"Linked/Cache", "Foldered/Preferences/x", "Foldered/Cache"} << Listed{};
+    const QString chrome = QStringLiteral("App Caches|google-chrome");
+    QTest::addRow("Chrome's profiles") << QStringList{"google-chrome/Local State", "google-chrome/Default/Preferences",
+                                                      "google-chrome/Default/History",
+                                                      "google-chrome/Profile 1/Preferences"}
+                                       << QStringList{"google-chrome/GrShaderCache",
+                                                      "google-chrome/GraphiteDawnCache",
+                                                      "google-chrome/Default/Code Cache/wasm",
+                                                      "google-chrome/Default/GPUCache",
+                                                      "google-chrome/Default/DawnCache",
+                                                      "google-chrome/Default/Service Worker/CacheStorage/y",
+                                                      "google-chrome/Default/Service Worker/ScriptCache",
+                                                      "google-chrome/Default/Local Storage",
+                                                      "google-chrome/Profile 1/Cache",
+                                                      "google-chrome/Crashpad/Cache",
+                                                      "google-chrome/Default/Extensions/abc/Cache"}
+                                       << Listed{{"google-chrome/GrShaderCache", chrome},
+                                                 {"google-chrome/GraphiteDawnCache", chrome},
+                                                 {"google-chrome/Default/Code Cache", chrome},
+                                                 {"google-chrome/Default/GPUCache", chrome},
+                                                 {"google-chrome/Default/DawnCache", chrome},
+                                                 {"google-chrome/Default/Service Worker/CacheStorage", chrome},
+                                                 {"google-chrome/Profile 1/Cache", chrome}};
+    QTest::addRow("caches that are links")
+        << QStringList{"discord/Preferences", "discord/Cache -> ../../outside", "discord/Service Worker -> ../sw",
+                       "discord/profile -> ../google-chrome"}
+        << QStringList{"sw/CacheStorage", "discord/GPUCache", "google-chrome/Cache"}
+        << Listed{{"discord/GPUCache", "App Caches|discord"}};
+}
+
+void TestCleanupMore::engineCaches() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QFETCH(Listed, expected);
+    Sandbox sandbox;
+    const Path config = sandbox.configHome();
+    HomeFixture::folderWithFile(sandbox.root() / "outside", kBlock);
+    for (const QString& folder : folders)
+        HomeFixture::folderWithFile(config / folder.toStdString(), kBlock);
+    for (const QString& file : files) {
+        const QStringList link = file.split(QStringLiteral(" -> "));
+        if (link.size() == 2)
+            Sandbox::makeSymlink(link[1].toStdString(), config / link[0].toStdString());
+        else
+            Sandbox::makeText(config / file.toStdString(), "{}");
+    }
+    COMPARE_LISTED(listedBelow(CleanCategory::caches, config), expected);
+}
+
+// ---- Snaps ----
+
+void TestCleanupMore::snapCaches() {
+    Sandbox sandbox;
+    const Path snap = sandbox.home() / "snap";
+    for (const char* folder : {"firefox/common/.cache/mozilla", "firefox/4213/.cache/fontconfig",
+                               "firefox/x1/.cache/fontconfig", "firefox/notes/.cache/kept", "firefox/4213/Downloads",
+                               "firefox/common/.mozilla", "keepassxc/common/.cache/other"})
+        HomeFixture::folderWithFile(snap / folder, kBlock);
+    // "current" leads to the running revision; a cache that is a link leads elsewhere.
+    Sandbox::makeSymlink("4213", snap / "firefox/current");
+    HomeFixture::folderWithFile(sandbox.root() / "outside", kBlock);
+    Sandbox::makeDir(snap / "linked/common");
+    Sandbox::makeSymlink(sandbox.root() / "outside", snap / "linked/common/.cache");
+    Sandbox::makeSymlink(snap / "firefox", snap / "firefox-again");
+    // A snap's caches folder keeps its precious parts like any other.
+    HomeFixture::folderWithFile(snap / "keepassxc/common/.cache/keepassxc", kBlock);
+
+    const Listed listed = listedBelow(CleanCategory::caches, snap);
+    COMPARE_LISTED(listed, (Listed{{"firefox/common/.cache", "App Caches|firefox"},
+                                   {"firefox/4213/.cache", "App Caches|firefox"},
+                                   {"firefox/x1/.cache", "App Caches|firefox"},
+                                   {"keepassxc/common/.cache/other", "App Caches|keepassxc"}}));
+    // Nor does the project search enter a snap's home.
+    placeTag(sandbox, {"snap/firefox/common/build", Tag::Cargo});
+    COMPARE_LISTED(listedBelow(CleanCategory::developer, snap), Listed{});
+}
+
+// ---- Logs and the Cargo index ----
+
+void TestCleanupMore::logsAndCargoIndex() {
+    Sandbox sandbox;
+    const Path home = sandbox.home();
+    const Path data = sandbox.dataHome();
+    for (const Path& file :
+         {home / ".npm/_logs/2024-05-01T10_00_00_000Z-debug-0.log", home / ".npm/_logs/notes.txt",
+          home / ".local/state/nvim/log", home / ".local/state/nvim/lsp.log",
+          home / ".local/state/nvim/shada/main.shada", home / ".local/state/nvim/main.shada",
+          home / ".local/state/nvim/logs/nvim.log", data / "sddm/xorg-session.log", data / "sddm/state.conf"})
+        Sandbox::makeFile(file, kBlock);
+    // A folder named like a log, and links named like logs, are not logs.
+    HomeFixture::folderWithFile(home / ".local/state/nvim/undo.log", kBlock);
+    Sandbox::makeSymlink(home / ".npm/_logs/notes.txt", home / ".npm/_logs/linked.log");
+    Sandbox::makeSymlink(home / ".local/state/nvim/main.shada", home / ".local/state/nvim/lsp.log.old");
+    HomeFixture::folderWithFile(home / ".npm/_cacache", kBlock);
+
+    COMPARE_LISTED(listedBelow(CleanCategory::logs, sandbox.root()),
+                   (Listed{{"home/.npm/_logs/2024-05-01T10_00_00_000Z-debug-0.log", "Logs|"},
+                           {"home/.local/state/nvim/log", "Logs|"},
+                           {"home/.local/state/nvim/lsp.log", "Logs|"},
+                           {"home/.local/state/nvim/logs/nvim.log", "Logs|"},
+                           {"data/sddm/xorg-session.log", "Logs|"}}));
+
+    // The state folder as the environment names it.
+    const EnvironmentValue state("XDG_STATE_HOME", (sandbox.root() / "state").native());
+    Sandbox::makeFile(sandbox.root() / "state/nvim/log", kBlock);
+    COMPARE_LISTED(listedBelow(CleanCategory::logs, sandbox.root() / "state"), (Listed{{"nvim/log", "Logs|"}}));
+
+    HomeFixture::folderWithFile(home / ".cargo/registry/index/index.crates.io-6f17d22bba15001f/.cache/se/rd", kBlock);
+    Sandbox::makeFile(home / ".cargo/credentials.toml", kBlock);
+    COMPARE_LISTED(listedBelow(CleanCategory::developer, home / ".cargo"),
+                   (Listed{{"registry/index", "Developer Junk|Cargo index"}}));
+}
+
+QTEST_GUILESS_MAIN(TestCleanupMore)
+#include "test_cleanup_more.moc"
