@@ -30,7 +30,8 @@ Path withoutTrailingSeparator(const Path& location) {
 bool isApplication(const Path& location) {
     // A bundle; an AppImage (named either way people write it) or a launcher entry, which the
     // platform's sources look up.
-    const std::string_view extension = FileSystem::extension(withoutTrailingSeparator(location).filename().native());
+    const std::string name = withoutTrailingSeparator(location).filename().native();
+    const std::string_view extension = FileSystem::extension(name);
     return extension == "app" || extension == "AppImage" || extension == "appimage" || extension == "desktop";
 }
 
