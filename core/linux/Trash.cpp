@@ -741,7 +741,6 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
     return opened;
 }
 
-
 // ---- Records and putting back ----
 
 // A record larger than this is no record: it holds two short lines.
