@@ -6,6 +6,8 @@
 #include "Remover.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 std::int64_t CleanupStore::State::checkedSize() const {
@@ -166,15 +168,15 @@ void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const Re
     const LocationSet removed(result.removed.begin(), result.removed.end());
     if (permanent) {
         for (const Path& location : result.removed)
-            m_moved.erase(location);
+            m_moved.erase(location.native());
     } else if (result.trashed.size() == result.removed.size()) {
         // Each item moved is remembered by where it went, as it was listed, for putting it back.
-        std::map<Path, const FoundFile*> listed;
+        std::unordered_map<std::string, const FoundFile*> listed;
         for (const FoundFile& item : selected)
-            listed.emplace(item.url, &item);
+            listed.emplace(item.url.native(), &item);
         for (std::size_t i = 0; i < result.removed.size(); ++i) {
-            if (const auto found = listed.find(result.removed[i]); found != listed.end())
-                m_moved.insert_or_assign(result.trashed[i], std::pair{category, *found->second});
+            if (const auto found = listed.find(result.removed[i].native()); found != listed.end())
+                m_moved.insert_or_assign(result.trashed[i].native(), std::pair{category, *found->second});
         }
     }
     // Over before the records are written, so a screen redrawn for the outcome offers the button again.
@@ -214,15 +216,15 @@ bool CleanupStore::putBack(CleanCategory category, const std::vector<Path>& item
     if (isPuttingBack())
         return false;
     // The Trash's own list knows which entry each name led to when it was listed.
-    std::map<Path, const FoundFile*> listed;
+    std::unordered_map<std::string, const FoundFile*> listed;
     for (const FoundFile& item : record(CleanCategory::trash).items)
-        listed.emplace(item.url, &item);
+        listed.emplace(item.url.native(), &item);
     std::vector<FoundFile> selected;
     LocationSet locations;
     for (const Path& location : items) {
         if (isHeld(location) || locations.contains(location))
             continue;
-        const auto found = listed.find(location);
+        const auto found = listed.find(location.native());
         selected.push_back(found != listed.end() ? *found->second : FoundFile{location, 0, QString(), std::nullopt});
         locations.insert(location);
     }
@@ -250,7 +252,7 @@ void CleanupStore::applyPutBack(CleanCategory category, const PutBackResult& res
     // (lists are in decreasing size); nothing is listed twice.
     std::map<CleanCategory, std::vector<FoundFile>> returning;
     for (std::size_t i = 0; i < result.restored.size(); ++i) {
-        const auto moved = m_moved.find(result.restored[i]);
+        const auto moved = m_moved.find(result.restored[i].native());
         if (moved == m_moved.end())
             continue;
         FoundFile item = moved->second.second;

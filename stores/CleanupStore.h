@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // What the window knows about the nine cleanup categories during one run, and the startup volume.
@@ -121,5 +123,5 @@ private:
     std::optional<LocationSet> m_putBack;
     // Where this store's removals moved items, by their locations in the Trash: the category and the
     // item as listed there, so that an item put back is listed again.
-    std::map<Path, std::pair<CleanCategory, FoundFile>> m_moved;
+    std::unordered_map<std::string, std::pair<CleanCategory, FoundFile>> m_moved;
 };
