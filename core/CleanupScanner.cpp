@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "Format.h"
 #include "Platform.h"
+#include "TrashInfo.h"
 
 #include <algorithm>
 #include <span>
@@ -320,13 +321,35 @@ std::vector<FoundFile> iosBackups() {
     return measureAll(std::move(items));
 }
 
+// Where a trashed item came from and when it went: "From ~/Documents/report.txt · deleted Mar 12, 2026".
+QString trashNote(const FileSystem::TrashRecord& record) {
+    const std::string& original = record.originalPath.native();
+    const std::string ownHome = home().native();
+    QString place = displayPath(record.originalPath);
+    if (ownHome.size() > 1 && original.size() > ownHome.size() && original.starts_with(ownHome) &&
+        original[ownHome.size()] == '/')
+        place = QStringLiteral("~") + displayPath(Path(original.substr(ownHome.size())));
+    QString note = QStringLiteral("From ") + place;
+    if (record.deletedAt)
+        note += QStringLiteral(" · deleted ") + Format::mediumDate(*record.deletedAt);
+    return note;
+}
+
 std::vector<FoundFile> trash() {
+    std::vector<FileSystem::TrashItem> contents = FileSystem::trashContents();
+    std::erase_if(contents, [](const FileSystem::TrashItem& child) { return child.path.filename() == ".DS_Store"; });
+    std::vector<Path> paths;
+    paths.reserve(contents.size());
+    for (const FileSystem::TrashItem& child : contents)
+        paths.push_back(child.path);
+    // An item without a readable record is listed all the same, by its place in the Trash alone.
+    const std::vector<std::optional<FileSystem::TrashRecord>> records = FileSystem::trashRecords(paths);
     std::vector<FoundFile> items;
-    for (FileSystem::TrashItem& child : FileSystem::trashContents()) {
-        if (child.path.filename() == ".DS_Store")
-            continue;
-        FoundFile item = unmeasured(child.path, kTrashGroup);
-        item.found = child.identity;
+    items.reserve(contents.size());
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        FoundFile item = unmeasured(contents[i].path, kTrashGroup,
+                                    records[i] ? std::optional<QString>(trashNote(*records[i])) : std::nullopt);
+        item.found = contents[i].identity;
         items.push_back(std::move(item));
     }
     return measureAll(std::move(items));

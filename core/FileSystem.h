@@ -109,8 +109,10 @@ enum class Refusal : std::uint8_t {
 
 // Moves the item (a link as a link) into the freedesktop.org Trash of its file system, with its
 // .trashinfo, so that other tools can restore it. Never copies, never deletes instead, never moves an
-// item with a mount at or below it; false on failure, with the reason in `why` when given.
-bool moveToTrash(const Path& path, Refusal* why = nullptr);
+// item with a mount at or below it; false on failure, with the reason in `why` when given. On success
+// `trashedAs` (when given) names the item in the Trash's files/ folder, for putting it back
+// (TrashInfo.h).
+bool moveToTrash(const Path& path, Refusal* why = nullptr, Path* trashedAs = nullptr);
 
 // One item of the home Trash as it was listed.
 struct TrashItem {

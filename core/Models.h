@@ -81,8 +81,16 @@ struct RemovalResult {
     // location led to another entry than the one listed. Subsets of `failedOtherwise`.
     std::vector<Path> failedMounted = {};
     std::vector<Path> failedChanged = {};
+    // Where each moved item now is in a Trash's files/ folder, in the order of `removed`; empty for a
+    // deletion. Put Back restores exactly these.
+    std::vector<Path> trashed = {};
 
-    friend bool operator==(const RemovalResult&, const RemovalResult&) = default;
+    // What was removed and why the rest stayed; not which free name each item found in the Trash.
+    friend bool operator==(const RemovalResult& a, const RemovalResult& b) {
+        return a.removed == b.removed && a.freed == b.freed && a.failed == b.failed &&
+               a.failedOtherwise == b.failedOtherwise && a.failedMounted == b.failedMounted &&
+               a.failedChanged == b.failedChanged;
+    }
 };
 
 // Who installed an application, and so who takes it away again. Bundles and AppImages are files the

@@ -1,18 +1,23 @@
 #include "Remover.h"
 
 #include "FileSystem.h"
+#include "TrashInfo.h"
 
 namespace Remover {
 namespace {
 
 // One loop for both ways of removing: each item is tried once, in order, and lands in exactly one list.
+// `act` gives where a moved item went in the Trash through its last argument (left empty by a deletion).
 template<typename Act>
 RemovalResult removeEach(const std::vector<FoundFile>& items, Act act) {
     RemovalResult result;
     for (const FoundFile& item : items) {
         FileSystem::Refusal why = FileSystem::Refusal::None;
-        if (act(item, why)) {
+        Path trashedAs;
+        if (act(item, why, trashedAs)) {
             result.removed.push_back(item.url);
+            if (!trashedAs.empty())
+                result.trashed.push_back(std::move(trashedAs));
             result.freed += item.size; // as recorded when found; nothing is measured again
             continue;
         }
@@ -32,14 +37,47 @@ RemovalResult removeEach(const std::vector<FoundFile>& items, Act act) {
 } // namespace
 
 RemovalResult moveToTrash(const std::vector<FoundFile>& items) {
-    return removeEach(
-        items, [](const FoundFile& item, FileSystem::Refusal& why) { return FileSystem::moveToTrash(item.url, &why); });
+    return removeEach(items, [](const FoundFile& item, FileSystem::Refusal& why, Path& trashedAs) {
+        return FileSystem::moveToTrash(item.url, &why, &trashedAs);
+    });
 }
 
 RemovalResult deletePermanently(const std::vector<FoundFile>& items) {
-    return removeEach(items, [](const FoundFile& item, FileSystem::Refusal& why) {
+    return removeEach(items, [](const FoundFile& item, FileSystem::Refusal& why, Path& /*trashedAs*/) {
         return FileSystem::removeItem(item.url, item.found, &why);
     });
+}
+
+PutBackResult putBack(const std::vector<FoundFile>& items) {
+    PutBackResult result;
+    for (const FoundFile& item : items) {
+        FileSystem::PutBackRefusal why = FileSystem::PutBackRefusal::None;
+        Path restoredTo;
+        if (FileSystem::putBack(item.url, item.found, &restoredTo, &why)) {
+            result.restored.push_back(item.url);
+            result.restoredTo.push_back(std::move(restoredTo));
+            continue;
+        }
+        result.failed.push_back(item.url);
+        switch (why) {
+        case FileSystem::PutBackRefusal::Occupied:
+            result.failedOccupied.push_back(item.url);
+            break;
+        case FileSystem::PutBackRefusal::NoRecord:
+            result.failedNoRecord.push_back(item.url);
+            break;
+        case FileSystem::PutBackRefusal::OtherFileSystem:
+            result.failedOtherFileSystem.push_back(item.url);
+            break;
+        case FileSystem::PutBackRefusal::Changed:
+            result.failedChanged.push_back(item.url);
+            break;
+        case FileSystem::PutBackRefusal::None:
+        case FileSystem::PutBackRefusal::Other:
+            break;
+        }
+    }
+    return result;
 }
 
 } // namespace Remover

@@ -6,6 +6,8 @@
 #include "Remover.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 std::int64_t CleanupStore::State::checkedSize() const {
@@ -124,18 +126,20 @@ bool CleanupStore::isRemoving(CleanCategory category) const {
     return m_removals.contains(category);
 }
 
+bool CleanupStore::isHeld(const Path& location) const {
+    return (m_putBack && m_putBack->contains(location)) ||
+           std::any_of(m_removals.begin(), m_removals.end(),
+                       [&location](const auto& removal) { return removal.second.contains(location); });
+}
+
 bool CleanupStore::remove(CleanCategory category) {
     if (isRemoving(category))
         return false;
-    const auto held = [this](const Path& location) {
-        return std::any_of(m_removals.begin(), m_removals.end(),
-                           [&location](const auto& removal) { return removal.second.contains(location); });
-    };
     const State& current = record(category);
     std::vector<FoundFile> selected;
     LocationSet locations;
     for (const FoundFile& item : current.items) {
-        if (current.checked.contains(item.url) && !held(item.url)) {
+        if (current.checked.contains(item.url) && !isHeld(item.url)) {
             selected.push_back(item);
             locations.insert(item.url);
         }
@@ -146,19 +150,35 @@ bool CleanupStore::remove(CleanCategory category) {
     m_removals.emplace(category, std::move(locations));
     Q_EMIT removingChanged(category);
 
-    Pools::whenFinished(
-        this,
-        Pools::runStandard(Pools::guarded(
-            [selected, permanent] {
-                return permanent ? Remover::deletePermanently(selected) : Remover::moveToTrash(selected);
-            },
-            [selected] { return Pools::noneRemoved(selected); })),
-        [this, category, permanent](const RemovalResult& result) { applyRemoval(category, permanent, result); });
+    Pools::whenFinished(this,
+                        Pools::runStandard(Pools::guarded(
+                            [selected, permanent] {
+                                return permanent ? Remover::deletePermanently(selected)
+                                                 : Remover::moveToTrash(selected);
+                            },
+                            [selected] { return Pools::noneRemoved(selected); })),
+                        [this, category, permanent, selected](const RemovalResult& result) {
+                            applyRemoval(category, permanent, result, selected);
+                        });
     return true;
 }
 
-void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result) {
+void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result,
+                                const std::vector<FoundFile>& selected) {
     const LocationSet removed(result.removed.begin(), result.removed.end());
+    if (permanent) {
+        for (const Path& location : result.removed)
+            m_moved.erase(location.native());
+    } else if (result.trashed.size() == result.removed.size()) {
+        // Each item moved is remembered by where it went, as it was listed, for putting it back.
+        std::unordered_map<std::string, const FoundFile*> listed;
+        for (const FoundFile& item : selected)
+            listed.emplace(item.url.native(), &item);
+        for (std::size_t i = 0; i < result.removed.size(); ++i) {
+            if (const auto found = listed.find(result.removed[i].native()); found != listed.end())
+                m_moved.insert_or_assign(result.trashed[i].native(), std::pair{category, *found->second});
+        }
+    }
     // Over before the records are written, so a screen redrawn for the outcome offers the button again.
     m_removals.erase(category);
     // An item listed by several categories leaves every list once it is gone. The map is ordered
@@ -190,6 +210,86 @@ void CleanupStore::setVolume(const Volume& volume) {
 void CleanupStore::trashChanged() {
     if (state(CleanCategory::trash).scanned)
         scan(CleanCategory::trash);
+}
+
+bool CleanupStore::putBack(CleanCategory category, const std::vector<Path>& items) {
+    if (isPuttingBack())
+        return false;
+    // The Trash's own list knows which entry each name led to when it was listed.
+    std::unordered_map<std::string, const FoundFile*> listed;
+    for (const FoundFile& item : record(CleanCategory::trash).items)
+        listed.emplace(item.url.native(), &item);
+    std::vector<FoundFile> selected;
+    LocationSet locations;
+    for (const Path& location : items) {
+        if (isHeld(location) || locations.contains(location))
+            continue;
+        const auto found = listed.find(location.native());
+        selected.push_back(found != listed.end() ? *found->second : FoundFile{location, 0, QString(), std::nullopt});
+        locations.insert(location);
+    }
+    if (selected.empty())
+        return false;
+    m_putBack = std::move(locations);
+    Q_EMIT puttingBackChanged();
+
+    Pools::whenFinished(this,
+                        Pools::runStandard(Pools::guarded([selected] { return Remover::putBack(selected); },
+                                                          [selected] {
+                                                              PutBackResult none;
+                                                              for (const FoundFile& item : selected)
+                                                                  none.failed.push_back(item.url);
+                                                              return none;
+                                                          })),
+                        [this, category](const PutBackResult& result) { applyPutBack(category, result); });
+    return true;
+}
+
+void CleanupStore::applyPutBack(CleanCategory category, const PutBackResult& result) {
+    const LocationSet restored(result.restored.begin(), result.restored.end());
+    m_putBack.reset();
+    // What this store moved comes back to the list it left, unticked, before the first smaller item
+    // (lists are in decreasing size); nothing is listed twice.
+    std::map<CleanCategory, std::vector<FoundFile>> returning;
+    for (std::size_t i = 0; i < result.restored.size(); ++i) {
+        const auto moved = m_moved.find(result.restored[i].native());
+        if (moved == m_moved.end())
+            continue;
+        FoundFile item = moved->second.second;
+        item.url = result.restoredTo[i];
+        item.found.reset();
+        returning[moved->second.first].push_back(std::move(item));
+        m_moved.erase(moved);
+    }
+    for (auto& [listed, record] : m_states) {
+        bool changed =
+            std::erase_if(record.items, [&restored](const FoundFile& item) { return restored.contains(item.url); }) > 0;
+        for (const Path& location : restored)
+            record.checked.erase(location);
+        if (const auto back = returning.find(listed); back != returning.end() && record.scanned) {
+            for (FoundFile& item : back->second) {
+                const bool present = std::any_of(record.items.begin(), record.items.end(),
+                                                 [&item](const FoundFile& other) { return other.url == item.url; });
+                if (present)
+                    continue;
+                const auto before = std::find_if(record.items.begin(), record.items.end(),
+                                                 [&item](const FoundFile& other) { return other.size < item.size; });
+                record.items.insert(before, std::move(item));
+                changed = true;
+            }
+        }
+        if (listed == category)
+            record.outcome = Outcome::fromPutBack(result);
+        announce(listed, changed);
+    }
+    if (!m_states.contains(category)) {
+        m_states[category].outcome = Outcome::fromPutBack(result);
+        announce(category, false);
+    }
+    Q_EMIT puttingBackChanged();
+    // The Trash's list lost what was put back; a Trash showing this outcome keeps it rather than rescan.
+    if (category != CleanCategory::trash)
+        trashChanged();
 }
 
 #include "moc_CleanupStore.cpp"

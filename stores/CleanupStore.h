@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // What the window knows about the nine cleanup categories during one run, and the startup volume.
@@ -79,6 +81,17 @@ public:
     // scan when it was scanned; an unscanned Trash has no figure to follow.
     void trashChanged();
 
+    // Puts items of the Trash (their locations in its files/ folder: the ticks of the Trash category,
+    // or an outcome's `trashed`) back where they came from, and writes the outcome into the record
+    // of `category`. True when it started. Refused (false) while a put back runs, so a second press
+    // cannot race the first; items a removal holds are left out; does nothing when nothing is left.
+    // An item the Trash category lists must still be the entry listed. Items put back leave the
+    // Trash's list, and an item one of this store's removals moved comes back, unticked, to the
+    // list it was removed from.
+    bool putBack(CleanCategory category, const std::vector<Path>& items);
+    // True from putBack() until its result, with the outcome, has been written.
+    bool isPuttingBack() const { return m_putBack.has_value(); }
+
 Q_SIGNALS:
     void statesChanged();
     // Emitted just before statesChanged for the one record that was written. `itemsChanged` is
@@ -88,10 +101,16 @@ Q_SIGNALS:
     void volumeChanged();
     // A removal of the category started or ended; emitted after the records it wrote at its end.
     void removingChanged(CleanCategory category);
+    // A put back started or ended; emitted after the records it wrote at its end.
+    void puttingBackChanged();
 
 private:
     void applyScan(CleanCategory category, std::vector<FoundFile> items);
-    void applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result);
+    void applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result,
+                      const std::vector<FoundFile>& selected);
+    void applyPutBack(CleanCategory category, const PutBackResult& result);
+    // Whether a running removal or put back holds the location.
+    bool isHeld(const Path& location) const;
     void setVolume(const Volume& volume);
     void announce(CleanCategory category, bool itemsChanged);
 
@@ -100,4 +119,9 @@ private:
     // The items each running removal holds, by the category it was started from. Not part of the
     // records: it is not something a screen writes back.
     std::map<CleanCategory, LocationSet> m_removals;
+    // The items the running put back holds.
+    std::optional<LocationSet> m_putBack;
+    // Where this store's removals moved items, by their locations in the Trash: the category and the
+    // item as listed there, so that an item put back is listed again.
+    std::unordered_map<std::string, std::pair<CleanCategory, FoundFile>> m_moved;
 };

@@ -14,16 +14,32 @@ QString itemCount(qsizetype count) {
 } // namespace
 
 Outcome Outcome::from(const RemovalResult& result, bool permanent) {
-    return Outcome{static_cast<int>(result.removed.size()),
-                   result.freed,
-                   result.failed,
-                   permanent,
-                   result.failedOtherwise,
-                   result.failedMounted,
-                   result.failedChanged};
+    Outcome outcome{static_cast<int>(result.removed.size()),
+                    result.freed,
+                    result.failed,
+                    permanent,
+                    result.failedOtherwise,
+                    result.failedMounted,
+                    result.failedChanged};
+    outcome.trashed = result.trashed;
+    return outcome;
+}
+
+Outcome Outcome::fromPutBack(const PutBackResult& result) {
+    Outcome outcome;
+    outcome.removedCount = static_cast<int>(result.restored.size());
+    outcome.failed = result.failed;
+    outcome.putBack =
+        PutBackPart{result.failedOccupied, result.failedNoRecord, result.failedOtherFileSystem, result.failedChanged};
+    return outcome;
 }
 
 QString Outcome::headline() const {
+    if (putBack) {
+        if (removedCount == 0)
+            return QStringLiteral("Nothing was put back");
+        return QStringLiteral("Put back ") + itemCount(removedCount) + QStringLiteral(" from the Trash");
+    }
     if (manager) {
         if (manager->status != AppSources::Removal::removed)
             return manager->appName + QStringLiteral(" was not removed");
@@ -64,7 +80,42 @@ QString Outcome::managerSentences() const {
     return failure + QLatin1Char('.') + leftInPlace;
 }
 
+// Why items stayed in the Trash, each cause named once with its count.
+QString Outcome::putBackSentences() const {
+    const auto count = [](const std::vector<Path>& items) { return static_cast<qsizetype>(items.size()); };
+    const auto stayed = [](qsizetype n, const char* one, const char* many) {
+        return itemCount(n) + QStringLiteral(" stayed in the Trash because ") + QString::fromUtf8(n == 1 ? one : many);
+    };
+    QStringList causes;
+    qsizetype explained = 0;
+    if (const qsizetype n = count(putBack->occupied); n > 0) {
+        causes << stayed(n, "something else is at its place.", "something else is at their places.");
+        explained += n;
+    }
+    if (const qsizetype n = count(putBack->noRecord); n > 0) {
+        causes << stayed(n, "nothing records where it came from.", "nothing records where they came from.");
+        explained += n;
+    }
+    if (const qsizetype n = count(putBack->otherFileSystem); n > 0) {
+        causes << stayed(n, "its place is on another disk.", "their places are on another disk.");
+        explained += n;
+    }
+    if (const qsizetype n = count(putBack->changed); n > 0) {
+        causes << itemCount(n) + (n == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
+                      QStringLiteral(" changed since the scan and stayed in the Trash.");
+        explained += n;
+    }
+    if (const qsizetype rest = count(failed) - explained; rest > 0)
+        causes << itemCount(rest) + QStringLiteral(" could not be put back.");
+    return causes.join(QLatin1Char(' '));
+}
+
 std::optional<QString> Outcome::detail() const {
+    if (putBack) {
+        if (failed.empty())
+            return std::nullopt;
+        return putBackSentences();
+    }
     QStringList sentences;
     if (manager)
         sentences << managerSentences();

@@ -2,6 +2,7 @@
 
 #include "AppSources.h"
 #include "Models.h"
+#include "Remover.h"
 
 #include <QString>
 
@@ -32,8 +33,26 @@ struct Outcome {
     };
     std::optional<ManagerPart> manager = std::nullopt;
 
+    // Where the moved items are in the Trash (RemovalResult::trashed): what Put Back restores.
+    std::vector<Path> trashed = {};
+
+    // A put back rather than a removal: `removedCount` counts the items put back, `failed` those that
+    // stayed in the Trash, and these subsets of `failed` say why.
+    struct PutBackPart {
+        std::vector<Path> occupied;        // something else is at the original place
+        std::vector<Path> noRecord;        // nothing says where it came from
+        std::vector<Path> otherFileSystem; // its place is on another file system
+        std::vector<Path> changed;         // not the entry that was listed
+        friend bool operator==(const PutBackPart&, const PutBackPart&) = default;
+    };
+    std::optional<PutBackPart> putBack = std::nullopt;
+
     // `permanent` is true only for a removal from the Trash category.
     static Outcome from(const RemovalResult& result, bool permanent);
+    static Outcome fromPutBack(const PutBackResult& result);
+
+    // Whether the items this removal moved can be offered for putting back.
+    bool canPutBack() const { return !permanent && !putBack && !trashed.empty(); }
 
     // One line, always present.
     QString headline() const;
@@ -44,4 +63,5 @@ struct Outcome {
 
 private:
     QString managerSentences() const;
+    QString putBackSentences() const;
 };

@@ -51,12 +51,32 @@ void ActionBar::setCounts(int selectedCount, std::int64_t selectedSize, int tota
     m_selectAll->setText(selectedCount == totalCount ? QStringLiteral("Deselect All") : QStringLiteral("Select All"));
     m_selectAll->setEnabled(totalCount != 0);
     m_summary->setText(summary(selectedCount, selectedSize, totalCount));
-    m_action->setEnabled(selectedCount != 0 && !m_busy);
+    updateEnabled();
 }
 
 void ActionBar::setBusy(bool busy) {
     m_busy = busy;
-    m_action->setEnabled(m_selectedCount != 0 && !m_busy);
+    updateEnabled();
+}
+
+QPushButton* ActionBar::addSecondAction(const QString& title) {
+    if (m_second != nullptr)
+        return m_second;
+    m_second = new QPushButton(title, this);
+    m_second->setAutoDefault(true);
+    m_second->setMinimumHeight(m_action->minimumHeight());
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(row->indexOf(m_action), m_second);
+    connect(m_second, &QPushButton::clicked, this, &ActionBar::secondActionTriggered);
+    updateEnabled();
+    return m_second;
+}
+
+void ActionBar::updateEnabled() {
+    const bool enabled = m_selectedCount != 0 && !m_busy;
+    m_action->setEnabled(enabled);
+    if (m_second != nullptr)
+        m_second->setEnabled(enabled);
 }
 
 void ActionBar::paintEvent(QPaintEvent* /*event*/) {

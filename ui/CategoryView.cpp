@@ -102,6 +102,18 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     addAction(m_scanAgain);
 
     connect(m_bar, &ActionBar::selectAllRequested, this, [this](bool all) { m_list->fileModel()->setAllChecked(all); });
+    if (category == CleanCategory::trash) {
+        m_bar->addSecondAction(QStringLiteral("Put Back"));
+        connect(m_bar, &ActionBar::secondActionTriggered, this, [this] {
+            std::vector<Path> ticked;
+            for (const FoundFile& item : state().items) {
+                if (state().checked.contains(item.url))
+                    ticked.push_back(item.url);
+            }
+            m_store.putBack(m_category, ticked);
+        });
+    }
+    connect(&m_store, &CleanupStore::puttingBackChanged, this, &CategoryView::updateBusy);
     connect(m_bar, &ActionBar::actionTriggered, this, [this] {
         if (m_category == CleanCategory::trash)
             m_dialog->setConfirming(true);
@@ -162,7 +174,10 @@ void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
             auto* column = new QVBoxLayout(m_bannerBlock);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(0);
-            m_banner = new OutcomeBanner(*current.outcome, m_bannerBlock);
+            m_banner = new OutcomeBanner(*current.outcome, m_bannerBlock, true);
+            // Exactly what this outcome's removal moved, and nothing else.
+            connect(m_banner, &OutcomeBanner::putBackRequested, this,
+                    [this, items = current.outcome->trashed] { m_store.putBack(m_category, items); });
             column->addWidget(m_banner);
             column->addWidget(Look::divider(m_bannerBlock));
             m_column->insertWidget(2, m_bannerBlock);
@@ -194,7 +209,11 @@ void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
 
 void CategoryView::updateBusy() {
     // From the press (and through the Trash's confirmation) until the outcome is shown.
-    m_bar->setBusy(m_dialog->confirming() || m_store.isRemoving(m_category));
+    const bool puttingBack = m_store.isPuttingBack();
+    m_bar->setBusy(m_dialog->confirming() || m_store.isRemoving(m_category) ||
+                   (m_category == CleanCategory::trash && puttingBack));
+    if (m_banner != nullptr && m_banner->putBackButton() != nullptr)
+        m_banner->putBackButton()->setEnabled(!puttingBack);
 }
 
 void CategoryView::showConfirmation() {

@@ -19,7 +19,8 @@ class StatusMessage;
 // The screen of one cleanup category: its blurb, the last removal's banner, and then progress,
 // the locked Trash, the grouped checklist with its action bar, or "Nothing to clean here". Scans
 // the category the first time it is shown; "Scan Again" sits in the toolbar (its actions()).
-// Emptying the Trash is confirmed first; every other removal starts at once.
+// Emptying the Trash is confirmed first; every other removal starts at once. The Trash's "Put Back"
+// restores the ticked items, and the banner of a move to the Trash puts back what it moved.
 class CategoryView final : public QWidget {
     Q_OBJECT
 
@@ -53,7 +54,8 @@ protected:
 private:
     // `itemsChanged`: the list must be rebuilt; else only its ticks are repainted.
     void refresh(bool itemsChanged, bool listCurrent = false);
-    // The action button waits while the removal is being confirmed or runs.
+    // The action buttons wait while the removal is being confirmed or runs, and the Trash's and the
+    // banner's Put Back while a put back runs.
     void updateBusy();
     void showConfirmation();
     const CleanupStore::State& state() const { return m_store.record(m_category); }

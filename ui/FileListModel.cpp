@@ -212,6 +212,10 @@ QString FileListModel::abbreviatedParent(const Path& location) {
 }
 
 QString FileListModel::detailText(const FoundFile& file) {
+    // A Trash item's note says where it came from: the Trash's own folder would say nothing more.
+    if (file.note && file.url.parent_path().filename() == "files" &&
+        file.url.parent_path() == FileSystem::homeTrashFiles())
+        return *file.note;
     const QString parent = abbreviatedParent(file.url);
     return file.note ? *file.note + QStringLiteral("  ·  ") + parent : parent;
 }

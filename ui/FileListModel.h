@@ -57,7 +57,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The second line of a row: the note, "  ·  ", then the parent folder with the home folder as "~".
+    // The second line of a row: the note, "  ·  ", then the parent folder with the home folder as "~";
+    // an item of the home Trash with a note (where it came from) shows the note alone.
     static QString detailText(const FoundFile& file);
     // The parent folder of a location, the home folder written as "~".
     static QString abbreviatedParent(const Path& location);

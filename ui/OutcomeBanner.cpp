@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-OutcomeBanner::OutcomeBanner(const Outcome& outcome, QWidget* parent)
+OutcomeBanner::OutcomeBanner(const Outcome& outcome, QWidget* parent, bool offerPutBack)
     : QWidget(parent) {
     const bool failed = !outcome.failed.empty();
     m_symbol = failed ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill");
@@ -45,6 +45,11 @@ OutcomeBanner::OutcomeBanner(const Outcome& outcome, QWidget* parent)
         connect(m_reveal, &QPushButton::clicked, this,
                 [failedItems = outcome.failed] { FileViewer::reveal(failedItems); });
         row->addWidget(m_reveal, 0, Qt::AlignTop);
+    }
+    if (offerPutBack && outcome.canPutBack()) {
+        m_putBack = new QPushButton(QStringLiteral("Put Back"), this);
+        connect(m_putBack, &QPushButton::clicked, this, &OutcomeBanner::putBackRequested);
+        row->addWidget(m_putBack, 0, Qt::AlignTop);
     }
 }
 

@@ -8,12 +8,14 @@ class QLabel;
 class QPushButton;
 
 // The strip that reports what a removal did: a green check mark, or an orange triangle with a
-// "Reveal in Finder" button for the items that stayed.
+// "Reveal in Finder" button for the items that stayed. With `offerPutBack`, a removal that moved
+// items to the Trash also offers "Put Back", whose press is putBackRequested: the owner puts back
+// the outcome's `trashed` items.
 class OutcomeBanner final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit OutcomeBanner(const Outcome& outcome, QWidget* parent = nullptr);
+    explicit OutcomeBanner(const Outcome& outcome, QWidget* parent = nullptr, bool offerPutBack = false);
 
     QString symbol() const { return m_symbol; }
     QLabel* headlineLabel() const { return m_headline; }
@@ -21,6 +23,11 @@ public:
     QLabel* detailLabel() const { return m_detail; }
     // nullptr when nothing failed.
     QPushButton* revealButton() const { return m_reveal; }
+    // nullptr unless Put Back is offered.
+    QPushButton* putBackButton() const { return m_putBack; }
+
+Q_SIGNALS:
+    void putBackRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,4 +37,5 @@ private:
     QLabel* m_headline = nullptr;
     QLabel* m_detail = nullptr;
     QPushButton* m_reveal = nullptr;
+    QPushButton* m_putBack = nullptr;
 };

@@ -1,6 +1,7 @@
 // The freedesktop.org Trash on native paths, and deletion without following links.
 #include "FileSystem.h"
 #include "NativeFolders.h"
+#include "TrashInfo.h"
 
 #include <cerrno>
 #include <climits>
@@ -219,11 +220,13 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// An open Trash: its files/ and info/ folders, and what Path= is relative to ("" for absolute).
+// An open Trash: its files/ and info/ folders, what Path= is relative to ("" for absolute), and the
+// path of files/ by which its items are named afterwards.
 struct OpenTrash {
     Fd files;
     Fd info;
     std::string relativeTo;
+    std::string filesPath;
 };
 
 // Creates (0700) and opens a folder of a Trash. It must be a real folder on the item's file system
@@ -239,12 +242,13 @@ Fd trashFolderAt(int parent, const std::string& name, dev_t device, bool mustOwn
     return folder;
 }
 
-std::optional<OpenTrash> trashInside(int parent, const std::string& name, dev_t device, std::string relativeTo) {
+std::optional<OpenTrash> trashInside(int parent, const std::string& name, dev_t device, std::string relativeTo,
+                                     std::string path) {
     const Fd base = trashFolderAt(parent, name, device, true);
     if (!base.valid())
         return std::nullopt;
     OpenTrash trash{trashFolderAt(base.get(), "files", device, true), trashFolderAt(base.get(), "info", device, true),
-                    std::move(relativeTo)};
+                    std::move(relativeTo), joined(path, "files")};
     if (!trash.files.valid() || !trash.info.valid())
         return std::nullopt;
     return trash;
@@ -286,7 +290,7 @@ std::optional<OpenTrash> openHomeTrash(dev_t device) {
     if (!base.valid() || ::fstat(base.get(), &st) != 0 || st.st_dev != device)
         return std::nullopt;
     OpenTrash trash{trashFolderAt(base.get(), "files", device, false), trashFolderAt(base.get(), "info", device, false),
-                    std::string()};
+                    std::string(), homeTrashFiles().native()};
     if (!trash.files.valid() || !trash.info.valid())
         return std::nullopt;
     return trash;
@@ -304,11 +308,11 @@ std::optional<OpenTrash> openTopTrash(const std::string& topdir, dev_t device) {
         (shared.st_mode & S_ISVTX) != 0) {
         const Fd sharedFolder = openDirectoryAt(top.get(), ".Trash", false);
         if (sharedFolder.valid() && sameFile(sharedFolder.get(), shared.st_dev, shared.st_ino)) {
-            if (auto trash = trashInside(sharedFolder.get(), uid, device, topdir))
+            if (auto trash = trashInside(sharedFolder.get(), uid, device, topdir, joined(topdir, ".Trash/" + uid)))
                 return trash;
         }
     }
-    return trashInside(top.get(), ".Trash-" + uid, device, topdir);
+    return trashInside(top.get(), ".Trash-" + uid, device, topdir, joined(topdir, ".Trash-" + uid));
 }
 
 // The device the home Trash is (or would be) on: that of its nearest existing folder. A Trash folder
@@ -341,10 +345,11 @@ std::string topFolderOf(const std::string& folder, dev_t device) {
     return current;
 }
 
-// Writes NAME.trashinfo under a free name, then renames the item to files/NAME. The info file comes
-// first (created exclusively) so that two movers never pick the same name and no trashed item is
-// ever without its record.
-bool moveInto(const OpenTrash& trash, int folder, const std::string& name, const std::string& recordedPath) {
+// Writes NAME.trashinfo under a free name, then renames the item to files/NAME, and says NAME in
+// `movedAs`. The info file comes first (created exclusively) so that two movers never pick the same
+// name and no trashed item is ever without its record.
+bool moveInto(const OpenTrash& trash, int folder, const std::string& name, const std::string& recordedPath,
+              std::string& movedAs) {
     const std::string record =
         "[Trash Info]\nPath=" + percentEncoded(recordedPath) + "\nDeletionDate=" + localTimestamp() + "\n";
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
@@ -371,13 +376,17 @@ bool moveInto(const OpenTrash& trash, int folder, const std::string& name, const
             dropInfo();
             return false;
         }
-        if (::renameat2(folder, name.c_str(), trash.files.get(), candidate.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(folder, name.c_str(), trash.files.get(), candidate.c_str(), RENAME_NOREPLACE) == 0) {
+            movedAs = candidate;
             return true;
+        }
         int error = errno;
         if (error == EINVAL) {
             // Some file systems know no RENAME_NOREPLACE; the name was free a moment ago.
-            if (::renameat(folder, name.c_str(), trash.files.get(), candidate.c_str()) == 0)
+            if (::renameat(folder, name.c_str(), trash.files.get(), candidate.c_str()) == 0) {
+                movedAs = candidate;
                 return true;
+            }
             error = errno;
         }
         dropInfo();
@@ -663,11 +672,13 @@ bool isMountTop(const std::string& folder) {
     return self && up && (self->mountRoot || self->mount != up->mount);
 }
 
-// An open Trash to delete from: its folder, files/ and info/, all on one mount.
+// An open Trash to delete from or put back from: its folder, files/ and info/, all on one mount, and
+// the resolved folder its records' relative paths start from.
 struct DeletionTrash {
     Fd files;
     Fd info;
     std::uint64_t mount = 0;
+    std::string relativeTo;
 };
 
 // The Trash whose files/ is `folder`, when it is a real one: the home Trash (whose parent folders
@@ -687,6 +698,7 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
     const std::string uid = std::to_string(::geteuid());
 
     std::string base;
+    std::string relativeTo;
     bool mustOwn = true;
     const auto home = resolvedHomeTrash(false);
     // Links above the Trash folder are the user's (a data folder moved elsewhere), and so is a link
@@ -694,10 +706,12 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
     // must be real folders.
     if (home && (candidate == *home || realPath(std::string(trashPath)) == *home)) {
         base = *home;
+        relativeTo = realPath(std::string(parentOf(homeTrash().native()))).value_or(std::string());
         mustOwn = false;
     } else if ((name == ".Trash-" + uid && isMountTop(*above)) ||
                (name == uid && baseName(*above) == ".Trash" && isMountTop(std::string(parentOf(*above))))) {
         base = candidate;
+        relativeTo = name == uid ? std::string(parentOf(*above)) : *above;
     } else {
         return std::nullopt;
     }
@@ -711,7 +725,7 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
     // info/ may be missing (nothing then records the items), but when it is there it must be a
     // real folder: a link there would lead the record's deletion outside.
     DeletionTrash opened{openDirectoryAt(trash.get(), "files", false), openDirectoryAt(trash.get(), "info", false),
-                         trashIdentity->mount};
+                         trashIdentity->mount, std::move(relativeTo)};
     if (!opened.files.valid())
         return std::nullopt;
     struct stat infoStat {};
@@ -725,6 +739,197 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
             return std::nullopt;
     }
     return opened;
+}
+
+// ---- Records and putting back ----
+
+// A record larger than this is no record: it holds two short lines.
+constexpr std::int64_t kLargestRecord = 64 * 1024;
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes of a percent-encoded value; absent on a "%" without two hex digits after it.
+std::optional<std::string> percentDecoded(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        if (text.size() - i < 3 || hexDigit(text[i + 1]) < 0 || hexDigit(text[i + 2]) < 0)
+            return std::nullopt;
+        bytes += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+        i += 2;
+    }
+    return bytes;
+}
+
+// "YYYY-MM-DDThh:mm:ss" in local time; anything after the seconds (a fraction) is ignored.
+std::optional<Date> localTime(std::string_view text) {
+    static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() < kShape.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i])
+            return std::nullopt;
+    }
+    const auto number = [&text](std::size_t from, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = from; i < from + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    std::tm local{};
+    local.tm_year = number(0, 4) - 1900;
+    local.tm_mon = number(5, 2) - 1;
+    local.tm_mday = number(8, 2);
+    local.tm_hour = number(11, 2);
+    local.tm_min = number(14, 2);
+    local.tm_sec = number(17, 2);
+    local.tm_isdst = -1;
+    if (local.tm_mon > 11 || local.tm_mday < 1 || local.tm_mday > 31 || local.tm_hour > 23 || local.tm_min > 59 ||
+        local.tm_sec > 60)
+        return std::nullopt;
+    const std::time_t seconds = std::mktime(&local);
+    if (seconds == static_cast<std::time_t>(-1))
+        return std::nullopt;
+    return std::chrono::system_clock::from_time_t(seconds);
+}
+
+// The record of `name` in the open Trash; absent when it has none that can be read.
+std::optional<TrashRecord> readRecord(const DeletionTrash& trash, const std::string& name) {
+    if (!trash.info.valid())
+        return std::nullopt;
+    const std::string recordName = name + std::string(kInfoSuffix);
+    // Never through a link, never blocking on a FIFO put there.
+    const Fd file(::openat(trash.info.get(), recordName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!file.valid() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestRecord)
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t now = ::read(file.get(), text.data() + got, text.size() - got);
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now <= 0)
+            break;
+        got += static_cast<std::size_t>(now);
+    }
+    text.resize(got);
+    return parseTrashInfo(text, Path(trash.relativeTo));
+}
+
+// Why the item is refused, where its rename back failed.
+PutBackRefusal refusalOfRename(int error) {
+    switch (error) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return PutBackRefusal::Occupied;
+    case EXDEV:
+        return PutBackRefusal::OtherFileSystem;
+    default:
+        return PutBackRefusal::Other;
+    }
+}
+
+// The folders a put back made, so that a move that fails after all leaves none of them behind.
+class MadeFolders final {
+public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    ~MadeFolders() {
+        // Deepest first; only an empty folder goes, and never through a link (it is a name in an open folder).
+        for (auto made = m_made.rbegin(); made != m_made.rend(); ++made)
+            ::unlinkat(made->first.get(), made->second.c_str(), AT_REMOVEDIR);
+    }
+    // Remembers `name` made in `parent`; false when the folder cannot be held open.
+    bool add(int parent, const std::string& name) {
+        const int copy = ::fcntl(parent, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0)
+            return false;
+        m_made.emplace_back(Fd(copy), name);
+        return true;
+    }
+    void keep() { m_made.clear(); }
+
+private:
+    std::vector<std::pair<Fd, std::string>> m_made;
+};
+
+// The folder an item is put back into: `target`'s parent, opened from a folder whose links are the
+// user's or the system's (the home, the top of the Trash's file system, the data folder), then one
+// name at a time without following links, making the missing folders. Nothing is made on a mount
+// other than the item's: the rename could not land there. `lastName` is the item's own name.
+Fd openOriginalParent(const std::string& target, const DeletionTrash& trash, const Identity& item, MadeFolders& made,
+                      std::string& lastName, PutBackRefusal& refusal) {
+    refusal = PutBackRefusal::Other;
+    std::string start = "/";
+    std::vector<std::string> starts{trash.relativeTo, home().native()};
+    if (auto resolvedHome = realPath(home().native()))
+        starts.push_back(std::move(*resolvedHome));
+    for (const std::string& candidate : starts) {
+        if (!candidate.empty() && candidate.front() == '/' && candidate.size() > start.size() &&
+            isWithin(target, candidate))
+            start = candidate;
+    }
+    std::vector<std::string> names;
+    for (std::size_t from = start == "/" ? 1 : start.size() + 1; from < target.size();) {
+        std::size_t slash = target.find('/', from);
+        if (slash == std::string::npos)
+            slash = target.size();
+        if (slash > from)
+            names.push_back(target.substr(from, slash - from));
+        from = slash + 1;
+    }
+    if (names.empty())
+        return Fd(); // the start folder itself: nothing to put back into
+    lastName = names.back();
+    names.pop_back();
+
+    Fd current = openDirectoryAt(AT_FDCWD, start.c_str(), true);
+    const auto onItemMount = [&item](int folder) {
+        const std::optional<Identity> identity = identify(folder, "");
+        return identity && identity->mount == item.mount;
+    };
+    for (const std::string& name : names) {
+        if (!current.valid())
+            return Fd();
+        Fd next = openDirectoryAt(current.get(), name.c_str(), false);
+        if (!next.valid()) {
+            // A link, a file or no rights: never made again, never followed.
+            if (errno != ENOENT)
+                return Fd();
+            if (!onItemMount(current.get())) {
+                refusal = PutBackRefusal::OtherFileSystem;
+                return Fd();
+            }
+            if (::mkdirat(current.get(), name.c_str(), 0777) != 0 || !made.add(current.get(), name))
+                return Fd();
+            // Opened without following: a link swapped in since the mkdir stops here.
+            next = openDirectoryAt(current.get(), name.c_str(), false);
+        }
+        current = std::move(next);
+    }
+    if (!current.valid())
+        return Fd();
+    if (!onItemMount(current.get())) {
+        refusal = PutBackRefusal::OtherFileSystem;
+        return Fd();
+    }
+    refusal = PutBackRefusal::None;
+    return current;
 }
 
 } // namespace
@@ -762,7 +967,7 @@ Path homeTrashFiles() {
     return homeTrash() / "files";
 }
 
-bool moveToTrash(const Path& path, Refusal* why) {
+bool moveToTrash(const Path& path, Refusal* why, Path* trashedAs) {
     Refusal ignored = Refusal::None;
     Refusal& refusal = why != nullptr ? *why : ignored;
     refusal = Refusal::Other;
@@ -813,8 +1018,11 @@ bool moveToTrash(const Path& path, Refusal* why) {
     }
     if (!trash)
         return false;
-    if (!moveInto(*trash, folder.get(), location->name, recorded))
+    std::string movedAs;
+    if (!moveInto(*trash, folder.get(), location->name, recorded, movedAs))
         return false;
+    if (trashedAs != nullptr)
+        *trashedAs = Path(joined(trash->filesPath, movedAs));
     refusal = Refusal::None;
     return true;
 }
@@ -862,6 +1070,153 @@ bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, 
         refusal = Refusal::None;
     }
     return removed;
+}
+
+std::optional<TrashRecord> parseTrashInfo(std::string_view text, const Path& relativeTo) {
+    std::optional<std::string> path;
+    std::optional<std::string> date;
+    bool inGroup = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.starts_with('[')) {
+            inGroup = line == "[Trash Info]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inGroup || equals == std::string_view::npos)
+            continue;
+        std::string_view key = line.substr(0, equals);
+        while (key.ends_with(' '))
+            key.remove_suffix(1);
+        std::string_view value = line.substr(equals + 1);
+        while (value.starts_with(' '))
+            value.remove_prefix(1);
+        // The first of a repeated key counts, as in desktop entries.
+        if (key == "Path" && !path)
+            path = std::string(value);
+        else if (key == "DeletionDate" && !date)
+            date = std::string(value);
+    }
+    if (!path)
+        return std::nullopt;
+    const std::optional<std::string> bytes = percentDecoded(*path);
+    if (!bytes || bytes->empty() || bytes->find('\0') != std::string::npos)
+        return std::nullopt;
+    std::string original;
+    if (bytes->front() != '/') {
+        original = relativeTo.native();
+        if (original.empty() || original.front() != '/')
+            return std::nullopt;
+        while (original.size() > 1 && original.back() == '/')
+            original.pop_back();
+    }
+    bool named = false;
+    for (std::size_t from = 0; from <= bytes->size();) {
+        std::size_t slash = bytes->find('/', from);
+        if (slash == std::string::npos)
+            slash = bytes->size();
+        const std::string_view name = std::string_view(*bytes).substr(from, slash - from);
+        from = slash + 1;
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..")
+            return std::nullopt; // never a way out of the folder the path names
+        if (original.empty() || original.back() != '/')
+            original += '/';
+        original += name;
+        named = true;
+    }
+    if (!named)
+        return std::nullopt;
+    return TrashRecord{Path(original), date ? localTime(*date) : std::nullopt};
+}
+
+std::vector<std::optional<TrashRecord>> trashRecords(const std::vector<Path>& trashedItems) {
+    std::vector<std::optional<TrashRecord>> records;
+    records.reserve(trashedItems.size());
+    // Items of one Trash come together: its folders are opened once for all of them.
+    std::string openFolder;
+    std::optional<DeletionTrash> trash;
+    for (const Path& item : trashedItems) {
+        const auto location = split(item);
+        if (!location) {
+            records.emplace_back();
+            continue;
+        }
+        if (!trash || location->folder != openFolder) {
+            openFolder = location->folder;
+            trash = openDeletionTrash(openFolder);
+        }
+        records.push_back(trash ? readRecord(*trash, location->name) : std::nullopt);
+    }
+    return records;
+}
+
+bool putBack(const Path& trashedItem, const std::optional<EntryIdentity>& expected, Path* restoredTo,
+             PutBackRefusal* why) {
+    PutBackRefusal ignored = PutBackRefusal::None;
+    PutBackRefusal& refusal = why != nullptr ? *why : ignored;
+    refusal = PutBackRefusal::Other;
+    const auto location = split(trashedItem);
+    if (!location)
+        return false;
+    const auto trash = openDeletionTrash(location->folder);
+    if (!trash)
+        return false;
+    const std::optional<Identity> item = identify(trash->files.get(), location->name.c_str());
+    if (!item)
+        return false;
+    if (expected && (expected->id.device != item->dev || expected->id.inode != item->ino ||
+                     expected->kind != Native::kindOfMode(item->mode))) {
+        refusal = PutBackRefusal::Changed;
+        return false;
+    }
+    if (!onMount(*item, trash->mount))
+        return false; // a mount point: it cannot move
+    const std::optional<TrashRecord> record = readRecord(*trash, location->name);
+    if (!record) {
+        refusal = PutBackRefusal::NoRecord;
+        return false;
+    }
+    const std::string& target = record->originalPath.native();
+    // Never into a Trash: a record that names one would hide the item where no list shows it.
+    if (const auto home = resolvedHomeTrash(false); home && isWithin(target, *home))
+        return false;
+    // Nor into a Trash at the top of a file system (checked for the home Trash's data folder too,
+    // where such a name means nothing but costs nothing).
+    if (!trash->relativeTo.empty() && isWithin(target, trash->relativeTo) && target.size() > trash->relativeTo.size()) {
+        std::string_view below = std::string_view(target).substr(trash->relativeTo.size());
+        while (below.starts_with('/'))
+            below.remove_prefix(1);
+        if (isTopTrashName(below.substr(0, below.find('/'))))
+            return false;
+    }
+
+    MadeFolders made;
+    std::string name;
+    const Fd parent = openOriginalParent(target, *trash, *item, made, name, refusal);
+    if (!parent.valid())
+        return false;
+    refusal = PutBackRefusal::Other;
+    // Never replaces: whatever took the place meanwhile stays, and so does the item.
+    if (::renameat2(trash->files.get(), location->name.c_str(), parent.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without RENAME_NOREPLACE gives EINVAL: a check and a plain rename could
+        // replace what arrives between them, so the item stays.
+        refusal = refusalOfRename(errno);
+        return false;
+    }
+    made.keep();
+    // The record goes with the item; unlinkat never follows a link.
+    const std::string recordName = location->name + std::string(kInfoSuffix);
+    ::unlinkat(trash->info.get(), recordName.c_str(), 0);
+    if (restoredTo != nullptr)
+        *restoredTo = record->originalPath;
+    refusal = PutBackRefusal::None;
+    return true;
 }
 
 } // namespace FileSystem

@@ -1,0 +1,180 @@
+#include "ActionBar.h"
+#include "CategoryView.h"
+#include "CleanupStore.h"
+#include "FileList.h"
+#include "FileListModel.h"
+#include "Format.h"
+#include "HomeFixture.h"
+#include "OutcomeBanner.h"
+#include "Sandbox.h"
+#include "TrashInfo.h"
+#include "UiTest.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+using Category = CleanCategory;
+namespace fs = std::filesystem;
+
+// Put Back on the category screens, against the real store, remover and Trash.
+class TestPutBackView final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { UiTest::useIconTheme(); }
+    void init();
+    void cleanup();
+
+    void trashRowsSayWhereFrom();
+    void putBackFollowsTicksAndWaits();
+    void bannerPutsBackWhatItMoved();
+
+private:
+    std::unique_ptr<CategoryView> show(Category category);
+    // The second line of each item row, by the item's location.
+    std::map<Path, QString> details(CategoryView& view) const;
+
+    std::unique_ptr<Sandbox> m_sandbox;
+    std::unique_ptr<HomeFixture> m_home;
+    std::unique_ptr<CleanupStore> m_store;
+};
+
+void TestPutBackView::init() {
+    m_sandbox = std::make_unique<Sandbox>();
+    QVERIFY(m_sandbox->isValid());
+    m_home = std::make_unique<HomeFixture>(*m_sandbox);
+    m_store = std::make_unique<CleanupStore>();
+}
+
+void TestPutBackView::cleanup() {
+    m_store.reset();
+    QVERIFY(settle());
+    m_home.reset();
+    m_sandbox.reset();
+}
+
+std::unique_ptr<CategoryView> TestPutBackView::show(Category category) {
+    auto view = std::make_unique<CategoryView>(*m_store, category);
+    view->resize(860, 600);
+    view->show();
+    return view;
+}
+
+std::map<Path, QString> TestPutBackView::details(CategoryView& view) const {
+    std::map<Path, QString> lines;
+    FileListModel* model = view.fileList()->fileModel();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex heading = model->index(group, 0);
+        for (int row = 0; row < model->rowCount(heading); ++row) {
+            const QModelIndex index = model->index(row, 0, heading);
+            lines[model->file(index)->url] = index.data(FileListModel::DetailRole).toString();
+        }
+    }
+    return lines;
+}
+
+void TestPutBackView::trashRowsSayWhereFrom() {
+    const Path original = Sandbox::makeText(m_home->home() / "Documents" / "report.txt", "report");
+    Path trashed;
+    QVERIFY(FileSystem::moveToTrash(original, nullptr, &trashed));
+    const Path bare = m_home->trashFile("no-record.bin", 4096);
+    auto view = show(Category::trash);
+    QVERIFY(settle());
+
+    const auto record = FileSystem::trashRecords({trashed}).front();
+    QVERIFY(record && record->deletedAt);
+    const std::map<Path, QString> lines = details(*view);
+    QCOMPARE(lines.size(), std::size_t(2));
+    QCOMPARE(lines.at(trashed),
+             QStringLiteral("From ~/Documents/report.txt · deleted ") + Format::mediumDate(*record->deletedAt));
+    // Without a record it shows as before: its folder in the Trash.
+    QCOMPARE(lines.at(bare), FileListModel::abbreviatedParent(bare));
+}
+
+void TestPutBackView::putBackFollowsTicksAndWaits() {
+    const Path first = Sandbox::makeText(m_home->home() / "docs" / "first.txt", "first");
+    const Path second = Sandbox::makeText(m_home->home() / "docs" / "second.txt", "second");
+    QVERIFY(FileSystem::moveToTrash(first));
+    QVERIFY(FileSystem::moveToTrash(second));
+    auto view = show(Category::trash);
+    QVERIFY(settle());
+    ActionBar* bar = view->actionBar();
+    QPushButton* putBack = bar->secondActionButton();
+    QVERIFY(putBack != nullptr);
+    QCOMPARE(putBack->text(), QStringLiteral("Put Back"));
+    // Everything starts ticked; with nothing ticked there is nothing to put back.
+    QVERIFY(putBack->isEnabled());
+    m_store->setChecked(Category::trash, {});
+    QVERIFY(!putBack->isEnabled());
+
+    const std::vector<FoundFile> listed = m_store->record(Category::trash).items;
+    QCOMPARE(listed.size(), std::size_t(2));
+    const auto firstListed = std::find_if(listed.begin(), listed.end(),
+                                          [](const FoundFile& item) { return item.url.filename() == "first.txt"; });
+    QVERIFY(firstListed != listed.end());
+    m_store->setChecked(Category::trash, {firstListed->url});
+    QVERIFY(putBack->isEnabled());
+
+    QSignalSpy changes(m_store.get(), &CleanupStore::puttingBackChanged);
+    QTest::mouseClick(putBack, Qt::LeftButton);
+    QCOMPARE(changes.count(), 1);
+    // Waiting for the result, both buttons wait; another press starts nothing.
+    QVERIFY(!putBack->isEnabled());
+    QVERIFY(!bar->actionButton()->isEnabled());
+    putBack->click();
+    QVERIFY(!m_store->putBack(Category::trash, {firstListed->url}));
+    QVERIFY(settle());
+    QCOMPARE(changes.count(), 2);
+
+    QVERIFY(fs::exists(first));
+    QVERIFY(!fs::exists(second));
+    QVERIFY(view->banner() != nullptr);
+    QCOMPARE(view->banner()->headlineLabel()->text(), QStringLiteral("Put back 1 item from the Trash"));
+    QVERIFY(view->banner()->putBackButton() == nullptr);
+    // The one left is listed, unticked: the button is off again.
+    QCOMPARE(m_store->record(Category::trash).items.size(), std::size_t(1));
+    QVERIFY(!putBack->isEnabled());
+}
+
+void TestPutBackView::bannerPutsBackWhatItMoved() {
+    const Path moved = m_home->log("moved.log", 40'000);
+    const Path kept = m_home->log("kept.log", 8'000);
+    const Path earlier = Sandbox::makeText(m_home->home() / "earlier.txt", "earlier");
+    QVERIFY(FileSystem::moveToTrash(earlier));
+    auto view = show(Category::logs);
+    QVERIFY(settle());
+    m_store->setChecked(Category::logs, {moved});
+    QTest::mouseClick(view->actionBar()->actionButton(), Qt::LeftButton);
+    QVERIFY(settle());
+    QVERIFY(!fs::exists(moved));
+    QVERIFY(view->banner() != nullptr);
+    QPushButton* putBack = view->banner()->putBackButton();
+    QVERIFY(putBack != nullptr);
+    QCOMPARE(putBack->text(), QStringLiteral("Put Back"));
+    // The same outcome in a banner that does not offer it (the applications screen) has no button.
+    QVERIFY(OutcomeBanner(*m_store->record(Category::logs).outcome).putBackButton() == nullptr);
+
+    QSignalSpy changes(m_store.get(), &CleanupStore::puttingBackChanged);
+    QTest::mouseClick(putBack, Qt::LeftButton);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(settle());
+    QCOMPARE(changes.count(), 2);
+
+    // Exactly what the removal moved came back; what was in the Trash before stays there.
+    QVERIFY(fs::exists(moved) && fs::exists(kept));
+    QVERIFY(!fs::exists(earlier));
+    QCOMPARE(FileSystem::trashContents().size(), std::size_t(1));
+    QVERIFY(view->banner() != nullptr);
+    QCOMPARE(view->banner()->headlineLabel()->text(), QStringLiteral("Put back 1 item from the Trash"));
+    QVERIFY(view->banner()->putBackButton() == nullptr);
+    // And it is listed again.
+    QCOMPARE(m_store->record(Category::logs).items.size(), std::size_t(2));
+}
+
+QTEST_MAIN(TestPutBackView)
+#include "test_putback_view.moc"
