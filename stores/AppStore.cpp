@@ -332,6 +332,33 @@ void AppStore::applyUninstall(const Path& app, const QString& name, const Uninst
         Q_EMIT movedToTrash();
 }
 
+bool AppStore::putBackLastUninstall() {
+    if (m_puttingBack || !m_outcome || !m_outcome->canPutBack())
+        return false;
+    std::vector<FoundFile> items;
+    for (const Path& trashed : m_outcome->trashed)
+        items.push_back(FoundFile{trashed, 0, QString(), std::nullopt});
+    m_puttingBack = true;
+    Pools::whenFinished(this,
+                        Pools::runStandard(Pools::guarded([items] { return Remover::putBack(items); },
+                                                          [items] {
+                                                              PutBackResult none;
+                                                              for (const FoundFile& item : items)
+                                                                  none.failed.push_back(item.url);
+                                                              return none;
+                                                          })),
+                        [this](const PutBackResult& result) {
+                            m_puttingBack = false;
+                            setOutcome(Outcome::fromPutBack(result));
+                            if (!result.restored.empty()) {
+                                // The Trash shrank, and a bundle or an AppImage may be back in its place.
+                                Q_EMIT movedToTrash();
+                                reload();
+                            }
+                        });
+    return true;
+}
+
 void AppStore::setApps(std::vector<AppInfo> apps) {
     m_apps = std::move(apps);
     Q_EMIT appsChanged();

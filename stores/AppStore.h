@@ -110,6 +110,10 @@ public:
     // started. Refused (false) while an uninstall of the same application runs, so a second press cannot race the first
     // over the same items; items that another running uninstall holds are left out. Nothing ticked: nothing happens.
     Q_INVOKABLE bool uninstall();
+    // Puts back what the last uninstall moved to the Trash (its outcome's `trashed`), never over
+    // anything, then lists the applications again. An application its manager removed is not among
+    // them: only its files come back. True when it started; refused while one runs.
+    Q_INVOKABLE bool putBackLastUninstall();
     // True from uninstall() until its outcome has been published. Not published itself: see
     // uninstallingChanged.
     bool isUninstalling(const Path& app) const;
@@ -130,7 +134,8 @@ Q_SIGNALS:
     void unusedOnlyChanged();
     // An uninstall started or ended; emitted after the outcome of one that ended.
     void uninstallingChanged();
-    // An uninstall moved items to the Trash: what shows the Trash's contents is out of date.
+    // An uninstall moved items to the Trash, or a put back took them out: what shows the Trash's
+    // contents is out of date.
     void movedToTrash();
 
 private:
@@ -164,6 +169,7 @@ private:
     bool m_unusedOnly = false;
     // The items each running uninstall holds, by the application it was started for.
     std::map<Path, LocationSet> m_uninstalls;
+    bool m_puttingBack = false;
     // Numbers the related-files scans: only the latest one started may publish its result.
     std::uint64_t m_relatedScans = 0;
 };

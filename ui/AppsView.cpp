@@ -523,7 +523,13 @@ void AppsView::updateBanner() {
     m_banner = nullptr;
     if (!outcome)
         return;
-    m_banner = new OutcomeBanner(*outcome, m_detail);
+    auto* banner = new OutcomeBanner(*outcome, m_detail, true);
+    connect(banner, &OutcomeBanner::putBackRequested, this, [this, banner] {
+        if (banner->putBackButton() != nullptr)
+            banner->putBackButton()->setEnabled(false);
+        m_store.putBackLastUninstall();
+    });
+    m_banner = banner;
     // Above the body: after the header and its divider.
     m_detailLayout->insertWidget(m_detailLayout->indexOf(m_bannerDivider), m_banner);
     m_banner->show();

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void uninstallKeepingBundle_data();
     void uninstallKeepingBundle();
     void uninstallWithNothingTicked();
+    void putBackBringsTheUninstalledBundleBack();
     void secondUninstallOfSameAppRefused();
     void quickSuccessionNeverSticks();
     void destroyedWhileWorking();
@@ -451,6 +452,36 @@ void TestAppStore::uninstallKeepingBundle() {
     QCOMPARE(store.outcome()->removedCount, 1);
     QVERIFY(store.outcome()->failed == std::vector<Path>{app});
     QVERIFY(!std::filesystem::exists(preferences));
+}
+
+// The banner's Put Back after an uninstall: the bundle and its files return where they were, the
+// list has the application again, and nothing else in the Trash moves.
+void TestAppStore::putBackBringsTheUninstalledBundleBack() {
+    const Path doomed = makeApp("Doomed.app", "com.example.doomed", 20'000);
+    AppStore store;
+    reloadAndMeasure(store);
+    QVERIFY(!store.putBackLastUninstall()); // nothing was uninstalled yet
+    selectAndScan(store, doomed);
+    const std::vector<FoundFile> related = store.related();
+    QVERIFY(store.uninstall());
+    QTRY_VERIFY_WITH_TIMEOUT(store.outcome().has_value(), kTimeout);
+    QVERIFY(settle());
+    QCOMPARE(store.outcome()->trashed.size(), related.size());
+    QVERIFY(!std::filesystem::exists(doomed));
+
+    QSignalSpy trashChanged(&store, &AppStore::movedToTrash);
+    QVERIFY(store.putBackLastUninstall());
+    QVERIFY(!store.putBackLastUninstall()); // one at a time
+    QTRY_VERIFY_WITH_TIMEOUT(store.outcome() && store.outcome()->putBack.has_value(), kTimeout);
+    QVERIFY(settle());
+    QCOMPARE(store.outcome()->removedCount, static_cast<int>(related.size()));
+    QVERIFY(store.outcome()->failed.empty());
+    for (const FoundFile& item : related)
+        QVERIFY2(std::filesystem::exists(item.url), item.url.c_str());
+    QCOMPARE(namesOf(store.apps()), QStringList{"Doomed"});
+    QCOMPARE(trashChanged.count(), 1);
+    // What was put back cannot be put back twice.
+    QVERIFY(!store.putBackLastUninstall());
 }
 
 void TestAppStore::uninstallWithNothingTicked() {
