@@ -19,35 +19,61 @@ namespace {
 const QHash<QString, QStringList>& table() {
     static const QHash<QString, QStringList> names{
         // sidebar and overview
-        {"gauge.with.needle", {"speedometer", "power-profile-performance-symbolic", "utilities-system-monitor"}},
-        {"square.grid.2x2", {"view-app-grid-symbolic", "view-grid-symbolic", "view-grid"}},
-        {"chevron.right", {"go-next-symbolic", "go-next"}},
-        {"chevron.down", {"go-down-symbolic", "go-down"}},
-        {"xmark.circle.fill", {"edit-clear-symbolic", "edit-clear"}},
-        {"lock.shield", {"security-high-symbolic", "security-high"}},
+        {QStringLiteral("gauge.with.needle"),
+         {QStringLiteral("speedometer"), QStringLiteral("power-profile-performance-symbolic"),
+          QStringLiteral("utilities-system-monitor")}},
+        {QStringLiteral("square.grid.2x2"),
+         {QStringLiteral("view-app-grid-symbolic"), QStringLiteral("view-grid-symbolic"), QStringLiteral("view-grid")}},
+        {QStringLiteral("chevron.right"), {QStringLiteral("go-next-symbolic"), QStringLiteral("go-next")}},
+        {QStringLiteral("chevron.down"), {QStringLiteral("go-down-symbolic"), QStringLiteral("go-down")}},
+        {QStringLiteral("xmark.circle.fill"), {QStringLiteral("edit-clear-symbolic"), QStringLiteral("edit-clear")}},
+        {QStringLiteral("lock.shield"), {QStringLiteral("security-high-symbolic"), QStringLiteral("security-high")}},
         // categories
-        {"internaldrive", {"drive-harddisk-symbolic", "drive-harddisk"}},
+        {QStringLiteral("internaldrive"),
+         {QStringLiteral("drive-harddisk-symbolic"), QStringLiteral("drive-harddisk")}},
         // A page with lines of text: Adwaita's plain text symbol is a blank page.
-        {"doc.text", {"x-office-document-symbolic", "text-x-generic-symbolic", "text-x-generic"}},
-        {"hammer", {"applications-engineering-symbolic", "applications-engineering", "system-run-symbolic"}},
-        {"puzzlepiece", {"application-x-addon-symbolic", "application-x-addon"}},
-        {"shippingbox", {"package-x-generic-symbolic", "package-x-generic"}},
-        {"arrow.down.circle", {"folder-download-symbolic", "folder-download"}},
+        {QStringLiteral("doc.text"),
+         {QStringLiteral("x-office-document-symbolic"), QStringLiteral("text-x-generic-symbolic"),
+          QStringLiteral("text-x-generic")}},
+        {QStringLiteral("hammer"),
+         {QStringLiteral("applications-engineering-symbolic"), QStringLiteral("applications-engineering"),
+          QStringLiteral("system-run-symbolic")}},
+        {QStringLiteral("puzzlepiece"),
+         {QStringLiteral("application-x-addon-symbolic"), QStringLiteral("application-x-addon")}},
+        {QStringLiteral("shippingbox"),
+         {QStringLiteral("package-x-generic-symbolic"), QStringLiteral("package-x-generic")}},
+        {QStringLiteral("arrow.down.circle"),
+         {QStringLiteral("folder-download-symbolic"), QStringLiteral("folder-download")}},
         // Bars from the longest down: the largest files first. (The zip symbol draws a removable disk.)
-        {"doc.zipper", {"view-sort-descending-symbolic", "view-sort-descending", "application-x-archive"}},
-        {"iphone", {"phone-apple-iphone-symbolic", "phone-symbolic", "phone"}},
-        {"trash", {"user-trash-symbolic", "user-trash"}},
+        {QStringLiteral("doc.zipper"),
+         {QStringLiteral("view-sort-descending-symbolic"), QStringLiteral("view-sort-descending"),
+          QStringLiteral("application-x-archive")}},
+        {QStringLiteral("iphone"),
+         {QStringLiteral("phone-apple-iphone-symbolic"), QStringLiteral("phone-symbolic"), QStringLiteral("phone")}},
+        {QStringLiteral("trash"), {QStringLiteral("user-trash-symbolic"), QStringLiteral("user-trash")}},
         // status messages, banners, toolbar
-        {"lock", {"changes-prevent-symbolic", "system-lock-screen-symbolic", "changes-prevent"}},
-        {"lock.fill", {"changes-prevent-symbolic", "system-lock-screen-symbolic", "changes-prevent"}},
-        {"checkmark.circle", {"emblem-ok-symbolic", "object-select-symbolic", "emblem-default"}},
-        {"checkmark.circle.fill", {"emblem-ok-symbolic", "object-select-symbolic", "emblem-default"}},
-        {"exclamationmark.triangle.fill", {"dialog-warning-symbolic", "dialog-warning"}},
-        {"arrow.clockwise", {"view-refresh-symbolic", "view-refresh"}},
+        {QStringLiteral("lock"),
+         {QStringLiteral("changes-prevent-symbolic"), QStringLiteral("system-lock-screen-symbolic"),
+          QStringLiteral("changes-prevent")}},
+        {QStringLiteral("lock.fill"),
+         {QStringLiteral("changes-prevent-symbolic"), QStringLiteral("system-lock-screen-symbolic"),
+          QStringLiteral("changes-prevent")}},
+        {QStringLiteral("checkmark.circle"),
+         {QStringLiteral("emblem-ok-symbolic"), QStringLiteral("object-select-symbolic"),
+          QStringLiteral("emblem-default")}},
+        {QStringLiteral("checkmark.circle.fill"),
+         {QStringLiteral("emblem-ok-symbolic"), QStringLiteral("object-select-symbolic"),
+          QStringLiteral("emblem-default")}},
+        {QStringLiteral("exclamationmark.triangle.fill"),
+         {QStringLiteral("dialog-warning-symbolic"), QStringLiteral("dialog-warning")}},
+        {QStringLiteral("arrow.clockwise"), {QStringLiteral("view-refresh-symbolic"), QStringLiteral("view-refresh")}},
         // apps screen
-        {"magnifyingglass", {"edit-find-symbolic", "edit-find"}},
-        {"square.and.arrow.down", {"document-save-symbolic", "folder-download-symbolic", "document-save"}},
-        {"clock.badge.questionmark", {"alarm-symbolic", "task-due-symbolic", "appointment-soon"}},
+        {QStringLiteral("magnifyingglass"), {QStringLiteral("edit-find-symbolic"), QStringLiteral("edit-find")}},
+        {QStringLiteral("square.and.arrow.down"),
+         {QStringLiteral("document-save-symbolic"), QStringLiteral("folder-download-symbolic"),
+          QStringLiteral("document-save")}},
+        {QStringLiteral("clock.badge.questionmark"),
+         {QStringLiteral("alarm-symbolic"), QStringLiteral("task-due-symbolic"), QStringLiteral("appointment-soon")}},
     };
     return names;
 }
@@ -143,8 +169,9 @@ QPixmap pixmap(const QString& symbol, int size, const QColor& tint, qreal device
 
 QColor named(const char* name) {
     // The system colours of the first platform, which read well on light and dark palettes.
-    static const QHash<QString, QColor> colours{
-        {"green", QColor(52, 199, 89)}, {"orange", QColor(255, 149, 0)}, {"red", QColor(255, 59, 48)}};
+    static const QHash<QString, QColor> colours{{QStringLiteral("green"), QColor(52, 199, 89)},
+                                                {QStringLiteral("orange"), QColor(255, 149, 0)},
+                                                {QStringLiteral("red"), QColor(255, 59, 48)}};
     return colours.value(QString::fromLatin1(name));
 }
 

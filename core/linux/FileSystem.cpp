@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -302,13 +303,17 @@ Opened failed() {
     return Opened{kNoFolder, outOfDescriptors(errno)};
 }
 
+// The fixed head of each record getdents64 writes. The entry's name follows at the offset of
+// d_name in glibc's dirent64, which has the kernel's layout; standard C++ has no flexible array
+// member to name it by.
 struct LinuxDirent64 {
     ino64_t d_ino;
     off64_t d_off;
     unsigned short d_reclen;
     unsigned char d_type;
-    char d_name[];
 };
+constexpr std::size_t kDirentNameOffset = offsetof(struct dirent64, d_name);
+static_assert(kDirentNameOffset == offsetof(LinuxDirent64, d_type) + 1, "getdents64 record layout");
 
 EntryType typeOf(unsigned char type) {
     switch (type) {
@@ -419,9 +424,10 @@ bool EntryReader::read(Folder folder, const std::function<void(EntryType, const 
             return false;
         }
         for (long offset = 0; offset < count;) {
-            const auto* dirent = reinterpret_cast<const LinuxDirent64*>(m_buffer.data() + offset);
+            const char* record = m_buffer.data() + offset;
+            const auto* dirent = reinterpret_cast<const LinuxDirent64*>(record);
             offset += dirent->d_reclen;
-            const char* name = dirent->d_name;
+            const char* name = record + kDirentNameOffset;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
             visit(typeOf(dirent->d_type), name);
