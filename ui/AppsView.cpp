@@ -6,7 +6,6 @@
 #include "AppListModel.h"
 #include "AppRow.h"
 #include "AppStore.h"
-#include "BusyIndicator.h"
 #include "FileList.h"
 #include "Look.h"
 #include "Navigation.h"
@@ -35,24 +34,6 @@
 #include <QWidgetAction>
 
 namespace {
-
-// A centred indeterminate indicator above a label, filling its space.
-QWidget* makeProgress(const QString& text, QLabel** label, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->setSpacing(10);
-    column->addStretch(1);
-    column->addWidget(new BusyIndicator(BusyIndicator::Size::regular, page), 0, Qt::AlignHCenter);
-    auto* caption = Look::label(text, Look::TextStyle::body, QFont::Normal, page);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setWordWrap(true);
-    Look::makeSecondary(caption);
-    column->addWidget(caption, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    if (label)
-        *label = caption;
-    return page;
-}
 
 // A page holding one replaceable child, for messages whose texts are fixed at construction.
 QWidget* makeHolder(QWidget* parent) {
@@ -269,7 +250,7 @@ QWidget* AppsView::buildListColumn() {
     m_listStack->setMinimumWidth(260);
     m_listStack->setMaximumWidth(380);
 
-    m_listProgress = makeProgress(QStringLiteral("Finding applications…"), nullptr, m_listStack);
+    m_listProgress = new ProgressPage(QStringLiteral("Finding applications…"), m_listStack);
     m_listStack->addWidget(m_listProgress);
 
     m_list = new QListView(m_listStack);
@@ -316,7 +297,7 @@ QWidget* AppsView::buildDetail() {
 
     m_lockedHolder = makeHolder(m_bodyStack);
     m_bodyStack->addWidget(m_lockedHolder);
-    m_scanningPage = makeProgress(QString(), &m_scanningLabel, m_bodyStack);
+    m_scanningPage = new ProgressPage(QString(), m_bodyStack);
     m_bodyStack->addWidget(m_scanningPage);
 
     m_filesPage = new QWidget(m_bodyStack);
@@ -494,7 +475,8 @@ void AppsView::updateDetail() {
                                   m_lockedHolder));
         m_bodyStack->setCurrentWidget(m_lockedHolder);
     } else if (m_store.scanning()) {
-        m_scanningLabel->setText(QStringLiteral("Looking for files that belong to ") + app->name + QStringLiteral("…"));
+        m_scanningPage->setCaption(QStringLiteral("Looking for files that belong to ") + app->name +
+                                   QStringLiteral("…"));
         m_bodyStack->setCurrentWidget(m_scanningPage);
     } else {
         updateRunningNotice(app);

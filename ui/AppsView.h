@@ -3,6 +3,7 @@
 #include "AppSources.h"
 #include "Models.h"
 #include "Outcome.h"
+#include "ProgressPage.h"
 
 #include <QWidget>
 
@@ -67,7 +68,7 @@ public:
     // The banner of the store's outcome; nullptr while there is none.
     QWidget* outcomeBanner() const { return m_banner; }
     StatusMessage* lockedMessage() const { return m_locked; }
-    QLabel* scanningLabel() const { return m_scanningLabel; }
+    QLabel* scanningLabel() const { return m_scanningPage->caption(); }
     FileList* fileList() const { return m_files; }
     ActionBar* actionBar() const { return m_actionBar; }
     QWidget* runningNotice() const { return m_runningNotice; }
@@ -107,7 +108,7 @@ private:
 
     QSplitter* m_splitter = nullptr;
     QStackedWidget* m_listStack = nullptr;
-    QWidget* m_listProgress = nullptr;
+    ProgressPage* m_listProgress = nullptr;
     QListView* m_list = nullptr;
     StatusMessage* m_noMatch = nullptr;
     QWidget* m_noMatchHolder = nullptr;
@@ -121,8 +122,7 @@ private:
     QStackedWidget* m_bodyStack = nullptr;
     QWidget* m_lockedHolder = nullptr;
     StatusMessage* m_locked = nullptr;
-    QWidget* m_scanningPage = nullptr;
-    QLabel* m_scanningLabel = nullptr;
+    ProgressPage* m_scanningPage = nullptr;
     QWidget* m_filesPage = nullptr;
     FileList* m_files = nullptr;
     QWidget* m_runningNotice = nullptr;

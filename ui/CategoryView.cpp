@@ -1,7 +1,6 @@
 #include "CategoryView.h"
 
 #include "ActionBar.h"
-#include "BusyIndicator.h"
 #include "CleanupScanner.h"
 #include "FileList.h"
 #include "Format.h"
@@ -41,7 +40,8 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     , m_column(new QVBoxLayout(this))
     , m_blurb(new QLabel(this))
     , m_pages(new QStackedWidget(this))
-    , m_progressLabel(new QLabel(m_pages))
+    , m_progress(
+          new ProgressPage(QStringLiteral("Scanning ") + category.title().toLower() + QStringLiteral("…"), m_pages))
     , m_locked(new StatusMessage(
           QStringLiteral("lock"), QStringLiteral("The Trash is not readable"),
           PlatformWords::say(QStringLiteral("macOS only lets apps with Full Disk Access look inside the Trash. "
@@ -71,15 +71,7 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     m_column->addWidget(m_pages, 1);
 
     // The pages, in the order of Content.
-    auto* progress = new QWidget(m_pages);
-    auto* progressColumn = new QVBoxLayout(progress);
-    progressColumn->addStretch(1);
-    progressColumn->addWidget(new BusyIndicator(BusyIndicator::Size::regular, progress), 0, Qt::AlignHCenter);
-    m_progressLabel->setText(QStringLiteral("Scanning ") + category.title().toLower() + QStringLiteral("…"));
-    Look::makeSecondary(m_progressLabel);
-    progressColumn->addWidget(m_progressLabel, 0, Qt::AlignHCenter);
-    progressColumn->addStretch(1);
-    m_pages->addWidget(progress);
+    m_pages->addWidget(m_progress);
 
     auto* open = new QPushButton(PlatformWords::say(QStringLiteral("Open Privacy Settings")), m_locked);
     connect(open, &QPushButton::clicked, this, &FullDiskAccessNotice::openSettings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CleanupStore.h"
+#include "ProgressPage.h"
 
 #include <QWidget>
 
@@ -33,7 +34,7 @@ public:
     Content content() const;
     QAction* scanAgainAction() const { return m_scanAgain; }
     QLabel* blurbLabel() const { return m_blurb; }
-    QLabel* progressLabel() const { return m_progressLabel; }
+    QLabel* progressLabel() const { return m_progress->caption(); }
     FileList* fileList() const { return m_list; }
     ActionBar* actionBar() const { return m_bar; }
     // nullptr while the category has no outcome.
@@ -69,7 +70,7 @@ private:
     OutcomeBanner* m_banner = nullptr;
     std::optional<Outcome> m_shownOutcome;
     QStackedWidget* m_pages;
-    QLabel* m_progressLabel;
+    ProgressPage* m_progress;
     StatusMessage* m_locked;
     FileList* m_list;
     ActionBar* m_bar;
