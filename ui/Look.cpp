@@ -5,8 +5,12 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include <QEvent>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace Look {
 
@@ -55,6 +59,67 @@ QFont font(TextStyle style, const QFont& base, QFont::Weight weight) {
 }
 
 namespace {
+
+// A label that remembers the heights it worked out. A layout asks a word-wrapped label for its height
+// at the same few widths hundreds of times while a window first settles, and each answer lays the
+// text out afresh; the answers only change with the text, the font or the style.
+class MeasuredLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override {
+        forgetIfTextChanged();
+        for (const auto& [knownWidth, height] : m_heights) {
+            if (knownWidth == width)
+                return height;
+        }
+        const int height = QLabel::heightForWidth(width);
+        m_heights[m_next] = {width, height};
+        m_next = (m_next + 1) % m_heights.size();
+        return height;
+    }
+    QSize minimumSizeHint() const override {
+        forgetIfTextChanged();
+        if (!m_minimum.isValid())
+            m_minimum = QLabel::minimumSizeHint();
+        return m_minimum;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ContentsRectChange:
+        case QEvent::LayoutDirectionChange:
+            forget();
+            break;
+        default:
+            break;
+        }
+        return QLabel::event(event);
+    }
+
+private:
+    void forgetIfTextChanged() const {
+        if (text() != m_measuredText || wordWrap() != m_measuredWrap) {
+            forget();
+            m_measuredText = text();
+            m_measuredWrap = wordWrap();
+        }
+    }
+    void forget() const {
+        m_heights.fill({-1, 0});
+        m_minimum = QSize();
+    }
+
+    mutable std::array<std::pair<int, int>, 4> m_heights{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
+    mutable std::size_t m_next = 0;
+    mutable QSize m_minimum;
+    mutable QString m_measuredText;
+    mutable bool m_measuredWrap = false;
+};
+
 void recolour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -72,7 +137,7 @@ void makeTertiary(QWidget* widget) {
 }
 
 QLabel* label(const QString& text, TextStyle style, QFont::Weight weight, QWidget* parent) {
-    auto* result = new QLabel(text, parent);
+    auto* result = new MeasuredLabel(text, parent);
     result->setFont(font(style, result->font(), weight));
     result->setTextFormat(Qt::PlainText);
     return result;

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void outcomeBanner_data();
     void outcomeBanner();
     void statusMessage();
+    void labelHeightFollowsChanges_data();
+    void labelHeightFollowsChanges();
     void statusMessageIsWhole_data();
     void statusMessageIsWhole();
     void symbolsResolve();
@@ -500,6 +502,47 @@ void TestComponents::statusMessageIsWhole() {
     // Centred in the window.
     const int left = label->mapTo(&status, QPoint(0, 0)).x();
     QVERIFY(std::abs(left + label->width() / 2 - windowWidth / 2) <= 2);
+}
+
+void TestComponents::labelHeightFollowsChanges_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("longer text") << QStringLiteral("text");
+    QTest::newRow("larger font") << QStringLiteral("font");
+    QTest::newRow("wider margins") << QStringLiteral("margins");
+    QTest::newRow("wrapping off") << QStringLiteral("wrap");
+}
+
+// The style's labels remember the heights they worked out: after any change that alters the wrapped
+// lines, their answer is the one a fresh label gives, never the remembered one.
+void TestComponents::labelHeightFollowsChanges() {
+    QFETCH(QString, change);
+    const QString shortText = QStringLiteral("Files that apps keep to work faster.");
+    const auto configure = [&](QLabel* label, bool changed) {
+        label->setWordWrap(!(changed && change == QLatin1String("wrap")));
+        label->setText(changed && change == QLatin1String("text") ? shortText.repeated(6) : shortText);
+        if (changed && change == QLatin1String("font")) {
+            QFont larger = label->font();
+            larger.setPointSizeF(larger.pointSizeF() * 2);
+            label->setFont(larger);
+        }
+        if (changed && change == QLatin1String("margins"))
+            label->setContentsMargins(40, 10, 40, 10);
+    };
+    std::unique_ptr<QLabel> styled(Look::label(QString()));
+    configure(styled.get(), false);
+    const QList<int> widths{120, 200, 320};
+    for (int width : widths)
+        QCOMPARE(styled->heightForWidth(width), styled->heightForWidth(width)); // fills what it remembers
+    const int before = styled->heightForWidth(120);
+    const QFont base = styled->font();
+    configure(styled.get(), true);
+    QLabel fresh;
+    fresh.setFont(base);
+    configure(&fresh, true);
+    for (int width : widths)
+        QCOMPARE(styled->heightForWidth(width), fresh.heightForWidth(width));
+    QCOMPARE(styled->minimumSizeHint(), fresh.minimumSizeHint());
+    QVERIFY(styled->heightForWidth(120) != before);
 }
 
 void TestComponents::statusMessage() {
