@@ -14,13 +14,14 @@ PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev libfl
             desktop-file-utils appstream groff-base lintian dpkg-dev file libappimage-dev squashfs-tools \
             packagekit polkitd
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-# The formatting check of the CI gate.
+# The formatting check of the CI gate, and the static checks of `make tidy`.
 LINT_PACKAGES := clang-format
+TIDY_PACKAGES := clang-tidy
 # Extra CMake settings for a fresh build tree (the CI gate turns warnings into errors).
 CMAKE_FLAGS ?=
 BENCH_PACKAGES := ncdu gdu
 
-.PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format format-check sanitize tsan fuzz clean
+.PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format format-check sanitize tsan fuzz tidy clean
 
 deps:
 	@missing=""; \
@@ -100,6 +101,13 @@ format:
 format-check:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(LINT_PACKAGES)"
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+
+# The checks of .clang-tidy over every source of the four layers and the tools, any finding an error.
+# Needs the build tree's compile commands and generated headers, so it builds first.
+tidy: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(TIDY_PACKAGES)"
+	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) -warnings-as-errors='*' \
+	    $$(git ls-files 'core/*.cpp' 'stores/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'tools/*.cpp' | sed 's|^|$(CURDIR)/|')
 
 clean:
 	rm -rf $(BUILD)

@@ -53,7 +53,7 @@ QVariantMap toMap(plist_t dict, int depth) {
             break;
         QVariant converted = toVariant(value, depth + 1);
         if (converted.isValid())
-            map.insert(QString::fromUtf8(key), std::move(converted));
+            map.insert(QString::fromUtf8(key), converted);
         std::free(key);
     }
     std::free(iter);

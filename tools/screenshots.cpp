@@ -136,9 +136,9 @@ Path makeApps(const Sandbox& sandbox) {
     Path selected;
     for (const App& app : apps) {
         const std::string name = app.package;
-        const std::string entry =
-            packages.writeEntry(name + ".desktop", "[Desktop Entry]\nType=Application\nName=" + std::string(app.name) +
-                                                       "\nExec=" + name + " %U\nIcon=" + name + "\n");
+        std::string text = "[Desktop Entry]\nType=Application\nName=";
+        text.append(app.name).append("\nExec=").append(name).append(" %U\nIcon=").append(name).append("\n");
+        const std::string entry = packages.writeEntry(name + ".desktop", text);
         const std::string icon = "/usr/share/icons/hicolor/128x128/apps/" + name + ".png";
         packages.write(icon, pngOf(iconImage(app.colour, QLatin1Char(app.name[0]))).toStdString());
         packages.addPackage({.name = name, .version = app.version, .installedSize = app.kib}, {entry, icon});

@@ -58,7 +58,7 @@ bool DropTarget::handleDrop(const QMimeData* mime) {
     if (urls.isEmpty())
         return false;
     // The first item only; the mime data dies with the event, so the URL is taken now.
-    const QUrl first = urls.first();
+    const QUrl& first = urls.first();
     // Accepted at once; what the item is gets looked at afterwards, in one step on this thread.
     QTimer::singleShot(0, this, [this, first] {
         const std::optional<Path> location = AppDrop::localPath(first);

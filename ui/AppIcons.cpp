@@ -211,7 +211,7 @@ std::optional<QByteArray> readCapped(const Path& file) {
 
 } // namespace
 
-AppIcons::AppIcons(QList<int> pointSizes, QObject* parent)
+AppIcons::AppIcons(const QList<int>& pointSizes, QObject* parent)
     : QObject(parent)
     , m_pool(new QThreadPool(this)) {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
@@ -238,7 +238,7 @@ AppIcons* AppIcons::shared() {
 QIcon AppIcons::fallback() {
     static const QIcon icon = [] {
         for (const char* name : {"application-x-executable", "application-x-executable-symbolic", "system-run"}) {
-            const QIcon themed = QIcon::fromTheme(QString::fromLatin1(name));
+            QIcon themed = QIcon::fromTheme(QString::fromLatin1(name));
             if (!themed.isNull())
                 return themed;
         }

@@ -33,7 +33,7 @@ public:
     static constexpr int allocationLimitMB = int(maxDecodedPixels * 8 / (1024 * 1024));
 
     // `pointSizes` are the sizes the icons are drawn at; each is read at the screen's pixel ratio.
-    explicit AppIcons(QList<int> pointSizes, QObject* parent = nullptr);
+    explicit AppIcons(const QList<int>& pointSizes, QObject* parent = nullptr);
     ~AppIcons() override;
 
     // The icons at the apps screen's sizes, shared by every showing of the screen for the life of

@@ -23,7 +23,7 @@ QIcon ThemeIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* opti
         break;
     }
     if (symbol != nullptr) {
-        const QIcon themed = Symbols::icon(QString::fromLatin1(symbol));
+        QIcon themed = Symbols::icon(QString::fromLatin1(symbol));
         if (!themed.isNull())
             return themed;
     }

@@ -311,7 +311,7 @@ QString metainfoName(const Path& file) {
         return {};
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("name") && !xml.attributes().hasAttribute(QLatin1String("xml:lang"))) {
-            const QString name = xml.readElementText(QXmlStreamReader::SkipChildElements).simplified();
+            QString name = xml.readElementText(QXmlStreamReader::SkipChildElements).simplified();
             if (!name.isEmpty())
                 return name;
         } else {

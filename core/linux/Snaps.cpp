@@ -81,7 +81,7 @@ std::optional<AppInfo> appInfo(const QJsonObject& snap) {
         }
     }
     // Its commands and their launchers ("<snap>_<app>.desktop") are the names its files go by.
-    for (const QJsonValue& value : snap.value(QStringLiteral("apps")).toArray()) {
+    for (const QJsonValue value : snap.value(QStringLiteral("apps")).toArray()) {
         const QJsonObject command = value.toObject();
         const QString commandName = command.value(QStringLiteral("name")).toString();
         if (isPlainName(commandName) && !app.aliases.contains(commandName))
@@ -140,7 +140,7 @@ ManagerResult changeOutcome(const QString& id) {
 
 std::vector<AppInfo> apps() {
     std::vector<AppInfo> result;
-    for (const QJsonValue& snap : syncResult(get("/v2/snaps")).toArray()) {
+    for (const QJsonValue snap : syncResult(get("/v2/snaps")).toArray()) {
         if (std::optional<AppInfo> app = appInfo(snap.toObject()))
             result.push_back(std::move(*app));
     }
@@ -151,7 +151,7 @@ std::optional<AppInfo> find(const QString& text) {
     if (!isSnapName(text))
         return std::nullopt;
     const Reply reply = get("/v2/snaps/" + text.toUtf8());
-    const std::optional<AppInfo> app = appInfo(syncResult(reply).toObject());
+    std::optional<AppInfo> app = appInfo(syncResult(reply).toObject());
     // snapd answers for the name asked about; anything else is not taken on trust.
     if (!app || app->managerID != text)
         return std::nullopt;

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -243,7 +244,7 @@ Fd trashFolderAt(int parent, const std::string& name, dev_t device, bool mustOwn
 }
 
 std::optional<OpenTrash> trashInside(int parent, const std::string& name, dev_t device, std::string relativeTo,
-                                     std::string path) {
+                                     const std::string& path) {
     const Fd base = trashFolderAt(parent, name, device, true);
     if (!base.valid())
         return std::nullopt;
@@ -851,8 +852,8 @@ public:
     MadeFolders& operator=(const MadeFolders&) = delete;
     ~MadeFolders() {
         // Deepest first; only an empty folder goes, and never through a link (it is a name in an open folder).
-        for (auto made = m_made.rbegin(); made != m_made.rend(); ++made)
-            ::unlinkat(made->first.get(), made->second.c_str(), AT_REMOVEDIR);
+        for (const auto& [parent, name] : std::views::reverse(m_made))
+            ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR);
     }
     // Remembers `name` made in `parent`; false when the folder cannot be held open.
     bool add(int parent, const std::string& name) {
