@@ -22,7 +22,7 @@ struct Contents {
     // False when the folder is missing, is not a folder (a link to one included) or cannot be listed;
     // everything else is then empty.
     bool readable = false;
-    std::vector<Child> shown; // largest first; of equal sizes, by name
+    std::vector<Child> shown;  // largest first; of equal sizes, by name
     std::size_t restCount = 0; // the children left out of `shown`
     std::int64_t restSize = 0; // their total bytes on disk
 };

@@ -313,7 +313,8 @@ FileList::FileList(FileListSource source, QWidget* parent)
     });
     // The user opens folders one at a time; itemsExpandable stays off so that groups cannot be
     // closed, and opening goes through the arrow and the keys below.
-    connect(rows, &FileRow::openToggled, this, [this](const QModelIndex& index) { setExpanded(index, !isExpanded(index)); });
+    connect(rows, &FileRow::openToggled, this,
+            [this](const QModelIndex& index) { setExpanded(index, !isExpanded(index)); });
     connect(this, &QTreeView::expanded, m_model, &FileListModel::open);
     expandGroups();
 }

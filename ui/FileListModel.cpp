@@ -136,14 +136,14 @@ void FileListModel::open(const QModelIndex& item) {
     const std::uint64_t generation = m_generation;
     // The watcher is a child of this model: when the model goes first, the result is dropped unread.
     // The task itself holds nothing of the model.
-    Pools::whenFinished(
-        this,
-        Pools::runUserInitiated(Pools::guarded([folder] { return FolderContents::largestChildren(folder, shownChildren); },
-                                               [] { return FolderContents::Contents{}; })),
-        [this, generation, itemIndex](FolderContents::Contents contents) {
-            if (generation == m_generation)
-                applyContents(itemIndex, std::move(contents));
-        });
+    Pools::whenFinished(this,
+                        Pools::runUserInitiated(
+                            Pools::guarded([folder] { return FolderContents::largestChildren(folder, shownChildren); },
+                                           [] { return FolderContents::Contents{}; })),
+                        [this, generation, itemIndex](FolderContents::Contents contents) {
+                            if (generation == m_generation)
+                                applyContents(itemIndex, std::move(contents));
+                        });
 }
 
 void FileListModel::applyContents(int itemIndex, FolderContents::Contents contents) {
@@ -158,9 +158,10 @@ void FileListModel::applyContents(int itemIndex, FolderContents::Contents conten
             rows.push_back(ContentRow{ContentRow::Kind::Child, std::move(child.name), std::move(child.path), child.size,
                                       child.isFolder});
         if (contents.restCount > 0) {
-            const QString name = contents.restCount == 1
-                                     ? QStringLiteral("1 more item")
-                                     : QStringLiteral("%L1 more items").arg(static_cast<qulonglong>(contents.restCount));
+            const QString name =
+                contents.restCount == 1
+                    ? QStringLiteral("1 more item")
+                    : QStringLiteral("%L1 more items").arg(static_cast<qulonglong>(contents.restCount));
             rows.push_back(ContentRow{ContentRow::Kind::More, name, {}, contents.restSize, false});
         }
     }
@@ -291,9 +292,9 @@ QVariant FileListModel::contentData(const ContentRow& row, int role) const {
     case SizeTextRole:
         return sized ? QVariant(Format::bytes(row.size)) : QVariant();
     case PathRole:
-        return row.path.empty() ? QVariant()
-                                : QVariant(QByteArray(row.path.native().data(),
-                                                      static_cast<qsizetype>(row.path.native().size())));
+        return row.path.empty()
+                   ? QVariant()
+                   : QVariant(QByteArray(row.path.native().data(), static_cast<qsizetype>(row.path.native().size())));
     default:
         return {};
     }

@@ -132,7 +132,7 @@ private:
 
     FileListSource m_source;
     std::vector<Group> m_groups;
-    std::vector<Place> m_places;               // per item of the source
-    mutable std::vector<ItemState> m_states;   // per item of the source
-    std::uint64_t m_generation = 0;            // counts reload()s: a result of an older one is dropped
+    std::vector<Place> m_places;             // per item of the source
+    mutable std::vector<ItemState> m_states; // per item of the source
+    std::uint64_t m_generation = 0;          // counts reload()s: a result of an older one is dropped
 };

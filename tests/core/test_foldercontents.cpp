@@ -82,9 +82,9 @@ private Q_SLOTS:
 
 void TestFolderContents::largestChildren_data() {
     QTest::addColumn<QString>("shape");
-    for (const char* shape : {"fewer than the cap", "more than the cap", "equal sizes by name", "link child",
-                              "hidden and odd names", "empty folder", "missing folder", "folder is a link",
-                              "cap of zero"})
+    for (const char* shape :
+         {"fewer than the cap", "more than the cap", "equal sizes by name", "link child", "hidden and odd names",
+          "empty folder", "missing folder", "folder is a link", "cap of zero"})
         QTest::addRow("%s", shape) << QString::fromLatin1(shape);
 }
 
@@ -155,7 +155,8 @@ void TestFolderContents::largestChildren() {
         QCOMPARE(child.path.parent_path(), folder);
         QCOMPARE(displayPath(child.path.filename()), child.name);
     }
-    QVERIFY2(seen == expected.shown, qPrintable(describe(seen) + QStringLiteral("  expected  ") + describe(expected.shown)));
+    QVERIFY2(seen == expected.shown,
+             qPrintable(describe(seen) + QStringLiteral("  expected  ") + describe(expected.shown)));
     QCOMPARE(contents.restCount, expected.restCount);
     QCOMPARE(contents.restSize, expected.restSize);
 }

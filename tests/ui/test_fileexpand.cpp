@@ -194,9 +194,12 @@ void TestFileExpand::largestChildrenThenTheRest() {
 void TestFileExpand::emptyOrUnreadableFolder_data() {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("note");
-    QTest::addRow("empty") << "empty" << "Empty folder";
-    QTest::addRow("gone before it opened") << "gone" << "Can't be read";
-    QTest::addRow("no permission") << "locked" << "Can't be read";
+    QTest::addRow("empty") << "empty"
+                           << "Empty folder";
+    QTest::addRow("gone before it opened") << "gone"
+                                           << "Can't be read";
+    QTest::addRow("no permission") << "locked"
+                                   << "Can't be read";
 }
 
 void TestFileExpand::emptyOrUnreadableFolder() {
