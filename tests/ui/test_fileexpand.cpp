@@ -427,10 +427,14 @@ void TestFileExpand::viewOpensByArrowAndKeys() {
     QTest::keyClick(list.viewport(), Qt::Key_Right);
     QVERIFY(!list.isExpanded(fileRow));
     QCOMPARE(model->rowCount(fileRow), 0);
-    // Space still ticks the folder's row.
+    // Space still ticks the folder's row while it stands open, and leaves it open.
     list.setCurrentIndex(item);
+    QTest::keyClick(list.viewport(), Qt::Key_Right);
+    QVERIFY(list.isExpanded(item));
     QTest::keyClick(list.viewport(), Qt::Key_Space);
     QCOMPARE(owner.checked, LocationSet{folder});
+    QVERIFY(list.isExpanded(item));
+    QCOMPARE(model->rowCount(item), 3);
 }
 
 void TestFileExpand::contentRowsReadInEitherPalette_data() {
