@@ -1,6 +1,7 @@
 // Opens the window offscreen on a made-up Linux home and saves pictures of its main screens:
 //   screenshots OUTPUT_FOLDER
-// overview.png (after a scan), category.png (ticks and an outcome banner), trash-confirmation.png,
+// overview.png (after a scan), category.png (ticks and an outcome banner), category-folder.png (a cache
+// folder opened to show what it holds), trash-confirmation.png,
 // settings.png, apps.png (a selected application with its files) and uninstall-confirmation.png,
 // and each again in a dark palette (overview-dark.png, ...).
 #include "ActionBar.h"
@@ -67,6 +68,11 @@ void makeHome(const Sandbox& sandbox, const HomeFixture& home) {
     const auto now = std::chrono::system_clock::now();
     const Path cache = sandbox.home() / ".cache";
     HomeFixture::folderWithFile(cache / "spotify", 512'000'000);
+    // What the opened cache folder shows in category-folder.png.
+    HomeFixture::folderWithFile(cache / "spotify" / "Storage", 120'000'000);
+    HomeFixture::folderWithFile(cache / "spotify" / "Browser", 18'000'000);
+    HomeFixture::folderWithFile(cache / "spotify" / "Users" / "listener-user", 2'200'000);
+    Sandbox::makeFile(cache / "spotify" / "offline.bnk", 400'000);
     HomeFixture::folderWithFile(cache / "mozilla" / "firefox", 96'000'000);
     HomeFixture::folderWithFile(cache / "thumbnails", 41'000'000);
     HomeFixture::folderWithFile(cache / "gstreamer-1.0", 2'000'000);
@@ -186,6 +192,20 @@ bool takePictures(const QString& folder, const QString& suffix) {
     model->setData(model->index(0, 0, model->index(0, 0)), Qt::Checked, Qt::CheckStateRole);
     settle();
     ok &= save(&window, folder + QStringLiteral("/category%1.png").arg(suffix));
+
+    // A category of folders, the first one opened to show its largest children.
+    content.nav().setPane(Pane::makeCategory(CleanCategory::caches));
+    settle();
+    category = qobject_cast<CategoryView*>(content.screen());
+    model = category->fileList()->fileModel();
+    const QModelIndex opened = model->index(0, 0, model->index(0, 0));
+    if (model->isExpandable(opened)) {
+        category->fileList()->expand(opened);
+        settle();
+        ok &= save(&window, folder + QStringLiteral("/category-folder%1.png").arg(suffix));
+    } else {
+        ok = false;
+    }
 
     content.nav().setPane(Pane::makeCategory(CleanCategory::trash));
     settle();

@@ -22,6 +22,9 @@ constexpr int kSpacing = 10;    // between the parts of a row
 constexpr int kIcon = 24;       // file icons are drawn at 24 x 24
 constexpr int kMinimumGap = 12; // at least this much between the text and the size
 constexpr int kLineSpacing = 1; // between the two lines of an item
+constexpr int kArrow = 12;      // the open/close arrow of a folder's item row
+constexpr int kArrowGap = 4;    // on either side of that arrow
+constexpr int kSmallIcon = 16;  // icons of the rows inside an opened folder
 
 QFont captionFont(const QFont& base) {
     return Look::font(Look::TextStyle::caption, base);
@@ -32,9 +35,12 @@ QFont captionFont(const QFont& base) {
 namespace FileIcons {
 
 QIcon iconFor(const Path& path) {
+    return iconFor(path, FileSystem::isDirectory(path));
+}
+
+QIcon iconFor(const Path& path, bool folder) {
     static QHash<QString, QIcon> cache;
     static const QMimeDatabase mimes;
-    const bool folder = FileSystem::isDirectory(path);
     const QMimeType type = folder ? mimes.mimeTypeForName(QStringLiteral("inode/directory"))
                                   : mimes.mimeTypeForFile(displayPath(path.filename()), QMimeDatabase::MatchExtension);
     const QString key = type.name();
@@ -63,6 +69,37 @@ QRect FileRow::checkRect(const QStyleOptionViewItem& option) {
     const int height = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
     return {option.rect.left() + kInset, option.rect.center().y() - height / 2 + 1, width, height};
 }
+
+QRect FileRow::arrowRect(const QStyleOptionViewItem& option) {
+    const QRect box = checkRect(option);
+    return {box.right() + 1 + kArrowGap, option.rect.center().y() - kArrow / 2 + 1, kArrow, kArrow};
+}
+
+namespace {
+
+// A chevron in the middle of `rect`: pointing right when closed, down when open.
+void drawArrow(QPainter* painter, const QRect& rect, bool open, const QColor& color) {
+    const QPointF c = QRectF(rect).center();
+    const qreal r = rect.width() / 4.0;
+    QPolygonF line;
+    if (open)
+        line << QPointF(c.x() - r, c.y() - r / 2) << QPointF(c.x(), c.y() + r / 2) << QPointF(c.x() + r, c.y() - r / 2);
+    else
+        line << QPointF(c.x() - r / 2, c.y() - r) << QPointF(c.x() + r / 2, c.y()) << QPointF(c.x() - r / 2, c.y() + r);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolyline(line);
+    painter->restore();
+}
+
+bool isOpen(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const auto* tree = qobject_cast<const QTreeView*>(option.widget);
+    return tree != nullptr && tree->isExpanded(index);
+}
+
+} // namespace
 
 QSize FileRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const {
     // One height for every row (headers too), so the view can lay out long lists without asking each row.
@@ -119,11 +156,39 @@ void FileRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const
     const bool selected = option.state & QStyle::State_Selected;
     const QColor primary = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor secondary = selected ? primary : Look::secondary(option.palette);
+    const QRect content = option.rect.adjusted(0, kPadding, -kInset, -kPadding);
+
+    if (index.data(FileListModel::IsContentRole).toBool()) {
+        // No tick box; indented to where the item's name begins, one line, the size at the right.
+        int left = arrowRect(option).right() + 1 + kArrowGap + kIcon + kSpacing;
+        const QString sizeText = index.data(FileListModel::SizeTextRole).toString();
+        const QFontMetrics metrics(option.font);
+        const int sizeWidth = metrics.horizontalAdvance(sizeText);
+        painter->setFont(option.font);
+        painter->setPen(secondary);
+        painter->drawText(QRect(content.right() - sizeWidth, content.top(), sizeWidth, content.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, sizeText);
+        const QByteArray native = index.data(FileListModel::PathRole).toByteArray();
+        if (!native.isEmpty()) {
+            const QIcon icon =
+                FileIcons::iconFor(Path(native.toStdString()), index.data(FileListModel::IsFolderRole).toBool());
+            icon.paint(painter, QRect(left, content.center().y() - kSmallIcon / 2 + 1, kSmallIcon, kSmallIcon));
+            left += kSmallIcon + kSpacing / 2;
+        }
+        // A child's name reads in the text colour; "Measuring…", "Empty folder" and the like are notes.
+        const bool child = !native.isEmpty();
+        painter->setPen(child ? primary : secondary);
+        const int right = sizeText.isEmpty() ? content.right() : content.right() - sizeWidth - kMinimumGap;
+        const QRect nameRect(left, content.top(), std::max(0, right - left), content.height());
+        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(index.data().toString(), Qt::ElideMiddle, nameRect.width()));
+        painter->restore();
+        return;
+    }
 
     const QRect boxRect = checkRect(option);
     drawCheck(painter, boxRect, index.data(Qt::CheckStateRole).value<Qt::CheckState>(), option.palette, widget);
 
-    const QRect content = option.rect.adjusted(0, kPadding, -kInset, -kPadding);
     int left = boxRect.right() + 1 + kSpacing;
     const QString sizeText = index.data(FileListModel::SizeTextRole).toString();
     const bool group = index.data(FileListModel::IsGroupRole).toBool();
@@ -148,6 +213,12 @@ void FileRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const
         painter->restore();
         return;
     }
+
+    // Every item keeps the arrow's place, so that the icons line up whether or not a row opens.
+    const QRect arrow = arrowRect(option);
+    if (index.data(FileListModel::ExpandableRole).toBool())
+        drawArrow(painter, arrow, isOpen(option, index), secondary);
+    left = arrow.right() + 1 + kArrowGap;
 
     if (const QByteArray native = index.data(FileListModel::PathRole).toByteArray(); !native.isEmpty()) {
         const QIcon icon = FileIcons::iconFor(Path(native.toStdString()));
@@ -179,6 +250,17 @@ bool FileRow::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyle
                           const QModelIndex& index) {
     if (!(index.flags() & Qt::ItemIsUserCheckable))
         return false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+        event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (index.data(FileListModel::ExpandableRole).toBool() &&
+            arrowRect(option).contains(mouse->position().toPoint())) {
+            // As with the box: the press is kept for the release, which opens or closes.
+            if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+                Q_EMIT openToggled(index);
+            return true;
+        }
+    }
     const auto toggle = [&] {
         const auto current = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
         return model->setData(index, current == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
@@ -209,7 +291,8 @@ FileList::FileList(FileListSource source, QWidget* parent)
     : QTreeView(parent)
     , m_model(new FileListModel(std::move(source), this)) {
     setModel(m_model);
-    setItemDelegate(new FileRow(this));
+    auto* rows = new FileRow(this);
+    setItemDelegate(rows);
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setIndentation(0);
@@ -228,12 +311,45 @@ FileList::FileList(FileListSource source, QWidget* parent)
             menu->popup(viewport()->mapToGlobal(position));
         }
     });
-    expandAll();
+    // The user opens folders one at a time; itemsExpandable stays off so that groups cannot be
+    // closed, and opening goes through the arrow and the keys below.
+    connect(rows, &FileRow::openToggled, this,
+            [this](const QModelIndex& index) { setExpanded(index, !isExpanded(index)); });
+    connect(this, &QTreeView::expanded, m_model, &FileListModel::open);
+    expandGroups();
+}
+
+void FileList::expandGroups() {
+    // Not expandAll(): that would open every folder too, and measure them all.
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        expand(m_model->index(row, 0));
 }
 
 void FileList::reload() {
     m_model->reload();
-    expandAll();
+    expandGroups();
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const int openKey = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
+    const int closeKey = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == openKey && m_model->isExpandable(current) && !isExpanded(current)) {
+            expand(current);
+            return;
+        }
+        if (event->key() == closeKey && m_model->isExpandable(current) && isExpanded(current)) {
+            collapse(current);
+            return;
+        }
+        if (event->key() == closeKey && current.data(FileListModel::IsContentRole).toBool()) {
+            setCurrentIndex(current.parent());
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void FileList::refreshChecks() {
@@ -241,11 +357,14 @@ void FileList::refreshChecks() {
 }
 
 QMenu* FileList::contextMenuFor(const QModelIndex& index) {
-    const FoundFile* file = m_model->file(index);
-    if (file == nullptr)
-        return nullptr;
     // The location is taken now: the list may change before an entry is chosen.
-    const Path location = file->url;
+    Path location;
+    if (const FoundFile* file = m_model->file(index))
+        location = file->url;
+    else if (index.data(FileListModel::IsContentRole).toBool())
+        location = index.data(FileListModel::PathRole).toByteArray().toStdString();
+    if (location.empty())
+        return nullptr;
     auto* menu = new QMenu(this);
     menu->addAction(PlatformWords::say(QStringLiteral("Reveal in Finder")), this,
                     [location] { FileViewer::reveal({location}); });

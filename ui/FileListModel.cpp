@@ -1,15 +1,19 @@
 #include "FileListModel.h"
 
 #include "FileSystem.h"
+#include "FolderContents.h"
 #include "Format.h"
+#include "Pools.h"
 
 #include <QHash>
 
 #include <utility>
 
 namespace {
-// internalId of a group row; an item row carries its group's position + 1.
+// internalId of a group row; an item row carries its group's position + 1; a content row carries
+// this bit with its item's position in the source's items.
 constexpr quintptr kGroupRow = 0;
+constexpr quintptr kContentRow = quintptr(1) << (sizeof(quintptr) * 8 - 1);
 } // namespace
 
 FileListModel::FileListModel(FileListSource source, QObject* parent)
@@ -20,7 +24,11 @@ FileListModel::FileListModel(FileListSource source, QObject* parent)
 
 void FileListModel::reload() {
     beginResetModel();
+    // A measurement still running belongs to the old list: its result is dropped when it comes.
+    ++m_generation;
     m_groups.clear();
+    m_places.clear();
+    m_states.clear();
     QHash<QString, int> positions;
     const std::vector<FoundFile>& items = m_source.items();
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
@@ -31,9 +39,11 @@ void FileListModel::reload() {
             m_groups.push_back(Group{item.group, {}, 0, 0});
         }
         Group& group = m_groups[static_cast<std::size_t>(*found)];
+        m_places.push_back(Place{*found, static_cast<int>(group.members.size())});
         group.members.push_back(i);
         group.total += item.size;
     }
+    m_states.resize(items.size());
     countChecks();
     endResetModel();
 }
@@ -66,11 +76,111 @@ void FileListModel::refreshChecks() {
     }
 }
 
-const FoundFile* FileListModel::file(const QModelIndex& index) const {
-    if (!index.isValid() || index.internalId() == kGroupRow)
-        return nullptr;
+FileListModel::RowKind FileListModel::kindOf(const QModelIndex& index) const {
+    if (index.internalId() == kGroupRow)
+        return RowKind::Group;
+    return (index.internalId() & kContentRow) != 0 ? RowKind::Content : RowKind::Item;
+}
+
+int FileListModel::itemIndexOf(const QModelIndex& index) const {
+    if (kindOf(index) == RowKind::Content)
+        return static_cast<int>(index.internalId() & ~kContentRow);
     const Group& group = m_groups[index.internalId() - 1];
-    return &m_source.items()[static_cast<std::size_t>(group.members[static_cast<std::size_t>(index.row())])];
+    return group.members[static_cast<std::size_t>(index.row())];
+}
+
+const FoundFile* FileListModel::file(const QModelIndex& index) const {
+    if (!index.isValid() || kindOf(index) != RowKind::Item)
+        return nullptr;
+    return &m_source.items()[static_cast<std::size_t>(itemIndexOf(index))];
+}
+
+bool FileListModel::isFolderItem(int itemIndex) const {
+    ItemState& state = m_states[static_cast<std::size_t>(itemIndex)];
+    if (state.folder < 0) {
+        // The kind recorded when the item was found, where the search kept it; else the disk's
+        // answer now. Links are not followed: what one leads to is not what would be removed.
+        const FoundFile& item = m_source.items()[static_cast<std::size_t>(itemIndex)];
+        std::optional<FileSystem::Kind> kind;
+        if (item.found)
+            kind = item.found->kind;
+        else if (const std::optional<FileSystem::Info> info = FileSystem::info(item.url))
+            kind = info->kind;
+        state.folder = kind == FileSystem::Kind::Directory ? 1 : 0;
+    }
+    return state.folder == 1;
+}
+
+bool FileListModel::isExpandable(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && kindOf(index) == RowKind::Item &&
+           isFolderItem(itemIndexOf(index));
+}
+
+bool FileListModel::isMeasured(const QModelIndex& item) const {
+    return isExpandable(item) && m_states[static_cast<std::size_t>(itemIndexOf(item))].measured;
+}
+
+void FileListModel::open(const QModelIndex& item) {
+    if (!isExpandable(item))
+        return;
+    const int itemIndex = itemIndexOf(item);
+    ItemState& state = m_states[static_cast<std::size_t>(itemIndex)];
+    if (state.opened)
+        return;
+    state.opened = true;
+    beginInsertRows(item, 0, 0);
+    state.rows.push_back(ContentRow{ContentRow::Kind::Measuring, QStringLiteral("Measuring…"), {}, 0, false});
+    endInsertRows();
+
+    const Path folder = m_source.items()[static_cast<std::size_t>(itemIndex)].url;
+    const std::uint64_t generation = m_generation;
+    // The watcher is a child of this model: when the model goes first, the result is dropped unread.
+    // The task itself holds nothing of the model.
+    Pools::whenFinished(this,
+                        Pools::runUserInitiated(
+                            Pools::guarded([folder] { return FolderContents::largestChildren(folder, shownChildren); },
+                                           [] { return FolderContents::Contents{}; })),
+                        [this, generation, itemIndex](FolderContents::Contents contents) {
+                            if (generation == m_generation)
+                                applyContents(itemIndex, std::move(contents));
+                        });
+}
+
+void FileListModel::applyContents(int itemIndex, FolderContents::Contents contents) {
+    std::vector<ContentRow> rows;
+    if (!contents.readable) {
+        rows.push_back(ContentRow{ContentRow::Kind::Unreadable, QStringLiteral("Can't be read"), {}, 0, false});
+    } else if (contents.shown.empty() && contents.restCount == 0) {
+        rows.push_back(ContentRow{ContentRow::Kind::Empty, QStringLiteral("Empty folder"), {}, 0, false});
+    } else {
+        rows.reserve(contents.shown.size() + 1);
+        for (FolderContents::Child& child : contents.shown)
+            rows.push_back(ContentRow{ContentRow::Kind::Child, std::move(child.name), std::move(child.path), child.size,
+                                      child.isFolder});
+        if (contents.restCount > 0) {
+            const QString name =
+                contents.restCount == 1
+                    ? QStringLiteral("1 more item")
+                    : QStringLiteral("%L1 more items").arg(static_cast<qulonglong>(contents.restCount));
+            rows.push_back(ContentRow{ContentRow::Kind::More, name, {}, contents.restSize, false});
+        }
+    }
+
+    // The "Measuring…" row becomes the first row and the others follow it, so an open folder never
+    // stands empty in between (a view may close a row whose children all go).
+    const Place place = m_places[static_cast<std::size_t>(itemIndex)];
+    const QModelIndex item = index(place.row, 0, index(place.group, 0));
+    ItemState& state = m_states[static_cast<std::size_t>(itemIndex)];
+    state.measured = true;
+    state.rows.front() = std::move(rows.front());
+    const QModelIndex first = index(0, 0, item);
+    Q_EMIT dataChanged(first, first);
+    if (rows.size() > 1) {
+        beginInsertRows(item, 1, static_cast<int>(rows.size()) - 1);
+        state.rows.insert(state.rows.end(), std::make_move_iterator(rows.begin() + 1),
+                          std::make_move_iterator(rows.end()));
+        endInsertRows();
+    }
 }
 
 void FileListModel::setAllChecked(bool checked) {
@@ -89,26 +199,66 @@ QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent)
         return {};
     if (!parent.isValid())
         return row < static_cast<int>(m_groups.size()) ? createIndex(row, 0, kGroupRow) : QModelIndex();
-    if (parent.internalId() != kGroupRow || parent.row() >= static_cast<int>(m_groups.size()))
+    if (parent.column() != 0)
         return {};
-    const Group& group = m_groups[static_cast<std::size_t>(parent.row())];
-    if (row >= static_cast<int>(group.members.size()))
+    switch (kindOf(parent)) {
+    case RowKind::Group: {
+        if (parent.row() >= static_cast<int>(m_groups.size()))
+            return {};
+        const Group& group = m_groups[static_cast<std::size_t>(parent.row())];
+        if (row >= static_cast<int>(group.members.size()))
+            return {};
+        return createIndex(row, 0, static_cast<quintptr>(parent.row()) + 1);
+    }
+    case RowKind::Item: {
+        const int itemIndex = itemIndexOf(parent);
+        if (row >= static_cast<int>(m_states[static_cast<std::size_t>(itemIndex)].rows.size()))
+            return {};
+        return createIndex(row, 0, kContentRow | static_cast<quintptr>(itemIndex));
+    }
+    case RowKind::Content:
         return {};
-    return createIndex(row, 0, static_cast<quintptr>(parent.row()) + 1);
+    }
+    return {};
 }
 
 QModelIndex FileListModel::parent(const QModelIndex& child) const {
-    if (!child.isValid() || child.internalId() == kGroupRow)
+    if (!child.isValid())
         return {};
-    return createIndex(static_cast<int>(child.internalId() - 1), 0, kGroupRow);
+    switch (kindOf(child)) {
+    case RowKind::Group:
+        return {};
+    case RowKind::Item:
+        return createIndex(static_cast<int>(child.internalId() - 1), 0, kGroupRow);
+    case RowKind::Content: {
+        const Place place = m_places[static_cast<std::size_t>(itemIndexOf(child))];
+        return createIndex(place.row, 0, static_cast<quintptr>(place.group) + 1);
+    }
+    }
+    return {};
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid())
         return static_cast<int>(m_groups.size());
-    if (parent.column() != 0 || parent.internalId() != kGroupRow)
+    if (parent.column() != 0)
         return 0;
-    return static_cast<int>(m_groups[static_cast<std::size_t>(parent.row())].members.size());
+    switch (kindOf(parent)) {
+    case RowKind::Group:
+        return static_cast<int>(m_groups[static_cast<std::size_t>(parent.row())].members.size());
+    case RowKind::Item:
+        return static_cast<int>(m_states[static_cast<std::size_t>(itemIndexOf(parent))].rows.size());
+    case RowKind::Content:
+        return 0;
+    }
+    return 0;
+}
+
+bool FileListModel::hasChildren(const QModelIndex& parent) const {
+    // A folder's item has children before they are measured: that is what lets it open.
+    if (parent.isValid() && parent.column() == 0 && kindOf(parent) == RowKind::Item)
+        return isFolderItem(itemIndexOf(parent));
+    return rowCount(parent) > 0;
 }
 
 int FileListModel::columnCount(const QModelIndex& /*parent*/) const {
@@ -121,9 +271,42 @@ Qt::CheckState FileListModel::groupState(const Group& group) const {
     return group.checkedCount == static_cast<int>(group.members.size()) ? Qt::Checked : Qt::PartiallyChecked;
 }
 
+QVariant FileListModel::contentData(const ContentRow& row, int role) const {
+    const bool sized = row.kind == ContentRow::Kind::Child || row.kind == ContentRow::Kind::More;
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.name;
+    case Qt::AccessibleTextRole:
+        return sized ? row.name + QStringLiteral(", ") + Format::bytes(row.size) : row.name;
+    case Qt::ToolTipRole:
+        return row.path.empty() ? QVariant() : QVariant(displayPath(row.path));
+    case IsGroupRole:
+    case ExpandableRole:
+        return false;
+    case IsContentRole:
+        return true;
+    case IsFolderRole:
+        return row.isFolder;
+    case SizeRole:
+        return sized ? QVariant::fromValue<qint64>(row.size) : QVariant();
+    case SizeTextRole:
+        return sized ? QVariant(Format::bytes(row.size)) : QVariant();
+    case PathRole:
+        return row.path.empty()
+                   ? QVariant()
+                   : QVariant(QByteArray(row.path.native().data(), static_cast<qsizetype>(row.path.native().size())));
+    default:
+        return {};
+    }
+}
+
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
+    if (kindOf(index) == RowKind::Content) {
+        const ItemState& state = m_states[static_cast<std::size_t>(itemIndexOf(index))];
+        return contentData(state.rows[static_cast<std::size_t>(index.row())], role);
+    }
     if (index.internalId() == kGroupRow) {
         const Group& group = m_groups[static_cast<std::size_t>(index.row())];
         switch (role) {
@@ -134,6 +317,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             return groupState(group);
         case IsGroupRole:
             return true;
+        case IsContentRole:
+        case ExpandableRole:
+            return false;
         case SizeRole:
             return QVariant::fromValue<qint64>(group.total);
         case SizeTextRole:
@@ -153,7 +339,10 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         return m_source.checked().contains(item.url) ? Qt::Checked : Qt::Unchecked;
     case IsGroupRole:
+    case IsContentRole:
         return false;
+    case ExpandableRole:
+        return isExpandable(index);
     case SizeRole:
         return QVariant::fromValue<qint64>(item.size);
     case SizeTextRole:
@@ -168,7 +357,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::CheckStateRole)
+    // Content rows carry no tick: what is removed is the item as a whole.
+    if (!index.isValid() || role != Qt::CheckStateRole || kindOf(index) == RowKind::Content)
         return false;
     const bool on = value.value<Qt::CheckState>() != Qt::Unchecked;
     LocationSet ticks = m_source.checked();
@@ -194,10 +384,12 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (kindOf(index) == RowKind::Content)
+        return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
     if (index.internalId() == kGroupRow)
         result |= Qt::ItemIsAutoTristate;
-    else
+    else if (!isExpandable(index))
         result |= Qt::ItemNeverHasChildren;
     return result;
 }

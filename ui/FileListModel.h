@@ -5,9 +5,14 @@
 
 #include <QAbstractItemModel>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+namespace FolderContents {
+struct Contents;
+}
 
 // Where a grouped checklist reads its items and ticks and writes ticks back. The functions are
 // called on every read, so the list shows the owner's current state and keeps no copy of it.
@@ -23,6 +28,9 @@ struct FileListSource {
 // A grouped checklist as a tree: one parent row per distinct group, in the order each group first
 // occurs in the items, holding that group's items in their own order. Item rows are checkable;
 // group rows are tristate and tick or untick their whole group. The list never sorts.
+// An item that is a folder can be opened (open()): its largest children are then measured off the
+// GUI thread and shown as content rows below it. Content rows are neither checkable nor selectable
+// and never count in the ticks.
 class FileListModel final : public QAbstractItemModel {
     Q_OBJECT
 
@@ -32,13 +40,30 @@ public:
         SizeRole,                       // qint64: an item's size, a group's total (ticked or not)
         SizeTextRole,                   // the size as a byte count
         DetailRole,                     // an item's second line: note and parent folder
-        PathRole,                       // an item's native path as bytes (QByteArray)
+        PathRole,                       // an item's or a content row's native path as bytes (QByteArray)
+        ExpandableRole,                 // bool: an item that is a folder, which opens to show what it holds
+        IsContentRole,                  // bool: a row inside an opened folder
+        IsFolderRole,                   // bool: a content row for a folder
     };
+
+    // How many children an opened folder lists; the rest are summed in one last row.
+    static constexpr std::size_t shownChildren = 30;
 
     explicit FileListModel(FileListSource source, QObject* parent = nullptr);
 
-    // Rebuilds the groups from the items; call when the list itself changed.
+    // Rebuilds the groups from the items; call when the list itself changed. Drops every folder's
+    // measured contents, and any measurement still running is ignored when it finishes.
     void reload();
+    // Shows what the folder at an item row holds: at once one "Measuring…" row, then, when the
+    // measurement is done, its children largest first (at most shownChildren, then one row for the
+    // rest), or one row "Empty folder" or "Can't be read". Measures once per reload(); anything but
+    // a folder's item row is ignored.
+    void open(const QModelIndex& item);
+    // Whether the row is an item whose location is a real folder (not a link). Asked of the disk
+    // once per item and reload(), so painting never does.
+    bool isExpandable(const QModelIndex& index) const;
+    // Whether the item's contents have been measured (and are shown as its rows).
+    bool isMeasured(const QModelIndex& item) const;
     // Repaints every tick; call when only the tick set changed.
     void refreshChecks();
 
@@ -52,6 +77,7 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -64,6 +90,28 @@ public:
     static QString abbreviatedParent(const Path& location);
 
 private:
+    enum class RowKind : std::uint8_t { Group, Item, Content };
+    // A row below an opened folder.
+    struct ContentRow {
+        enum class Kind : std::uint8_t { Child, More, Measuring, Empty, Unreadable };
+        Kind kind = Kind::Measuring;
+        QString name;
+        Path path;             // a child's location; empty for the other kinds
+        std::int64_t size = 0; // a child's bytes on disk, or the rest's total
+        bool isFolder = false;
+    };
+    // What the list knows of one item beyond the owner's data; reset by reload().
+    struct ItemState {
+        std::int8_t folder = -1; // -1: not asked yet, 0: no, 1: a real folder
+        bool opened = false;     // a measurement was started
+        bool measured = false;   // its result is in `rows`
+        std::vector<ContentRow> rows;
+    };
+    // Where an item row sits.
+    struct Place {
+        int group = 0;
+        int row = 0;
+    };
     struct Group {
         QString name;
         std::vector<int> members; // indexes into the source's items
@@ -74,7 +122,17 @@ private:
 
     void countChecks();
     Qt::CheckState groupState(const Group& group) const;
+    RowKind kindOf(const QModelIndex& index) const;
+    // The position in the source's items of an item row, or of the item a content row belongs to.
+    int itemIndexOf(const QModelIndex& index) const;
+    bool isFolderItem(int itemIndex) const;
+    // Puts a finished measurement in place of the item's "Measuring…" row.
+    void applyContents(int itemIndex, FolderContents::Contents contents);
+    QVariant contentData(const ContentRow& row, int role) const;
 
     FileListSource m_source;
     std::vector<Group> m_groups;
+    std::vector<Place> m_places;             // per item of the source
+    mutable std::vector<ItemState> m_states; // per item of the source
+    std::uint64_t m_generation = 0;          // counts reload()s: a result of an older one is dropped
 };
