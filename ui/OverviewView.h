@@ -14,7 +14,9 @@ class QPushButton;
 class OverviewRow;
 
 // The overview: the startup disk's fill, "Scan This Mac" and the nine categories in two groups,
-// each with its state. Redraws from the store on every change.
+// each with its state. Redraws from the store on every change. While anything scans, the files and
+// bytes counted over all scanning categories stand beside the busy indicator, and "Cancel" beside
+// the scan button stops every scan.
 class OverviewView final : public QWidget {
     Q_OBJECT
 
@@ -27,6 +29,8 @@ public:
     static bool nearlyFull(const FileSystem::VolumeUsage& volume);
 
     QPushButton* scanButton() const { return m_scan; }
+    // Shown only while something scans.
+    QPushButton* cancelButton() const { return m_cancel; }
     QLabel* statusLabel() const { return m_status; }
     QProgressBar* diskBar() const { return m_bar; }
     QWidget* header() const { return m_volumeBlock; }
@@ -40,6 +44,7 @@ public:
 private:
     void refresh();
     void refreshVolume();
+    void refreshStatus();
 
     CleanupStore& m_store;
     std::function<void(CleanCategory)> m_open;
@@ -48,6 +53,7 @@ private:
     QLabel* m_total;
     QProgressBar* m_bar;
     QPushButton* m_scan;
+    QPushButton* m_cancel;
     BusyIndicator* m_busy;
     QLabel* m_status;
     QWidget* m_notice = nullptr;
