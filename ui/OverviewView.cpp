@@ -154,6 +154,7 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
     , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
     , m_status(new QLabel(this))
+    , m_counts(Look::label(QString(), Look::TextStyle::caption, QFont::Normal, this))
     , m_column(new QVBoxLayout(this)) {
     setWindowTitle(QStringLiteral("Overview"));
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -197,9 +198,17 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_store.cancelAll(); });
     actions->addWidget(m_cancel);
     actions->addWidget(m_busy);
-    actions->addWidget(m_status, 1);
+    auto* statusColumn = new QVBoxLayout;
+    statusColumn->setSpacing(2);
+    statusColumn->addWidget(m_status);
+    statusColumn->addWidget(m_counts);
+    actions->addLayout(statusColumn, 1);
     m_status->setWordWrap(true);
     Look::makeSecondary(m_status);
+    m_counts->setObjectName(QStringLiteral("scanCounts"));
+    m_counts->setWordWrap(true);
+    Look::makeSecondary(m_counts);
+    m_counts->hide();
     headerColumn->addLayout(actions);
     m_column->addWidget(header);
     m_column->addWidget(Look::divider(this));
@@ -293,11 +302,11 @@ void OverviewView::refresh() {
 
 void OverviewView::refreshStatus() {
     QString text;
+    QString counted;
     if (m_store.isScanningAny()) {
+        text = QStringLiteral("Scanning…");
         const CleanupStore::Counts counts = m_store.progressTotal();
-        text = ProgressPage::countsText(counts.files, counts.bytes);
-        if (text.isEmpty())
-            text = QStringLiteral("Scanning…");
+        counted = ProgressPage::countsText(counts.files, counts.bytes);
     } else if (m_store.hasScanned()) {
         text = Format::bytes(m_store.safeTotal()) +
                QStringLiteral(" can be removed safely. Open a category to review it.");
@@ -306,6 +315,9 @@ void OverviewView::refreshStatus() {
     }
     if (text != m_status->text())
         m_status->setText(text);
+    if (counted != m_counts->text())
+        m_counts->setText(counted);
+    m_counts->setVisible(!counted.isEmpty());
 }
 
 QWidget* OverviewView::row(CleanCategory category) const {

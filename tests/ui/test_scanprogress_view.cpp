@@ -207,6 +207,7 @@ void TestScanProgressView::overviewCountsAndCancels() {
         QVERIFY(view.cancelButton()->isVisible());
         QVERIFY(!view.scanButton()->isEnabled());
         QCOMPARE(view.statusLabel()->text(), QStringLiteral("Scanning…"));
+        QVERIFY(!view.countsLabel()->isVisible()); // nothing counted yet
         QCOMPARE(view.rowStatus(Category::logs), QStringLiteral("busy"));
 
         QTest::mouseClick(view.cancelButton(), Qt::LeftButton);
@@ -225,13 +226,16 @@ void TestScanProgressView::overviewCountsAndCancels() {
     int checked = 0;
     connect(m_store.get(), &CleanupStore::progressChanged, this, [&] {
         const CleanupStore::Counts total = m_store->progressTotal();
-        QCOMPARE(view.statusLabel()->text(), ProgressPage::countsText(total.files, total.bytes));
+        QCOMPARE(view.statusLabel()->text(), QStringLiteral("Scanning…"));
+        QCOMPARE(view.countsLabel()->text(), ProgressPage::countsText(total.files, total.bytes));
+        QVERIFY(view.countsLabel()->isVisible());
         ++checked;
     });
     QTest::mouseClick(view.scanButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!m_store->isScanningAny(), kTimeout);
     QVERIFY(checked > 0);
     QVERIFY(!view.cancelButton()->isVisible());
+    QVERIFY(!view.countsLabel()->isVisible());
 }
 
 QTEST_MAIN(TestScanProgressView)
