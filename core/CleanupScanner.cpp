@@ -112,26 +112,26 @@ void appendPlatformAppCaches(std::vector<FoundFile>& items) {
     }
 }
 
-std::vector<FoundFile> searchFor(CleanCategory category, Date now) {
+std::vector<FoundFile> searchFor(CleanCategory category, Date now, ScanProgress* progress) {
     switch (category) {
     case CleanCategory::caches:
-        return detail::caches();
+        return detail::caches(progress);
     case CleanCategory::logs:
-        return detail::logs();
+        return detail::logs(progress);
     case CleanCategory::developer:
-        return detail::developer();
+        return detail::developer(progress);
     case CleanCategory::leftovers:
-        return detail::leftovers();
+        return detail::leftovers(progress);
     case CleanCategory::installers:
-        return detail::installers();
+        return detail::installers(progress);
     case CleanCategory::oldDownloads:
-        return detail::oldDownloads(now);
+        return detail::oldDownloads(now, progress);
     case CleanCategory::largeFiles:
-        return detail::largeFiles();
+        return detail::largeFiles(progress);
     case CleanCategory::iosBackups:
-        return detail::iosBackups();
+        return detail::iosBackups(progress);
     case CleanCategory::trash:
-        return detail::trash();
+        return detail::trash(progress);
     }
     return {};
 }
@@ -143,7 +143,16 @@ std::vector<FoundFile> scan(CleanCategory category) {
 }
 
 std::vector<FoundFile> scan(CleanCategory category, Date now) {
-    std::vector<FoundFile> items = searchFor(category, now);
+    return scan(category, now, nullptr);
+}
+
+std::vector<FoundFile> scan(CleanCategory category, Date now, ScanProgress* progress) {
+    if (isCancelled(progress))
+        return {};
+    std::vector<FoundFile> items = searchFor(category, now, progress);
+    // Stopped half way, the list lacks items and sizes: nobody may take it for the category's contents.
+    if (isCancelled(progress))
+        return {};
     std::erase_if(items, [](const FoundFile& item) { return item.size <= 0; });
     std::stable_sort(items.begin(), items.end(),
                      [](const FoundFile& a, const FoundFile& b) { return a.size > b.size; });
@@ -209,12 +218,14 @@ bool canReadTrash() {
 
 namespace detail {
 
-std::vector<FoundFile> measureAll(std::vector<FoundFile> items) {
+std::vector<FoundFile> measureAll(std::vector<FoundFile> items, ScanProgress* progress) {
+    if (isCancelled(progress))
+        return items;
     std::vector<Path> locations;
     locations.reserve(items.size());
     for (const FoundFile& item : items)
         locations.push_back(item.url);
-    const std::vector<std::int64_t> sizes = Disk::sizes(locations);
+    const std::vector<std::int64_t> sizes = Disk::sizes(locations, progress);
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i].size = sizes[i];
     return items;
@@ -252,7 +263,7 @@ bool isInnerRoot(const SearchRoot& root, const Path& path) {
     return std::find(root.inner.begin(), root.inner.end(), path) != root.inner.end();
 }
 
-std::vector<FoundFile> caches() {
+std::vector<FoundFile> caches(ScanProgress* progress) {
     const Path base = home();
     std::unordered_set<std::string> developerFolders;
     for (const DeveloperPath& entry : allDeveloperPaths())
@@ -282,19 +293,19 @@ std::vector<FoundFile> caches() {
     }
     appendAppCaches(items);
     appendPlatformAppCaches(items);
-    return measureAll(std::move(items));
+    return measureAll(std::move(items), progress);
 }
 
-std::vector<FoundFile> logs() {
+std::vector<FoundFile> logs(ScanProgress* progress) {
     std::vector<FoundFile> items;
     for (const Path& child : FileSystem::children(home() / "Library/Logs", true))
         items.push_back(unmeasured(child, kLogsGroup));
     for (const Path& log : CleanupLocations::logs())
         items.push_back(unmeasured(log, kLogsGroup));
-    return measureAll(std::move(items));
+    return measureAll(std::move(items), progress);
 }
 
-std::vector<FoundFile> developer() {
+std::vector<FoundFile> developer(ScanProgress* progress) {
     std::vector<FoundFile> items;
     // A caches folder placed where the first layout's is makes two rows name one folder; it counts once.
     std::vector<FileSystem::FileId> seen;
@@ -305,12 +316,12 @@ std::vector<FoundFile> developer() {
         seen.push_back(*id);
         items.push_back(unmeasured(entry.path, kDeveloperGroup, entry.label));
     }
-    for (FoundFile& item : projectFolders())
+    for (FoundFile& item : projectFolders(progress))
         items.push_back(std::move(item));
-    return measureAll(std::move(items));
+    return measureAll(std::move(items), progress);
 }
 
-std::vector<FoundFile> iosBackups() {
+std::vector<FoundFile> iosBackups(ScanProgress* progress) {
     std::vector<FoundFile> items;
     for (const Path& child : FileSystem::children(home() / "Library/Application Support/MobileSync/Backup", true)) {
         std::optional<QString> note;
@@ -318,7 +329,7 @@ std::vector<FoundFile> iosBackups() {
             note = QStringLiteral("Backed up ") + Format::mediumDate(*info->modified);
         items.push_back(unmeasured(child, kBackupsGroup, std::move(note)));
     }
-    return measureAll(std::move(items));
+    return measureAll(std::move(items), progress);
 }
 
 // Where a trashed item came from and when it went: "From ~/Documents/report.txt · deleted Mar 12, 2026".
@@ -335,7 +346,7 @@ QString trashNote(const FileSystem::TrashRecord& record) {
     return note;
 }
 
-std::vector<FoundFile> trash() {
+std::vector<FoundFile> trash(ScanProgress* progress) {
     std::vector<FileSystem::TrashItem> contents = FileSystem::trashContents();
     std::erase_if(contents, [](const FileSystem::TrashItem& child) { return child.path.filename() == ".DS_Store"; });
     std::vector<Path> paths;
@@ -352,7 +363,7 @@ std::vector<FoundFile> trash() {
         item.found = contents[i].identity;
         items.push_back(std::move(item));
     }
-    return measureAll(std::move(items));
+    return measureAll(std::move(items), progress);
 }
 
 } // namespace detail

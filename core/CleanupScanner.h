@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models.h"
+#include "ScanProgress.h"
 
 #include <QSet>
 #include <QString>
@@ -17,6 +18,9 @@ namespace CleanupScanner {
 std::vector<FoundFile> scan(CleanCategory category);
 // The same, with the present moment given (age thresholds and relative notes are measured from it).
 std::vector<FoundFile> scan(CleanCategory category, Date now);
+// The same, counting into `progress` (when given) the regular files and bytes its walks meet, and
+// stopping soon once it is cancelled. A cancelled scan returns nothing: what it found is partial.
+std::vector<FoundFile> scan(CleanCategory category, Date now, ScanProgress* progress);
 
 // Whether the Trash can be listed right now (a Trash never used counts as readable and empty).
 bool canReadTrash();
@@ -48,7 +52,8 @@ bool matchesIdentifierPattern(const QString& stem);
 // Whether nothing installed owns the identifier (a stem): the conservative chain of four tests.
 bool isOrphan(const QString& identifier, const std::vector<QString>& installed, const QSet<QString>& vendors);
 
-// The raw lists of the nine searches, before empty items are dropped and the list is sorted.
+// The raw lists of the nine searches, before empty items are dropped and the list is sorted. Each
+// takes the scan's progress object (may be null): its walks count into it and stop on its cancel.
 namespace detail {
 
 // A folder a search starts from, with the group its items get and the other search roots that lie
@@ -65,7 +70,7 @@ std::vector<SearchRoot> searchRoots(const std::vector<std::pair<Path, QString>>&
 bool isInnerRoot(const SearchRoot& root, const Path& path);
 
 // Sets the size of every item, all of them measured together (see Disk::sizes); returns them.
-std::vector<FoundFile> measureAll(std::vector<FoundFile> items);
+std::vector<FoundFile> measureAll(std::vector<FoundFile> items, ScanProgress* progress = nullptr);
 
 // What the leftover tests compare against: the installed identifiers (bundles and sandboxed apps, lower
 // case) and their vendor prefixes.
@@ -85,10 +90,10 @@ bool isOrphan(const QString& identifier, const Owners& owners);
 // Whether the data folder of a sandboxed application with this id is a leftover.
 bool isLeftoverAppData(const QString& id, const Owners& owners);
 
-std::vector<FoundFile> caches();
-std::vector<FoundFile> logs();
+std::vector<FoundFile> caches(ScanProgress* progress = nullptr);
+std::vector<FoundFile> logs(ScanProgress* progress = nullptr);
 // The developer folders of allDeveloperPaths(), then projectFolders().
-std::vector<FoundFile> developer();
+std::vector<FoundFile> developer(ScanProgress* progress = nullptr);
 
 // How deep below the home the search for build output looks: a tagged folder at most this many levels
 // below it is found (~/src/github.com/owner/repo/crates/name/target is 7).
@@ -102,14 +107,14 @@ std::optional<QString> cacheTagCreator(std::string_view text);
 // folders, the other categories' folders, the platform's projectSearchSkipped() and mounts are not
 // entered, nor is a tagged folder; a tagged folder that is or holds the user's own data, or another
 // category's folder, or that is a Python virtual environment, is not listed.
-std::vector<FoundFile> projectFolders();
-std::vector<FoundFile> leftovers();
-std::vector<FoundFile> installers();
-std::vector<FoundFile> oldDownloads(Date now);
-// At most 300 items, already largest first.
-std::vector<FoundFile> largeFiles();
-std::vector<FoundFile> iosBackups();
-std::vector<FoundFile> trash();
+std::vector<FoundFile> projectFolders(ScanProgress* progress = nullptr);
+std::vector<FoundFile> leftovers(ScanProgress* progress = nullptr);
+std::vector<FoundFile> installers(ScanProgress* progress = nullptr);
+std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress = nullptr);
+// At most 300 items, already largest first. The progress counts every file looked at.
+std::vector<FoundFile> largeFiles(ScanProgress* progress = nullptr);
+std::vector<FoundFile> iosBackups(ScanProgress* progress = nullptr);
+std::vector<FoundFile> trash(ScanProgress* progress = nullptr);
 } // namespace detail
 
 } // namespace CleanupScanner

@@ -69,9 +69,10 @@ bool isInstallerExtension(std::string_view lowerCaseExtension) {
 
 namespace detail {
 
-std::vector<FoundFile> installers() {
+std::vector<FoundFile> installers(ScanProgress* progress) {
     using CleanupLocations::UserFolder;
-    const FileSystem::WalkOptions options{.skipHidden = true, .skipPackages = true, .stat = FileSystem::WalkStat::None};
+    const FileSystem::WalkOptions options{
+        .skipHidden = true, .skipPackages = true, .stat = FileSystem::WalkStat::None, .progress = progress};
     std::vector<FoundFile> items;
     for (const SearchRoot& root : userFolders({"Downloads", "Desktop", "Documents"},
                                               {UserFolder::Downloads, UserFolder::Desktop, UserFolder::Documents})) {
@@ -85,10 +86,10 @@ std::vector<FoundFile> installers() {
             return entry.level() == 2 ? FileSystem::WalkControl::SkipDescendants : FileSystem::WalkControl::Continue;
         });
     }
-    return measureAll(std::move(items));
+    return measureAll(std::move(items), progress);
 }
 
-std::vector<FoundFile> oldDownloads(Date now) {
+std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress) {
     const Date cutoff = Preferences::daysBefore(now, Preferences::value(Preferences::oldDownloadDays));
     const QString group = QStringLiteral("Downloads");
 
@@ -109,10 +110,10 @@ std::vector<FoundFile> oldDownloads(Date now) {
         items.push_back(
             FoundFile{child, 0, group, QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
     }
-    return measureAll(std::move(items));
+    return measureAll(std::move(items), progress);
 }
 
-std::vector<FoundFile> largeFiles() {
+std::vector<FoundFile> largeFiles(ScanProgress* progress) {
     const std::int64_t threshold = static_cast<std::int64_t>(Preferences::value(Preferences::largeFileMB)) * 1'000'000;
     using CleanupLocations::UserFolder;
     const std::vector<SearchRoot> roots =
@@ -140,7 +141,7 @@ std::vector<FoundFile> largeFiles() {
         search.skipDepths.push_back(deepest);
     }
     std::vector<FoundFile> items;
-    for (FileSystem::LargeFile& file : FileSystem::largestFiles(paths, search))
+    for (FileSystem::LargeFile& file : FileSystem::largestFiles(paths, search, progress))
         items.push_back(FoundFile{std::move(file.path), file.allocatedBytes, roots[file.root].group, std::nullopt});
     return items;
 }

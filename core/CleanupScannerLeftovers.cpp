@@ -159,7 +159,7 @@ bool isLeftoverAppData(const QString& id, const Owners& owners) {
     return matchesIdentifierPattern(identifier) && isOrphan(identifier, owners);
 }
 
-std::vector<FoundFile> leftovers() {
+std::vector<FoundFile> leftovers(ScanProgress* progress) {
     const Owners owners = installedOwners();
 
     struct Folder {
@@ -190,7 +190,7 @@ std::vector<FoundFile> leftovers() {
         }
     }
     appendAppDataLeftovers(items, owners);
-    return measureAll(std::move(items));
+    return measureAll(std::move(items), progress);
 }
 
 } // namespace detail

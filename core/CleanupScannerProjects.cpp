@@ -62,8 +62,9 @@ struct Listing {
 // by the thread that took it up, whole subfolders handed to idle walkers whenever one asks.
 class ProjectSearch final {
 public:
-    explicit ProjectSearch(std::unordered_set<std::string> skipped)
+    ProjectSearch(std::unordered_set<std::string> skipped, ScanProgress* progress)
         : m_skipped(std::move(skipped))
+        , m_progress(progress)
         , m_walk([this](FileSystem::WalkerPool::Task&& task) { take(std::move(task)); },
                  !Platform::currentThreadIsLowered()) {}
 
@@ -120,6 +121,11 @@ private:
 
     // Searches the open folder at `path`, `level` levels below the root, and closes it.
     void search(Folder folder, const std::string& path, std::size_t level) {
+        // Cancelled: this folder and every one still to come are let go unread.
+        if (isCancelled(m_progress)) {
+            FileSystem::Native::close(folder);
+            return;
+        }
         Listing listing = list(folder);
         // A tag that is a link, or anything but a regular file, does not count.
         if (listing.tag == EntryType::Regular) {
@@ -155,6 +161,7 @@ private:
     }
 
     const std::unordered_set<std::string> m_skipped;
+    ScanProgress* m_progress;
     FileSystem::WalkerPool::SharedWalk m_walk;
     std::mutex m_mutex;
     std::vector<std::pair<std::string, QString>> m_found;
@@ -200,7 +207,7 @@ std::optional<QString> cacheTagCreator(std::string_view text) {
     return creator.left(kCreatorMaxLength).trimmed();
 }
 
-std::vector<FoundFile> projectFolders() {
+std::vector<FoundFile> projectFolders(ScanProgress* progress) {
     const Path home = CleanupScanner::home();
     const std::string root = realPath(home);
 
@@ -217,7 +224,7 @@ std::vector<FoundFile> projectFolders() {
     for (const Path& folder : others)
         skipped.insert(realPath(folder));
 
-    ProjectSearch search(skipped);
+    ProjectSearch search(skipped, progress);
     const std::vector<Path> kept = CleanupLocations::userDataFolders();
     std::vector<FoundFile> items;
     for (auto& [folder, creator] : search.run(root)) {

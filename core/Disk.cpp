@@ -6,10 +6,10 @@ std::int64_t size(const Path& location) {
     return sizes({location}).front();
 }
 
-std::vector<std::int64_t> sizes(const std::vector<Path>& locations) {
+std::vector<std::int64_t> sizes(const std::vector<Path>& locations, ScanProgress* progress) {
     // Only regular files add; folders' own blocks, links (never followed) and special files add
     // nothing, and every hard link counts each time it is met.
-    return FileSystem::allocatedBytes(locations);
+    return FileSystem::allocatedBytes(locations, progress);
 }
 
 std::int64_t fileSize(const Path& location) {

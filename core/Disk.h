@@ -16,7 +16,8 @@ namespace Disk {
 std::int64_t size(const Path& location);
 // size() of each location, in their order, measured together so that many small folders share the
 // walker threads as one large one does.
-std::vector<std::int64_t> sizes(const std::vector<Path>& locations);
+// A progress object, when given, counts what the walk meets and can cancel it (FileSystem::allocatedBytes).
+std::vector<std::int64_t> sizes(const std::vector<Path>& locations, ScanProgress* progress = nullptr);
 
 // The allocated size of one regular file; 0 for anything else or when it cannot be read.
 std::int64_t fileSize(const Path& location);

@@ -1,6 +1,7 @@
 #include "FileSystem.h"
 #include "NativeFolders.h"
 #include "Platform.h"
+#include "ScanProgress.h"
 #include "WalkerPool.h"
 
 #include <algorithm>
@@ -395,6 +396,8 @@ void Walker::fillEntry(Folder folder, Native::EntryType type, const char* name) 
 bool Walker::run() {
     if (!m_stack.openBase())
         return false;
+    if (isCancelled(m_options.progress))
+        return true;
     readEntries(m_stack.top());
     m_entry.m_walker = this;
     const std::vector<char>& arena = m_stack.arena();
@@ -417,6 +420,8 @@ bool Walker::run() {
             continue;
         if (m_options.skipPackages && hasPackageExtension(m_entry.m_name))
             continue;
+        if (isCancelled(m_options.progress))
+            return true;
         // An unreadable or vanished folder contributes nothing; its siblings still come.
         if (m_stack.enter(entryOffset + 1))
             readEntries(m_stack.top());
@@ -512,12 +517,13 @@ class SizeWorker final {
 public:
     // `path` is where the task's folder is found again when its descriptor had to be given up;
     // `order` is the folder's place in the walk (only kept for a search).
-    SizeWorker(WalkerPool::SharedWalk& walk, WalkerPool::Task&& task, LargeFileHeap* search)
+    SizeWorker(WalkerPool::SharedWalk& walk, WalkerPool::Task&& task, LargeFileHeap* search, ScanProgress* progress)
         : m_walk(walk)
         , m_slot(task.slot)
         , m_order(std::move(task.order))
         , m_level(task.level)
         , m_search(search)
+        , m_progress(progress)
         , m_stack(std::move(task.path), [this] { noteShortage(); }) {}
 
     // Measures the tree below the task's folder; the worker owns the folder from now on.
@@ -539,6 +545,7 @@ private:
     std::vector<Position> m_order;
     std::size_t m_level; // of the task's folder below the root
     LargeFileHeap* m_search;
+    ScanProgress* m_progress;
     FolderStack m_stack;
     Native::EntryReader m_reader;
     std::int64_t m_total = 0;
@@ -551,7 +558,9 @@ void SizeWorker::readFolder(FolderStack::Frame& frame) {
     frame.begin = arena.size();
     const Folder folder = frame.fd;
     Position position = 0;
-    m_reader.read(folder, [this, folder, &arena, &position](EntryType type, const char* name) {
+    std::int64_t files = 0; // this folder's, told to the progress object at once when done
+    const std::int64_t totalBefore = m_total;
+    m_reader.read(folder, [this, folder, &arena, &position, &files](EntryType type, const char* name) {
         const Position here = position++;
         // A search skips hidden entries and does not enter packages, as walk() is asked to.
         if (m_search != nullptr && name[0] == '.')
@@ -562,6 +571,7 @@ void SizeWorker::readFolder(FolderStack::Frame& frame) {
             if (!read)
                 return; // vanished or unreadable: adds nothing
             if (read->kind == Kind::Regular) {
+                ++files;
                 m_total += read->allocatedBytes;
                 if (m_search != nullptr && m_search->qualifies(read->allocatedBytes))
                     offer(name, read->allocatedBytes, here);
@@ -587,6 +597,8 @@ void SizeWorker::readFolder(FolderStack::Frame& frame) {
     });
     frame.end = arena.size();
     frame.cursor = frame.begin;
+    if (m_progress != nullptr && files > 0)
+        m_progress->add(files, m_total - totalBefore);
 }
 
 std::vector<Position> SizeWorker::orderOf(std::size_t depth, Position position) const {
@@ -649,6 +661,9 @@ std::int64_t SizeWorker::run(Folder folder) {
             m_stack.leave();
             continue;
         }
+        // Cancelled: the folders still open close with the stack, the rest is never read.
+        if (isCancelled(m_progress))
+            break;
         if (m_walk.wanted()) {
             donate();
             if (frame.cursor >= frame.end)
@@ -675,12 +690,18 @@ Folder openWaiting(const std::string& path) {
 // Walks every root on the walker pool and returns each one's total. A root that is not a folder adds
 // nothing, or, when `filesCount`, its own allocated bytes if it is a regular file. A search, when
 // given, is fed along the way.
-std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCount, LargeFileHeap* search) {
+std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCount, LargeFileHeap* search,
+                                   ScanProgress* progress) {
     std::vector<std::atomic<std::int64_t>> totals(roots.size());
     // A thread that runs lowered (application sizes) walks alone: the pool's walkers run at the
     // normal priority, and lending them would undo the lowering.
     WalkerPool::SharedWalk walk(
         [&](WalkerPool::Task&& task) {
+            // A piece taken up after a cancel is dropped whole, its folder (opened by the donor) closed.
+            if (isCancelled(progress)) {
+                Native::close(task.folder);
+                return;
+            }
             // An item that is a mount point holds another file system's data, not its folder's: it
             // measures nothing (and cannot be moved anyway). Search roots may well be mounts.
             if (filesCount && task.folder == kNoFolder && Native::isMountPoint(task.path))
@@ -691,13 +712,16 @@ std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCou
             if (folder == kNoFolder) {
                 if (filesCount) {
                     const std::optional<Info> read = info(Path(task.path));
-                    if (read && read->kind == Kind::Regular)
+                    if (read && read->kind == Kind::Regular) {
                         totals[task.slot].store(read->allocatedBytes, std::memory_order_relaxed);
+                        if (progress != nullptr)
+                            progress->add(1, read->allocatedBytes);
+                    }
                 }
                 return;
             }
             const std::size_t slot = task.slot;
-            SizeWorker worker(walk, std::move(task), search);
+            SizeWorker worker(walk, std::move(task), search, progress);
             totals[slot].fetch_add(worker.run(folder), std::memory_order_relaxed);
         },
         !Platform::currentThreadIsLowered());
@@ -718,17 +742,18 @@ std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCou
 
 } // namespace
 
-std::int64_t allocatedBytesBelow(const Path& root) {
-    return walkEach({root}, false, nullptr).front();
+std::int64_t allocatedBytesBelow(const Path& root, ScanProgress* progress) {
+    return walkEach({root}, false, nullptr, progress).front();
 }
 
-std::vector<std::int64_t> allocatedBytes(const std::vector<Path>& locations) {
-    return walkEach(locations, true, nullptr);
+std::vector<std::int64_t> allocatedBytes(const std::vector<Path>& locations, ScanProgress* progress) {
+    return walkEach(locations, true, nullptr, progress);
 }
 
-std::vector<LargeFile> largestFiles(const std::vector<Path>& roots, const LargeFileSearch& search) {
+std::vector<LargeFile> largestFiles(const std::vector<Path>& roots, const LargeFileSearch& search,
+                                    ScanProgress* progress) {
     LargeFileHeap heap(search);
-    walkEach(roots, false, &heap);
+    walkEach(roots, false, &heap, progress);
     return heap.take();
 }
 

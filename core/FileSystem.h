@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+struct ScanProgress;
+
 // The one seam through which the engines touch the disk. Nothing else calls the operating system.
 // Every call is synchronous, reports failure only through its result, and is safe on any thread.
 namespace FileSystem {
@@ -143,6 +145,9 @@ struct WalkOptions {
     bool skipHidden = false;   // hidden entries are neither reported nor entered
     bool skipPackages = false; // packages are reported but not entered
     WalkStat stat = WalkStat::None;
+    // When given, its cancel flag is looked at before every folder is read: once set, the walk
+    // stops there. walk() counts nothing into it (the size walks below do).
+    ScanProgress* progress = nullptr;
 };
 
 class Walker;
@@ -178,7 +183,8 @@ enum class WalkControl : std::uint8_t { Continue, SkipDescendants };
 // An error on one entry never stops the walk. Works on trees deeper than PATH_MAX with a bounded
 // number of open descriptors, and keeps memory flat however many files there are. Several walks
 // may run at once on different threads.
-// Returns false when the walk could not start (root missing, not a folder, unreadable).
+// Returns false when the walk could not start (root missing, not a folder, unreadable); a walk
+// cancelled through its options' progress returns true, having visited only part of the tree.
 // Running out of descriptors is never taken for an unreadable folder: the walk waits for one.
 bool walk(const Path& root, const WalkOptions& options, const std::function<WalkControl(const WalkEntry&)>& visit);
 
@@ -188,11 +194,15 @@ bool walk(const Path& root, const WalkOptions& options, const std::function<Walk
 // replaced while the walk had let go of it is not read). Spread over the process's walker pool;
 // the calling thread works on it too, so it may be called from any thread, pool threads included.
 // A thread running at a lowered priority walks alone. 0 when root cannot be read as a folder.
-std::int64_t allocatedBytesBelow(const Path& root);
+// With a progress object, every folder read adds its regular files and their bytes to it (once per
+// folder), and a cancel stops every walker before the next folder: the totals are then partial.
+std::int64_t allocatedBytesBelow(const Path& root, ScanProgress* progress = nullptr);
 // For each location, in their order: a folder's allocatedBytesBelow, a regular file's own allocated
 // bytes, 0 for anything else (links included). Measured together: the walkers share out the
 // locations as well as the trees below them, so a thousand small folders go as fast as one large one.
-std::vector<std::int64_t> allocatedBytes(const std::vector<Path>& locations);
+// A progress object counts and cancels as for allocatedBytesBelow; a location that is a regular file
+// counts as one file.
+std::vector<std::int64_t> allocatedBytes(const std::vector<Path>& locations, ScanProgress* progress = nullptr);
 
 // A regular file found by largestFiles, below roots[root].
 struct LargeFile {
@@ -214,6 +224,9 @@ struct LargeFileSearch {
 // skipPackages would meet them: hidden entries skipped, packages not entered, links not followed.
 // Largest first; of equal sizes, the one walk() meets first, the roots walked in their order. Spread
 // over the walker pool like allocatedBytesBelow; holds no more than `limit` files at any time.
-std::vector<LargeFile> largestFiles(const std::vector<Path>& roots, const LargeFileSearch& search);
+// A progress object counts every regular file the search looks at (not only those kept), and a
+// cancel stops it as it stops allocatedBytesBelow.
+std::vector<LargeFile> largestFiles(const std::vector<Path>& roots, const LargeFileSearch& search,
+                                    ScanProgress* progress = nullptr);
 
 } // namespace FileSystem

@@ -5,7 +5,10 @@
 #include "Pools.h"
 #include "Remover.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -21,10 +24,18 @@ std::int64_t CleanupStore::State::checkedSize() const {
 
 CleanupStore::CleanupStore(QObject* parent)
     : QObject(parent)
-    , m_volume(Disk::volumeUsage()) {}
+    , m_volume(Disk::volumeUsage())
+    , m_ticker(new QTimer(this)) {
+    m_ticker->setInterval(kProgressInterval);
+    connect(m_ticker, &QTimer::timeout, this, &CleanupStore::readProgress);
+}
 
-// Pending results are dropped with the watchers, which are children of this object.
-CleanupStore::~CleanupStore() = default;
+// Pending results are dropped with the watchers, which are children of this object; the scans still
+// walking are told to stop, since nobody will read what they find.
+CleanupStore::~CleanupStore() {
+    for (auto& [category, running] : m_scans)
+        running.progress->cancel();
+}
 
 CleanupStore::State CleanupStore::state(CleanCategory category) const {
     return record(category);
@@ -92,17 +103,101 @@ std::int64_t CleanupStore::safeTotal() const {
 }
 
 void CleanupStore::scan(CleanCategory category) {
-    State current = state(category);
-    if (current.scanning)
+    if (record(category).scanning)
         return;
-    current.scanning = true;
+    RunningScan running;
+    running.progress = std::make_shared<ScanProgress>();
+    running.generation = ++m_lastGeneration;
+    running.hadRecord = m_states.contains(category);
+    // Only the flag and the outcome change here; the list and the ticks stay until the result.
+    State& current = m_states[category];
+    running.clearedOutcome = std::move(current.outcome);
     current.outcome.reset();
-    setState(category, std::move(current));
+    current.scanning = true;
+    const std::uint64_t generation = running.generation;
+    std::shared_ptr<ScanProgress> progress = running.progress;
+    m_scans.insert_or_assign(category, std::move(running));
+    if (!m_ticker->isActive())
+        m_ticker->start();
+    announce(category, false);
 
+    // The task shares the progress object: a cancelled scan may still be walking after the store
+    // forgot it, or was destroyed.
     Pools::whenFinished(this,
-                        Pools::runUserInitiated(Pools::guarded([category] { return CleanupScanner::scan(category); },
-                                                               [] { return std::vector<FoundFile>(); })),
-                        [this, category](std::vector<FoundFile> items) { applyScan(category, std::move(items)); });
+                        Pools::runUserInitiated(Pools::guarded(
+                            [category, progress] {
+                                return CleanupScanner::scan(category, std::chrono::system_clock::now(), progress.get());
+                            },
+                            [] { return std::vector<FoundFile>(); })),
+                        [this, category, generation](std::vector<FoundFile> items) {
+                            applyScan(category, generation, std::move(items));
+                        });
+}
+
+CleanupStore::Counts CleanupStore::progress(CleanCategory category) const {
+    const auto found = m_scans.find(category);
+    return found == m_scans.end() ? Counts{} : found->second.progress->counts();
+}
+
+CleanupStore::Counts CleanupStore::progressTotal() const {
+    Counts total;
+    for (const auto& [category, running] : m_scans) {
+        const Counts counts = running.progress->counts();
+        total.files += counts.files;
+        total.bytes += counts.bytes;
+    }
+    return total;
+}
+
+void CleanupStore::readProgress() {
+    // A slot may cancel a scan (or start one) while the figures are announced: walk a copy of the keys.
+    std::vector<CleanCategory> scanning;
+    for (const auto& [category, running] : m_scans)
+        scanning.push_back(category);
+    for (const CleanCategory category : scanning) {
+        if (const auto found = m_scans.find(category); found != m_scans.end())
+            announceProgress(category, found->second);
+    }
+}
+
+void CleanupStore::announceProgress(CleanCategory category, RunningScan& running) {
+    const Counts counts = running.progress->counts();
+    if (counts == running.announced)
+        return;
+    running.announced = counts;
+    Q_EMIT progressChanged(category);
+}
+
+void CleanupStore::stopTickerWhenIdle() {
+    if (m_scans.empty())
+        m_ticker->stop();
+}
+
+void CleanupStore::cancel(CleanCategory category) {
+    const auto found = m_scans.find(category);
+    if (found == m_scans.end())
+        return;
+    RunningScan running = std::move(found->second);
+    m_scans.erase(found);
+    running.progress->cancel();
+    stopTickerWhenIdle();
+    State& current = m_states[category];
+    current.scanning = false;
+    // An outcome written meanwhile (a removal that ended) is newer than the one the scan cleared.
+    if (!current.outcome)
+        current.outcome = std::move(running.clearedOutcome);
+    // A category never seen before goes back to having no record at all.
+    if (!running.hadRecord && current == State{})
+        m_states.erase(category);
+    announce(category, false);
+}
+
+void CleanupStore::cancelAll() {
+    std::vector<CleanCategory> scanning;
+    for (const auto& [category, running] : m_scans)
+        scanning.push_back(category);
+    for (const CleanCategory category : scanning)
+        cancel(category);
 }
 
 void CleanupStore::scanAll() {
@@ -110,7 +205,16 @@ void CleanupStore::scanAll() {
         scan(category);
 }
 
-void CleanupStore::applyScan(CleanCategory category, std::vector<FoundFile> items) {
+void CleanupStore::applyScan(CleanCategory category, std::uint64_t generation, std::vector<FoundFile> items) {
+    const auto found = m_scans.find(category);
+    if (found == m_scans.end() || found->second.generation != generation)
+        return; // cancelled: its record was put back when it was, and stays so
+    // The final figures first, so that the last progress shown is the whole scan's.
+    announceProgress(category, found->second);
+    if (const auto still = m_scans.find(category); still == m_scans.end() || still->second.generation != generation)
+        return; // a slot cancelled it on that last announcement
+    m_scans.erase(category);
+    stopTickerWhenIdle();
     State fresh;
     fresh.scanned = true;
     // Ticks made before or during the scan are dropped: a safe category starts all ticked.

@@ -4,19 +4,25 @@
 #include "LocationSet.h"
 #include "Models.h"
 #include "Outcome.h"
+#include "ScanProgress.h"
 
 #include <QObject>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class QTimer;
+
 // What the window knows about the nine cleanup categories during one run, and the startup volume.
 // Lives on the main thread; scans and removals run on the pools and their results are applied here.
 // Every assignment to `states` or `volume` emits its change signal, even when nothing differs.
+// While scans run, what they have counted so far is read about four times a second and announced
+// per category; a scan can be cancelled, and then nothing of it is ever published.
 class CleanupStore final : public QObject {
     Q_OBJECT
     Q_PROPERTY(States states READ states NOTIFY statesChanged)
@@ -41,6 +47,9 @@ public:
     };
     using States = std::map<CleanCategory, State>;
     using Volume = std::optional<FileSystem::VolumeUsage>;
+    using Counts = ScanProgress::Counts;
+    // How often the figures of running scans are read, in milliseconds.
+    static constexpr int kProgressInterval = 250;
 
     // Measures the volume once, synchronously.
     explicit CleanupStore(QObject* parent = nullptr);
@@ -69,6 +78,18 @@ public:
     void scan(CleanCategory category);
     // Starts a scan of every category that is not scanning, all at once.
     Q_INVOKABLE void scanAll();
+    // The regular files and bytes the category's running scan has counted so far (the walks add a
+    // folder at a time); zero when it is not scanning.
+    Counts progress(CleanCategory category) const;
+    // progress() summed over every scanning category.
+    Counts progressTotal() const;
+    // Stops the category's scan: its record goes back to what it was before the scan started
+    // (items, ticks, `scanned`, the outcome it cleared; not scanning), and its result is dropped
+    // whenever it arrives. What others changed meanwhile (a removal elsewhere, a put back) stays.
+    // Nothing happens when the category is not scanning. A new scan may start right away.
+    void cancel(CleanCategory category);
+    // cancel() for every scanning category.
+    Q_INVOKABLE void cancelAll();
     // Removes the ticked listed items of the category: to the Trash, or for good from the Trash
     // category (the caller asks for confirmation). True when a removal started. Refused (false)
     // while a removal of the same category runs, so a second press cannot race the first over the
@@ -103,9 +124,27 @@ Q_SIGNALS:
     void removingChanged(CleanCategory category);
     // A put back started or ended; emitted after the records it wrote at its end.
     void puttingBackChanged();
+    // The category's scan counted more since the last time (read every kProgressInterval while
+    // something scans, and once more just before its result is written).
+    void progressChanged(CleanCategory category);
 
 private:
-    void applyScan(CleanCategory category, std::vector<FoundFile> items);
+    // A scan under way: what it counts into, which scan of the category it is, and what scan()
+    // changed in the record, to put back when it is cancelled.
+    struct RunningScan {
+        std::shared_ptr<ScanProgress> progress;
+        std::uint64_t generation = 0;
+        bool hadRecord = false;
+        std::optional<Outcome> clearedOutcome;
+        Counts announced;
+    };
+
+    void applyScan(CleanCategory category, std::uint64_t generation, std::vector<FoundFile> items);
+    // Reads every running scan's figures and announces those that moved.
+    void readProgress();
+    // Announces the scan's figures when they moved since last announced.
+    void announceProgress(CleanCategory category, RunningScan& running);
+    void stopTickerWhenIdle();
     void applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result,
                       const std::vector<FoundFile>& selected);
     void applyPutBack(CleanCategory category, const PutBackResult& result);
@@ -124,4 +163,9 @@ private:
     // Where this store's removals moved items, by their locations in the Trash: the category and the
     // item as listed there, so that an item put back is listed again.
     std::unordered_map<std::string, std::pair<CleanCategory, FoundFile>> m_moved;
+    // The scans under way, by category; a result whose generation is not here any more was cancelled.
+    std::map<CleanCategory, RunningScan> m_scans;
+    std::uint64_t m_lastGeneration = 0;
+    // Runs only while something scans.
+    QTimer* m_ticker;
 };

@@ -3,6 +3,7 @@
 // overview.png (after a scan), category.png (ticks and an outcome banner), category-folder.png (a cache
 // folder opened to show what it holds), trash-confirmation.png,
 // settings.png, apps.png (a selected application with its files) and uninstall-confirmation.png,
+// overview-scanning.png and category-scanning.png (scans under way, with what they counted so far),
 // and each again in a dark palette (overview-dark.png, ...).
 #include "ActionBar.h"
 #include "AppImageFixture.h"
@@ -18,6 +19,7 @@
 #include "OverviewView.h"
 #include "PackageFixture.h"
 #include "Pools.h"
+#include "ProgressPage.h"
 #include "Sandbox.h"
 
 #include <QApplication>
@@ -35,6 +37,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -163,6 +167,30 @@ Path makeApps(const Sandbox& sandbox) {
     return selected;
 }
 
+// Saves the widget the first time the store announces what a scan counted: the scan is still under
+// way then (its last figures come before its result), so the picture shows it mid-scan.
+void saveAtFirstCount(CleanupStore& store, QWidget* widget, const QString& path, bool& ok) {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    bool saved = false;
+    *connection = QObject::connect(&store, &CleanupStore::progressChanged, widget, [&, connection, widget, path] {
+        QObject::disconnect(*connection);
+        saved = save(widget, path);
+    });
+    settle();
+    QObject::disconnect(*connection);
+    ok &= saved;
+}
+
+// Enough cache files that a scan counts for a while.
+void makeManyCaches(const Sandbox& sandbox) {
+    for (int entry = 0; entry < 40; ++entry) {
+        for (int file = 0; file < 150; ++file)
+            Sandbox::makeFile(sandbox.home() / ".cache" / ("thumbnails-" + std::to_string(entry)) /
+                                  ("t" + std::to_string(file) + ".png"),
+                              9000 + 40 * file);
+    }
+}
+
 // Every picture of one theme, on a home of its own (a removal in one must not change the other).
 bool takePictures(const QString& folder, const QString& suffix) {
     Sandbox sandbox;
@@ -231,10 +259,26 @@ bool takePictures(const QString& folder, const QString& suffix) {
     ok &= save(&window, folder + QStringLiteral("/apps%1.png").arg(suffix));
     apps->actionBar()->actionButton()->click();
     settle();
-    if (QMessageBox* confirmation = apps->confirmation())
+    if (QMessageBox* confirmation = apps->confirmation()) {
         ok &= save(confirmation, folder + QStringLiteral("/uninstall-confirmation%1.png").arg(suffix));
-    else
+        confirmation->reject();
+    } else {
         ok = false;
+    }
+    settle();
+
+    // Scans under way: the overview's counted total and Cancel, then a category's progress page.
+    makeManyCaches(sandbox);
+    content.nav().setPane(Pane::makeOverview());
+    settle();
+    overview = qobject_cast<OverviewView*>(content.screen());
+    overview->scanButton()->click();
+    saveAtFirstCount(content.cleanup(), &window, folder + QStringLiteral("/overview-scanning%1.png").arg(suffix), ok);
+    content.nav().setPane(Pane::makeCategory(CleanCategory::caches));
+    settle();
+    category = qobject_cast<CategoryView*>(content.screen());
+    category->scanAgainAction()->trigger();
+    saveAtFirstCount(content.cleanup(), &window, folder + QStringLiteral("/category-scanning%1.png").arg(suffix), ok);
     return ok;
 }
 

@@ -54,6 +54,9 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     , m_empty(new StatusMessage(QStringLiteral("checkmark.circle"), QStringLiteral("Nothing to clean here"),
                                 QStringLiteral("No ") + category.title().toLower() + QStringLiteral(" were found."),
                                 m_pages))
+    , m_cancelled(new StatusMessage(QStringLiteral("magnifyingglass"), QStringLiteral("Scan cancelled"),
+                                    QStringLiteral("Nothing was changed. Scan again to see what can be cleaned."),
+                                    m_pages))
     , m_scanAgain(new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Scan Again"), this)) {
     setWindowTitle(category.title());
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -87,6 +90,10 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     listColumn->addWidget(m_bar);
     m_pages->addWidget(listPage);
     m_pages->addWidget(m_empty);
+    auto* rescan = new QPushButton(QStringLiteral("Scan Again"), m_cancelled);
+    connect(rescan, &QPushButton::clicked, this, [this] { m_store.scan(m_category); });
+    m_cancelled->actions()->addWidget(rescan);
+    m_pages->addWidget(m_cancelled);
 
     m_scanAgain->setToolTip(QStringLiteral("Scan this category again"));
     m_scanAgain->setObjectName(QStringLiteral("scanAgain"));
@@ -127,6 +134,11 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
         if (changed == m_category)
             refresh(itemsChanged);
     });
+    connect(&m_store, &CleanupStore::progressChanged, this, [this](CleanCategory changed) {
+        if (changed == m_category)
+            showProgress();
+    });
+    connect(m_progress, &ProgressPage::cancelRequested, this, [this] { m_store.cancel(m_category); });
     // The list was just built from the store: nothing to repaint yet.
     refresh(false, true);
 }
@@ -146,7 +158,7 @@ QString CategoryView::confirmationMessage(std::int64_t bytes) {
 
 void CategoryView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!state().scanned)
+    if (!state().scanned && !m_scanSeen)
         m_store.scan(m_category);
 }
 
@@ -179,14 +191,18 @@ void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
         }
     }
 
+    m_scanSeen = m_scanSeen || current.scanning;
     Content page = Content::empty;
-    if (current.scanning || !current.scanned)
+    if (current.scanning)
         page = Content::progress;
+    else if (!current.scanned)
+        page = m_scanSeen ? Content::cancelled : Content::progress;
     else if (m_category == CleanCategory::trash && !CleanupScanner::canReadTrash())
         page = Content::locked;
     else if (!current.items.empty())
         page = Content::list;
     m_pages->setCurrentIndex(static_cast<int>(page));
+    showProgress();
 
     if (itemsChanged)
         m_list->reload();
@@ -197,6 +213,13 @@ void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
     m_bar->setCounts(static_cast<int>(current.checked.size()), m_list->fileModel()->checkedSize(),
                      static_cast<int>(current.items.size()));
     m_scanAgain->setEnabled(!current.scanning);
+}
+
+void CategoryView::showProgress() {
+    // A scan not yet started, or one just started, has counted nothing: the line stays hidden.
+    const CleanupStore::Counts counts = m_store.progress(m_category);
+    m_progress->setDetail(ProgressPage::countsText(counts.files, counts.bytes));
+    m_progress->setCancellable(state().scanning);
 }
 
 void CategoryView::updateBusy() {

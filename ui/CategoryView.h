@@ -20,13 +20,17 @@ class StatusMessage;
 // The screen of one cleanup category: its blurb, the last removal's banner, and then progress,
 // the locked Trash, the grouped checklist with its action bar, or "Nothing to clean here". Scans
 // the category the first time it is shown; "Scan Again" sits in the toolbar (its actions()).
-// Emptying the Trash is confirmed first; every other removal starts at once. The Trash's "Put Back"
-// restores the ticked items, and the banner of a move to the Trash puts back what it moved.
+// While it scans, the progress page counts the files and bytes met so far and offers "Cancel", which
+// puts the category back as it was before the scan (a first scan cancelled says so, and is not
+// started again by itself). Emptying the Trash is confirmed first; every other removal starts
+// at once. The Trash's "Put Back" restores the ticked items, and the banner of a move to the Trash puts back what it
+// moved.
 class CategoryView final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Content { progress, locked, list, empty };
+    // `cancelled`: a scan was cancelled before the category was ever scanned.
+    enum class Content { progress, locked, list, empty, cancelled };
 
     CategoryView(CleanupStore& store, CleanCategory category, QWidget* parent = nullptr);
 
@@ -35,12 +39,14 @@ public:
     QAction* scanAgainAction() const { return m_scanAgain; }
     QLabel* blurbLabel() const { return m_blurb; }
     QLabel* progressLabel() const { return m_progress->caption(); }
+    ProgressPage* progressPage() const { return m_progress; }
     FileList* fileList() const { return m_list; }
     ActionBar* actionBar() const { return m_bar; }
     // nullptr while the category has no outcome.
     OutcomeBanner* banner() const { return m_banner; }
     StatusMessage* lockedMessage() const { return m_locked; }
     StatusMessage* emptyMessage() const { return m_empty; }
+    StatusMessage* cancelledMessage() const { return m_cancelled; }
     // The open confirmation, or nullptr.
     QMessageBox* confirmation() const { return m_confirmation; }
     Navigation& dialog() const { return *m_dialog; }
@@ -58,6 +64,8 @@ private:
     // The action buttons wait while the removal is being confirmed or runs, and the Trash's and the
     // banner's Put Back while a put back runs.
     void updateBusy();
+    // The progress page's count line and Cancel button, from the store.
+    void showProgress();
     void showConfirmation();
     const CleanupStore::State& state() const { return m_store.record(m_category); }
 
@@ -75,6 +83,9 @@ private:
     FileList* m_list;
     ActionBar* m_bar;
     StatusMessage* m_empty;
+    StatusMessage* m_cancelled;
     QAction* m_scanAgain;
+    // A scan of the category was seen running: from then on an unscanned record means it was cancelled.
+    bool m_scanSeen = false;
     QMessageBox* m_confirmation = nullptr;
 };

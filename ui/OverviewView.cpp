@@ -6,6 +6,7 @@
 #include "FullDiskAccessNotice.h"
 #include "Look.h"
 #include "PlatformWords.h"
+#include "ProgressPage.h"
 #include "Symbols.h"
 
 #include <QAbstractButton>
@@ -150,8 +151,10 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     , m_total(new QLabel(m_volumeBlock))
     , m_bar(new QProgressBar(m_volumeBlock))
     , m_scan(new QPushButton(this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
     , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
     , m_status(new QLabel(this))
+    , m_counts(Look::label(QString(), Look::TextStyle::caption, QFont::Normal, this))
     , m_column(new QVBoxLayout(this)) {
     setWindowTitle(QStringLiteral("Overview"));
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -189,10 +192,23 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     Look::makeProminent(m_scan, Look::accent(m_scan->palette()));
     connect(m_scan, &QPushButton::clicked, this, [this] { m_store.scanAll(); });
     actions->addWidget(m_scan);
+    m_cancel->setObjectName(QStringLiteral("cancelScans"));
+    m_cancel->setMinimumHeight(m_scan->minimumHeight());
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_store.cancelAll(); });
+    actions->addWidget(m_cancel);
     actions->addWidget(m_busy);
-    actions->addWidget(m_status, 1);
+    auto* statusColumn = new QVBoxLayout;
+    statusColumn->setSpacing(2);
+    statusColumn->addWidget(m_status);
+    statusColumn->addWidget(m_counts);
+    actions->addLayout(statusColumn, 1);
     m_status->setWordWrap(true);
     Look::makeSecondary(m_status);
+    m_counts->setObjectName(QStringLiteral("scanCounts"));
+    m_counts->setWordWrap(true);
+    Look::makeSecondary(m_counts);
+    m_counts->hide();
     headerColumn->addLayout(actions);
     m_column->addWidget(header);
     m_column->addWidget(Look::divider(this));
@@ -227,6 +243,7 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
 
     connect(&m_store, &CleanupStore::statesChanged, this, &OverviewView::refresh);
     connect(&m_store, &CleanupStore::volumeChanged, this, &OverviewView::refreshVolume);
+    connect(&m_store, &CleanupStore::progressChanged, this, &OverviewView::refreshStatus);
     refreshVolume();
     refresh();
 }
@@ -260,14 +277,9 @@ void OverviewView::refresh() {
     const bool scanned = m_store.hasScanned();
     m_scan->setText(scanned ? QStringLiteral("Scan Again") : PlatformWords::say(QStringLiteral("Scan This Mac")));
     m_scan->setEnabled(!scanning);
+    m_cancel->setVisible(scanning);
     m_busy->setVisible(scanning);
-    if (scanning)
-        m_status->setText(QStringLiteral("Scanning…"));
-    else if (scanned)
-        m_status->setText(Format::bytes(m_store.safeTotal()) +
-                          QStringLiteral(" can be removed safely. Open a category to review it."));
-    else
-        m_status->setText(QStringLiteral("Scanning only looks. Nothing is removed until you choose to."));
+    refreshStatus();
 
     const bool trashReadable = CleanupScanner::canReadTrash();
     if (!trashReadable && m_notice == nullptr) {
@@ -286,6 +298,26 @@ void OverviewView::refresh() {
         m_rows[category.index()]->showState(m_store.record(category),
                                             category == CleanCategory::trash && !trashReadable);
     }
+}
+
+void OverviewView::refreshStatus() {
+    QString text;
+    QString counted;
+    if (m_store.isScanningAny()) {
+        text = QStringLiteral("Scanning…");
+        const CleanupStore::Counts counts = m_store.progressTotal();
+        counted = ProgressPage::countsText(counts.files, counts.bytes);
+    } else if (m_store.hasScanned()) {
+        text = Format::bytes(m_store.safeTotal()) +
+               QStringLiteral(" can be removed safely. Open a category to review it.");
+    } else {
+        text = QStringLiteral("Scanning only looks. Nothing is removed until you choose to.");
+    }
+    if (text != m_status->text())
+        m_status->setText(text);
+    if (counted != m_counts->text())
+        m_counts->setText(counted);
+    m_counts->setVisible(!counted.isEmpty());
 }
 
 QWidget* OverviewView::row(CleanCategory category) const {

@@ -14,7 +14,9 @@ class QPushButton;
 class OverviewRow;
 
 // The overview: the startup disk's fill, "Scan This Mac" and the nine categories in two groups,
-// each with its state. Redraws from the store on every change.
+// each with its state. Redraws from the store on every change. While anything scans, the files and
+// bytes counted over all scanning categories stand beside the busy indicator, under "Scanning…", and
+// "Cancel" beside the scan button stops every scan.
 class OverviewView final : public QWidget {
     Q_OBJECT
 
@@ -27,7 +29,11 @@ public:
     static bool nearlyFull(const FileSystem::VolumeUsage& volume);
 
     QPushButton* scanButton() const { return m_scan; }
+    // Shown only while something scans.
+    QPushButton* cancelButton() const { return m_cancel; }
     QLabel* statusLabel() const { return m_status; }
+    // Under the status while scanning: what the scans counted so far, all categories together.
+    QLabel* countsLabel() const { return m_counts; }
     QProgressBar* diskBar() const { return m_bar; }
     QWidget* header() const { return m_volumeBlock; }
     // nullptr while the Trash can be read.
@@ -40,6 +46,7 @@ public:
 private:
     void refresh();
     void refreshVolume();
+    void refreshStatus();
 
     CleanupStore& m_store;
     std::function<void(CleanCategory)> m_open;
@@ -48,8 +55,10 @@ private:
     QLabel* m_total;
     QProgressBar* m_bar;
     QPushButton* m_scan;
+    QPushButton* m_cancel;
     BusyIndicator* m_busy;
     QLabel* m_status;
+    QLabel* m_counts;
     QWidget* m_notice = nullptr;
     QWidget* m_noticeDivider = nullptr;
     class QVBoxLayout* m_column;

@@ -1,25 +1,60 @@
 #include "ProgressPage.h"
 
 #include "BusyIndicator.h"
+#include "Format.h"
 #include "Look.h"
 
 #include <QLabel>
+#include <QLocale>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ProgressPage::ProgressPage(const QString& caption, QWidget* parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
-    , m_caption(Look::label(caption, Look::TextStyle::body, QFont::Normal, this)) {
+    , m_caption(Look::label(caption, Look::TextStyle::body, QFont::Normal, this))
+    , m_detail(Look::label(QString(), Look::TextStyle::caption, QFont::Normal, this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
     m_column->setSpacing(10);
     m_column->addStretch(1);
     m_column->addWidget(new BusyIndicator(BusyIndicator::Size::regular, this), 0, Qt::AlignHCenter);
-    m_caption->setAlignment(Qt::AlignCenter);
-    m_caption->setWordWrap(true);
-    Look::makeSecondary(m_caption);
+    for (QLabel* label : {m_caption, m_detail}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        Look::makeSecondary(label);
+    }
     m_column->addWidget(m_caption);
+    m_detail->setObjectName(QStringLiteral("progressDetail"));
+    m_detail->hide();
+    m_column->addWidget(m_detail);
+    m_cancel->setObjectName(QStringLiteral("cancelScan"));
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &ProgressPage::cancelRequested);
+    m_column->addWidget(m_cancel, 0, Qt::AlignHCenter);
     m_column->addStretch(1);
 }
 
 void ProgressPage::setCaption(const QString& text) {
     m_caption->setText(text);
+}
+
+void ProgressPage::setDetail(const QString& text) {
+    if (text != m_detail->text())
+        m_detail->setText(text);
+    m_detail->setVisible(!text.isEmpty());
+}
+
+void ProgressPage::setCancellable(bool cancellable) {
+    m_cancel->setVisible(cancellable);
+}
+
+QString ProgressPage::countsText(std::int64_t files, std::int64_t bytes) {
+    if (files <= 0)
+        return {};
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    const QString count = files == 1 ? QStringLiteral("1 file")
+                                     : locale.toString(static_cast<qlonglong>(files)) + QStringLiteral(" files");
+    return count + QStringLiteral(" · ") + Format::bytes(bytes) + QStringLiteral(" so far");
 }
