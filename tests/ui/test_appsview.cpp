@@ -222,6 +222,7 @@ void TestAppsView::listColumnCases() {
     QCOMPARE(m_view->listState(), ListState::progress);
     QVERIFY(m_view->listProgress()->isVisible());
     QList<QLabel*> labels = m_view->listProgress()->findChildren<QLabel*>();
+    labels.removeIf([](const QLabel* label) { return label->isHidden(); });
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first()->text(), QStringLiteral("Finding applications…"));
     QVERIFY(settle());
