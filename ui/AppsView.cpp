@@ -6,13 +6,12 @@
 #include "AppStore.h"
 #include "MessageHolder.h"
 #include "Preferences.h"
+#include "SettingsStore.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +73,11 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &AppsView::selectStoreSelection);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &AppsView::selectStoreSelection);
 
-    watchSettings();
+    // The settings window writes through the settings store; the toggle's texts and the filter follow at once.
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(Preferences::unusedAppDays.name))
+            updateSettingTexts();
+    });
     updateSettingTexts();
     selectStoreSelection();
 }
@@ -172,29 +175,6 @@ QWidget* AppsView::buildListColumn() {
     m_noMatchHolder = MessageHolder::make(m_listStack);
     m_listStack->addWidget(m_noMatchHolder);
     return m_listStack;
-}
-
-void AppsView::watchSettings() {
-    // The settings window writes the file; the toggle's texts and the filter follow at once.
-    m_settingsWatcher = new QFileSystemWatcher(this);
-    const auto watch = [this] {
-        // The file, its folder, and the folder above (the settings folder appears with the first choice).
-        const QFileInfo file(Preferences::settingsFilePath());
-        const QString folder = file.absolutePath();
-        QStringList paths{file.absoluteFilePath(), folder, QFileInfo(folder).absolutePath()};
-        for (const QString& path : paths) {
-            if (QFileInfo::exists(path) && !m_settingsWatcher->files().contains(path) &&
-                !m_settingsWatcher->directories().contains(path))
-                m_settingsWatcher->addPath(path);
-        }
-    };
-    watch();
-    const auto changed = [this, watch] {
-        watch(); // a file replaced by a rename must be watched again
-        updateSettingTexts();
-    };
-    connect(m_settingsWatcher, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(m_settingsWatcher, &QFileSystemWatcher::directoryChanged, this, changed);
 }
 
 void AppsView::updateSettingTexts() {

@@ -10,7 +10,6 @@ class AppListModel;
 class AppStore;
 class QAction;
 class QComboBox;
-class QFileSystemWatcher;
 class QLineEdit;
 class QListView;
 class QSplitter;
@@ -71,7 +70,6 @@ private:
     void updateSettingTexts();
     void updateListColumn();
     void selectStoreSelection();
-    void watchSettings();
 
     AppStore& m_store;
     AppIcons* m_icons;
@@ -90,7 +88,6 @@ private:
     QComboBox* m_sortPicker = nullptr;
     QAction* m_refresh = nullptr;
     QLineEdit* m_search = nullptr;
-    QFileSystemWatcher* m_settingsWatcher = nullptr;
 
     bool m_selecting = false;
 };
