@@ -5,6 +5,8 @@
 #include "SidebarRow.h"
 #include "Symbols.h"
 
+#include <QEvent>
+
 namespace {
 
 // Rows carry their pane in this role: -1 overview, -2 apps, 0 to 8 a category.
@@ -63,6 +65,15 @@ Sidebar::Sidebar(CleanupStore& cleanup, QWidget* parent)
     connect(&m_cleanup, &CleanupStore::stateChanged, this, [this](CleanCategory category, bool /*itemsChanged*/) {
         m_rows[category.index()]->setState(m_cleanup.record(category));
     });
+}
+
+bool Sidebar::viewportEvent(QEvent* event) {
+    const bool handled = QListWidget::viewportEvent(event);
+    // The figures are widgets over the rows. The list does not always move them when its viewport
+    // changes width (a scroll bar going while a layout is pending leaves them where the bar was).
+    if (event->type() == QEvent::Resize)
+        updateEditorGeometries();
+    return handled;
 }
 
 QListWidgetItem* Sidebar::addRow(const QString& text, const QString& symbol, const Pane& pane) {

@@ -31,6 +31,9 @@ Q_SIGNALS:
     // The user selected a pane's row, or cleared the selection (none).
     void paneChosen(const std::optional<Pane>& pane);
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 private:
     QListWidgetItem* addRow(const QString& text, const QString& symbol, const Pane& pane);
     void addSection(const QString& text);
