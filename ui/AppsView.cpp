@@ -1,55 +1,27 @@
 #include "AppsView.h"
 
-#include "ActionBar.h"
-#include "AppHeader.h"
 #include "AppIcons.h"
 #include "AppListModel.h"
 #include "AppRow.h"
 #include "AppStore.h"
-#include "FileList.h"
-#include "Look.h"
-#include "Navigation.h"
-#include "OutcomeBanner.h"
-#include "Platform.h"
-#include "PlatformWords.h"
+#include "MessageHolder.h"
 #include "Preferences.h"
+#include "SettingsStore.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
 namespace {
-
-// A page holding one replaceable child, for messages whose texts are fixed at construction.
-QWidget* makeHolder(QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return holder;
-}
-
-template<typename Widget>
-void replaceIn(QWidget* holder, Widget*& current, Widget* next) {
-    delete current;
-    current = next;
-    holder->layout()->addWidget(next);
-    next->show(); // at once, not at the layout's next turn
-}
 
 int unusedAppDays() {
     return Preferences::value(Preferences::unusedAppDays);
@@ -60,7 +32,6 @@ int unusedAppDays() {
 AppsView::AppsView(AppStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
-    , m_dialog(new Navigation(this))
     , m_icons(AppIcons::shared())
     , m_model(new AppListModel(&store, m_icons, this)) {
     setWindowTitle(QStringLiteral("Applications"));
@@ -69,7 +40,8 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(buildListColumn());
-    m_splitter->addWidget(buildDetail());
+    m_detail = new AppDetail(store, m_icons);
+    m_splitter->addWidget(m_detail);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({300, 600});
@@ -83,12 +55,7 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
         if (!m_store.loading())
             m_icons->revalidate();
     });
-    connect(&m_store, &AppStore::appsChanged, this, [this] {
-        updateListColumn();
-        // Sizes arrive one by one; the detail is redrawn only when its own application changed.
-        if (m_store.selectedApp() != m_shownApp)
-            updateDetail();
-    });
+    connect(&m_store, &AppStore::appsChanged, this, &AppsView::updateListColumn);
     connect(&m_store, &AppStore::searchChanged, this, [this] {
         if (m_search->text() != m_store.search())
             m_search->setText(m_store.search());
@@ -102,88 +69,20 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
         m_unusedToggle->setChecked(m_store.unusedOnly());
         updateListColumn();
     });
-    connect(&m_store, &AppStore::selectionChanged, this, [this] {
-        selectStoreSelection();
-        updateActionBar();
-        updateDetail();
-    });
-    connect(&m_store, &AppStore::scanningChanged, this, &AppsView::updateDetail);
-    connect(&m_store, &AppStore::relatedChanged, this, [this] {
-        m_files->reload();
-        updateActionBar();
-        updateDetail();
-    });
-    connect(&m_store, &AppStore::checkedChanged, this, [this] {
-        m_files->refreshChecks();
-        updateActionBar();
-    });
-    connect(&m_store, &AppStore::outcomeChanged, this, &AppsView::updateBanner);
+    connect(&m_store, &AppStore::selectionChanged, this, &AppsView::selectStoreSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, &AppsView::selectStoreSelection);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &AppsView::selectStoreSelection);
-    connect(m_dialog, &Navigation::confirmingChanged, this, [this] {
-        updateActionBar();
-        if (m_dialog->confirming())
-            openConfirmation();
-    });
-    connect(&m_store, &AppStore::uninstallingChanged, this, &AppsView::updateActionBar);
 
-    watchSettings();
+    // The settings window writes through the settings store; the toggle's texts and the filter follow at once.
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(Preferences::unusedAppDays.name))
+            updateSettingTexts();
+    });
     updateSettingTexts();
-    m_files->reload();
-    updateActionBar();
-    updateDetail();
     selectStoreSelection();
 }
 
 AppsView::~AppsView() = default;
-
-QString AppsView::countPhrase(int count) {
-    return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
-}
-
-QString AppsView::confirmationTitle(int count, const QString& appName) {
-    return QStringLiteral("Move ") + countPhrase(count) + QStringLiteral(" and ") + appName +
-           QStringLiteral(" to the Trash?");
-}
-
-QString AppsView::managedConfirmationTitle(int count, const QString& appName) {
-    if (count <= 1)
-        return QStringLiteral("Uninstall ") + appName + QStringLiteral("?");
-    return QStringLiteral("Uninstall ") + appName + QStringLiteral(" and move ") + countPhrase(count - 1) +
-           QStringLiteral(" to the Trash?");
-}
-
-QString AppsView::managedConfirmationText(int files, const AppInfo& app, const std::optional<AppSources::Plan>& plan) {
-    QStringList sentences;
-    sentences << app.name + QStringLiteral(" will be removed by ") + managerName(app.source) +
-                     QStringLiteral(". It cannot be put back from the Trash, but it can be installed again.");
-    if (!plan)
-        sentences << QStringLiteral("Other packages that depend on it may be removed with it.");
-    else if (!plan->alsoRemoved.isEmpty())
-        sentences << (plan->alsoRemoved.size() == 1 ? QStringLiteral("This package will be removed with it: ")
-                                                    : QStringLiteral("These packages will be removed with it: ")) +
-                         plan->alsoRemoved.join(QStringLiteral(", ")) + QStringLiteral(".");
-    if (files > 0)
-        sentences << countPhrase(files) +
-                         QStringLiteral(
-                             " will be moved to the Trash once it is gone; you can put them back until you empty it.");
-    return sentences.join(QLatin1Char(' '));
-}
-
-QString AppsView::managerName(AppSource source) {
-    switch (source) {
-    case AppSource::flatpak:
-        return QStringLiteral("Flatpak");
-    case AppSource::package:
-        return QStringLiteral("the package manager");
-    case AppSource::snap:
-        return QStringLiteral("snapd");
-    case AppSource::bundle:
-    case AppSource::appImage:
-        break;
-    }
-    return QString();
-}
 
 void AppsView::buildToolbar() {
     m_unusedToggle = new QAction(Symbols::icon(QStringLiteral("clock.badge.questionmark")), QString(), this);
@@ -273,117 +172,9 @@ QWidget* AppsView::buildListColumn() {
             m_store.setSelection(app->url);
     });
 
-    m_noMatchHolder = makeHolder(m_listStack);
+    m_noMatchHolder = MessageHolder::make(m_listStack);
     m_listStack->addWidget(m_noMatchHolder);
     return m_listStack;
-}
-
-QWidget* AppsView::buildDetail() {
-    m_detail = new QWidget;
-    m_detail->setObjectName(QStringLiteral("detail"));
-    m_detail->setMinimumWidth(420);
-    m_detailLayout = new QVBoxLayout(m_detail);
-    m_detailLayout->setContentsMargins(0, 0, 0, 0);
-    m_detailLayout->setSpacing(0);
-
-    m_header = new AppHeader(m_icons, m_detail);
-    m_headerDivider = Look::divider(m_detail);
-    m_bannerDivider = Look::divider(m_detail);
-    m_bodyStack = new QStackedWidget(m_detail);
-    m_detailLayout->addWidget(m_header);
-    m_detailLayout->addWidget(m_headerDivider);
-    m_detailLayout->addWidget(m_bannerDivider);
-    m_detailLayout->addWidget(m_bodyStack, 1);
-
-    m_lockedHolder = makeHolder(m_bodyStack);
-    m_bodyStack->addWidget(m_lockedHolder);
-    m_scanningPage = new ProgressPage(QString(), m_bodyStack);
-    m_bodyStack->addWidget(m_scanningPage);
-
-    m_filesPage = new QWidget(m_bodyStack);
-    auto* files = new QVBoxLayout(m_filesPage);
-    files->setContentsMargins(0, 0, 0, 0);
-    files->setSpacing(0);
-    m_files = new FileList(FileListSource{[this]() -> const std::vector<FoundFile>& { return m_store.related(); },
-                                          [this]() -> const LocationSet& { return m_store.checked(); },
-                                          [this](LocationSet checked) { m_store.setChecked(checked); }},
-                           m_filesPage);
-    files->addWidget(m_files, 1);
-    files->addWidget(Look::divider(m_filesPage));
-
-    m_runningNotice = new QWidget(m_filesPage);
-    m_runningNotice->setObjectName(QStringLiteral("runningNotice"));
-    auto* notice = new QHBoxLayout(m_runningNotice);
-    notice->setContentsMargins(16, 8, 16, 8);
-    auto* warning = new QLabel(m_runningNotice);
-    const int extent = QFontMetrics(font()).height();
-    warning->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), extent,
-                                       Symbols::named("orange"), devicePixelRatioF()));
-    m_runningText = new QLabel(m_runningNotice);
-    m_runningText->setTextFormat(Qt::PlainText);
-    m_quitButton = new QPushButton(m_runningNotice);
-    m_quitButton->setAutoDefault(false);
-    notice->addWidget(warning, 0, Qt::AlignVCenter);
-    notice->addWidget(m_runningText, 0, Qt::AlignVCenter);
-    notice->addStretch(1);
-    notice->addWidget(m_quitButton, 0, Qt::AlignVCenter);
-    files->addWidget(m_runningNotice);
-    m_noticeDivider = Look::divider(m_filesPage);
-    files->addWidget(m_noticeDivider);
-    connect(m_quitButton, &QPushButton::clicked, this, [this] {
-        if (const std::optional<AppInfo> app = m_store.selectedApp()) {
-            if (app->source == AppSource::bundle)
-                Platform::requestQuit(app->bundleID);
-            else
-                AppSources::requestQuit(*app);
-            // Nothing waits for the quit; the notice is looked at again a moment later.
-            QTimer::singleShot(1000, this, [this] { updateRunningNotice(m_store.selectedApp()); });
-        }
-    });
-
-    m_actionBar = new ActionBar(QStringLiteral("Uninstall"), false, m_filesPage);
-    files->addWidget(m_actionBar);
-    connect(m_actionBar, &ActionBar::selectAllRequested, this, [this](bool all) {
-        LocationSet checked;
-        if (all) {
-            for (const FoundFile& item : m_store.related())
-                checked.insert(item.url);
-        }
-        m_store.setChecked(checked);
-    });
-    connect(m_actionBar, &ActionBar::actionTriggered, this, [this] { m_dialog->setConfirming(true); });
-    m_bodyStack->addWidget(m_filesPage);
-
-    m_dropPrompt = new StatusMessage(
-        QStringLiteral("square.and.arrow.down"), QStringLiteral("Choose an app to uninstall"),
-        QStringLiteral("Select an app in the list, or drop one anywhere on this window. Brindlewick finds its "
-                       "preferences, caches and other files so nothing is left behind."),
-        m_bodyStack);
-    m_bodyStack->addWidget(m_dropPrompt);
-    return m_detail;
-}
-
-void AppsView::watchSettings() {
-    // The settings window writes the file; the toggle's texts and the filter follow at once.
-    m_settingsWatcher = new QFileSystemWatcher(this);
-    const auto watch = [this] {
-        // The file, its folder, and the folder above (the settings folder appears with the first choice).
-        const QFileInfo file(Preferences::settingsFilePath());
-        const QString folder = file.absolutePath();
-        QStringList paths{file.absoluteFilePath(), folder, QFileInfo(folder).absolutePath()};
-        for (const QString& path : paths) {
-            if (QFileInfo::exists(path) && !m_settingsWatcher->files().contains(path) &&
-                !m_settingsWatcher->directories().contains(path))
-                m_settingsWatcher->addPath(path);
-        }
-    };
-    watch();
-    const auto changed = [this, watch] {
-        watch(); // a file replaced by a rename must be watched again
-        updateSettingTexts();
-    };
-    connect(m_settingsWatcher, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(m_settingsWatcher, &QFileSystemWatcher::directoryChanged, this, changed);
 }
 
 void AppsView::updateSettingTexts() {
@@ -421,9 +212,10 @@ void AppsView::updateListColumn() {
                                      Preferences::describeDays(unusedAppDays()) + QStringLiteral(".")
                                : QStringLiteral("Try a different search.");
     if (!m_noMatch || m_noMatch->message() != message || m_noMatch->title() != title)
-        replaceIn(m_noMatchHolder, m_noMatch,
-                  new StatusMessage(noneAtAll ? QStringLiteral("square.grid.2x2") : QStringLiteral("magnifyingglass"),
-                                    title, message, m_noMatchHolder));
+        MessageHolder::replace(
+            m_noMatchHolder, m_noMatch,
+            new StatusMessage(noneAtAll ? QStringLiteral("square.grid.2x2") : QStringLiteral("magnifyingglass"), title,
+                              message, m_noMatchHolder));
     m_listStack->setCurrentWidget(m_noMatchHolder);
 }
 
@@ -441,147 +233,6 @@ void AppsView::selectStoreSelection() {
         }
     }
     m_selecting = false;
-}
-
-AppsView::Body AppsView::body() const {
-    QWidget* page = m_bodyStack->currentWidget();
-    if (page == m_lockedHolder)
-        return Body::locked;
-    if (page == m_scanningPage)
-        return Body::scanning;
-    if (page == m_filesPage)
-        return Body::files;
-    return page == m_dropPrompt ? Body::dropPrompt : Body::none;
-}
-
-void AppsView::updateDetail() {
-    const std::optional<AppInfo> app = m_store.selectedApp();
-    m_shownApp = app;
-    m_header->setVisible(app.has_value());
-    m_headerDivider->setVisible(app.has_value());
-    updateBanner();
-    if (!app) {
-        m_bodyStack->setCurrentWidget(m_dropPrompt);
-        return;
-    }
-    m_header->setApp(*app);
-    if (app->isProtected()) {
-        const QString title = app->name + QStringLiteral(" is protected");
-        if (!m_locked || m_locked->title() != title)
-            replaceIn(
-                m_lockedHolder, m_locked,
-                new StatusMessage(QStringLiteral("lock"), title,
-                                  PlatformWords::say(QStringLiteral("Apps that are part of macOS cannot be removed.")),
-                                  m_lockedHolder));
-        m_bodyStack->setCurrentWidget(m_lockedHolder);
-    } else if (m_store.scanning()) {
-        m_scanningPage->setCaption(QStringLiteral("Looking for files that belong to ") + app->name +
-                                   QStringLiteral("…"));
-        m_bodyStack->setCurrentWidget(m_scanningPage);
-    } else {
-        updateRunningNotice(app);
-        m_bodyStack->setCurrentWidget(m_filesPage);
-    }
-}
-
-void AppsView::updateRunningNotice(const std::optional<AppInfo>& app) {
-    const bool running = app && !app->isProtected() && app->isRunning();
-    if (running) {
-        m_runningText->setText(app->name + QStringLiteral(" is open. Quit it before uninstalling."));
-        m_quitButton->setText(QStringLiteral("Quit ") + app->name);
-    }
-    m_runningNotice->setVisible(running);
-    m_noticeDivider->setVisible(running);
-}
-
-void AppsView::updateBanner() {
-    const std::optional<Outcome>& outcome = m_store.outcome();
-    m_bannerDivider->setVisible(outcome.has_value());
-    // Redrawn with the detail, but rebuilt only when the outcome itself changed.
-    if (outcome == m_bannerOutcome && (m_banner != nullptr) == outcome.has_value())
-        return;
-    m_bannerOutcome = outcome;
-    delete m_banner;
-    m_banner = nullptr;
-    if (!outcome)
-        return;
-    auto* banner = new OutcomeBanner(*outcome, m_detail, true);
-    connect(banner, &OutcomeBanner::putBackRequested, this, [this, banner] {
-        if (banner->putBackButton() != nullptr)
-            banner->putBackButton()->setEnabled(false);
-        m_store.putBackLastUninstall();
-    });
-    m_banner = banner;
-    // Above the body: after the header and its divider.
-    m_detailLayout->insertWidget(m_detailLayout->indexOf(m_bannerDivider), m_banner);
-    m_banner->show();
-}
-
-void AppsView::updateActionBar() {
-    const LocationSet& checked = m_store.checked();
-    std::int64_t selectedSize = 0;
-    for (const FoundFile& item : m_store.related()) {
-        if (checked.contains(item.url))
-            selectedSize += item.size;
-    }
-    // From the press, through the confirmation, until the outcome is shown.
-    m_actionBar->setBusy(m_dialog->confirming() || m_store.uninstallingSelection());
-    m_actionBar->setCounts(static_cast<int>(checked.size()), selectedSize, static_cast<int>(m_store.related().size()));
-}
-
-void AppsView::openConfirmation() {
-    const std::optional<AppInfo> app = m_store.selectedApp();
-    if (m_confirmation || !app) {
-        if (!app)
-            m_dialog->setConfirming(false);
-        return;
-    }
-    m_confirmation = new QMessageBox(this);
-    m_confirmation->setIcon(QMessageBox::Warning);
-    m_confirmation->setWindowTitle(QStringLiteral("Brindlewick"));
-    const int count = static_cast<int>(m_store.checked().size());
-    const bool byManager = app->isManaged() && m_store.checked().contains(app->url);
-    const std::optional<AppSources::Plan>& plan = m_store.plan();
-    if (byManager && plan && !plan->possible) {
-        // Nothing would happen: say what is missing instead of failing after a confirmation.
-        m_confirmation->setIcon(QMessageBox::Information);
-        m_confirmation->setText(app->name + QStringLiteral(" cannot be uninstalled from here"));
-        m_confirmation->setInformativeText(
-            plan->problem + QStringLiteral(" Untick the application to move only its files to the Trash."));
-        m_confirmation->addButton(QMessageBox::Ok);
-        m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_confirmation, &QMessageBox::finished, this, [this] {
-            m_confirmation = nullptr;
-            m_dialog->setConfirming(false);
-        });
-        m_confirmation->open();
-        return;
-    }
-    // A managed application left unticked stays installed; only its files move.
-    const QString title = byManager          ? managedConfirmationTitle(count, app->name)
-                          : app->isManaged() ? QStringLiteral("Move ") + countPhrase(count) + QStringLiteral(" of ") +
-                                                   app->name + QStringLiteral(" to the Trash?")
-                                             : confirmationTitle(count, app->name);
-    m_confirmation->setText(title);
-    m_confirmation->setInformativeText(
-        byManager ? managedConfirmationText(count - 1, *app, plan)
-                  : QStringLiteral("You can put everything back from the Trash until you empty it."));
-    QPushButton* move = m_confirmation->addButton(
-        byManager ? QStringLiteral("Uninstall") : QStringLiteral("Move to Trash"), QMessageBox::AcceptRole);
-    QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    // Like the Trash's confirmation: Return keeps everything; removing takes a deliberate choice.
-    m_confirmation->setDefaultButton(cancel);
-    m_confirmation->setEscapeButton(cancel);
-    m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_confirmation, &QMessageBox::finished, this, [this, move] {
-        const bool confirmed = m_confirmation->clickedButton() == move;
-        m_confirmation = nullptr;
-        // The uninstall starts before the flag drops, so the button never comes back in between.
-        if (confirmed)
-            m_store.uninstall();
-        m_dialog->setConfirming(false);
-    });
-    m_confirmation->open();
 }
 
 void AppsView::showEvent(QShowEvent* event) {

@@ -9,6 +9,7 @@
 #include "Navigation.h"
 #include "OutcomeBanner.h"
 #include "PlatformWords.h"
+#include "SettingsStore.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
 
@@ -139,6 +140,8 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
             showProgress();
     });
     connect(m_progress, &ProgressPage::cancelRequested, this, [this] { m_store.cancel(m_category); });
+    // The blurb may name a threshold from the settings: read afresh when one changes.
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] { m_blurb->setText(m_category.blurb()); });
     // The list was just built from the store: nothing to repaint yet.
     refresh(false, true);
 }

@@ -1,18 +1,15 @@
 #pragma once
 
 #include "Navigation.h"
+#include "Sidebar.h"
 
 #include <QWidget>
-
-#include <array>
 
 class AppStore;
 class CleanupStore;
 class DropHighlight;
 class DropTarget;
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
 class QToolBar;
 class SidebarRow;
 
@@ -31,7 +28,7 @@ public:
     CleanupStore& cleanup() const { return *m_cleanup; }
     Navigation& nav() const { return *m_nav; }
 
-    QListWidget* sidebar() const { return m_sidebar; }
+    Sidebar* sidebar() const { return m_sidebar; }
     SidebarRow* sidebarRow(CleanCategory category) const;
     // The screen the detail area shows now.
     QWidget* screen() const { return m_screen; }
@@ -50,17 +47,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildSidebar();
     void showPane();
-    void selectRowFor(const std::optional<Pane>& pane);
-    // The sidebar row for a pane, or nullptr.
-    QListWidgetItem* itemFor(const Pane& pane) const;
 
     AppStore* m_apps;
     CleanupStore* m_cleanup;
     Navigation* m_nav;
-    QListWidget* m_sidebar;
-    std::array<SidebarRow*, 9> m_rows{};
+    Sidebar* m_sidebar;
     QWidget* m_detail;
     QToolBar* m_toolbar;
     QLabel* m_title;

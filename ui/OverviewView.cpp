@@ -7,6 +7,7 @@
 #include "Look.h"
 #include "PlatformWords.h"
 #include "ProgressPage.h"
+#include "SettingsStore.h"
 #include "Symbols.h"
 
 #include <QAbstractButton>
@@ -44,6 +45,7 @@ public:
         column->setSpacing(2);
         column->addWidget(new QLabel(category.title(), this));
         QLabel* blurb = Look::label(category.blurb(), Look::TextStyle::caption, QFont::Normal, this);
+        blurb->setObjectName(QStringLiteral("blurb"));
         blurb->setWordWrap(true);
         blurb->setMaximumHeight(QFontMetrics(blurb->font()).lineSpacing() * 2 + 2);
         Look::makeSecondary(blurb);
@@ -244,6 +246,11 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     connect(&m_store, &CleanupStore::statesChanged, this, &OverviewView::refresh);
     connect(&m_store, &CleanupStore::volumeChanged, this, &OverviewView::refreshVolume);
     connect(&m_store, &CleanupStore::progressChanged, this, &OverviewView::refreshStatus);
+    // A blurb may name a threshold from the settings: read afresh when one changes.
+    connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] {
+        for (const CleanCategory category : CleanCategory::allCases())
+            m_rows[category.index()]->findChild<QLabel*>(QStringLiteral("blurb"))->setText(category.blurb());
+    });
     refreshVolume();
     refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "Look.h"
 #include "Preferences.h"
+#include "SettingsStore.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -17,8 +18,7 @@ void bind(QComboBox* picker, const Preferences::Key& key, const std::array<int, 
           QString (*describeOther)(int)) {
     for (const int value : choices)
         picker->addItem(describe(value), value);
-    const int stored = Preferences::integer(key);
-    const int inForce = stored >= 1 ? stored : key.defaultValue;
+    const int inForce = SettingsStore::shared().value(key);
     int current = picker->findData(inForce);
     if (current < 0) {
         picker->addItem(describeOther(inForce), inForce);
@@ -27,7 +27,8 @@ void bind(QComboBox* picker, const Preferences::Key& key, const std::array<int, 
     picker->setCurrentIndex(current);
     const int entries = static_cast<int>(N);
     QObject::connect(picker, &QComboBox::activated, picker, [picker, &key, entries](int index) {
-        Preferences::setInteger(key, picker->itemData(index).toInt());
+        // Through the store, so that every screen showing a threshold follows at once.
+        SettingsStore::shared().setInteger(key, picker->itemData(index).toInt());
         // Once a listed entry is picked, the value from elsewhere is no longer on offer.
         if (index < entries && picker->count() > entries)
             picker->removeItem(entries);

@@ -8,7 +8,8 @@ namespace Preferences {
 struct Key;
 }
 
-// The settings window's content: three pickers for the thresholds, each choice written at once.
+// The settings window's content: three pickers for the thresholds, each choice written at once through the
+// settings store, which tells the screens.
 // A stored value outside a picker's entries stays in effect and is shown as an extra entry until
 // the user picks one of the others.
 class SettingsView final : public QWidget {

@@ -1,4 +1,5 @@
 #include "ActionBar.h"
+#include "AppDetail.h"
 #include "AppFixture.h"
 #include "AppHeader.h"
 #include "AppIcons.h"
@@ -332,8 +333,8 @@ void TestAppsView::managedConfirmationTexts() {
     app.source = AppSource(source);
     const std::optional<AppSources::Plan> plan =
         planKnown ? std::optional(AppSources::Plan{true, QString(), alsoRemoved}) : std::nullopt;
-    QCOMPARE(AppsView::managedConfirmationTitle(ticked, app.name), title);
-    QCOMPARE(AppsView::managedConfirmationText(ticked - 1, app, plan), text);
+    QCOMPARE(AppDetail::managedConfirmationTitle(ticked, app.name), title);
+    QCOMPARE(AppDetail::managedConfirmationText(ticked - 1, app, plan), text);
 }
 
 // A packaged application of a made-up dpkg system, with no PackageKit to ask: listed, named by its
@@ -743,8 +744,8 @@ void TestAppsView::countPhrase_data() {
 void TestAppsView::countPhrase() {
     QFETCH(int, count);
     QFETCH(QString, phrase);
-    QCOMPARE(AppsView::countPhrase(count), phrase);
-    QCOMPARE(AppsView::confirmationTitle(count, QStringLiteral("Editor")),
+    QCOMPARE(AppDetail::countPhrase(count), phrase);
+    QCOMPARE(AppDetail::confirmationTitle(count, QStringLiteral("Editor")),
              QStringLiteral("Move ") + phrase + QStringLiteral(" and Editor to the Trash?"));
 
     // The dialog counts ticked locations, not listed files.

@@ -1,15 +1,25 @@
+#include "AppStore.h"
+#include "AppsView.h"
+#include "CategoryView.h"
+#include "CleanupStore.h"
+#include "OverviewView.h"
 #include "Preferences.h"
 #include "Sandbox.h"
+#include "SettingsStore.h"
 #include "SettingsView.h"
 #include "UiTest.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
-// The settings window's pickers write the stored integers at once.
+// The settings window's pickers write the stored integers at once, through the settings store, and
+// the screens that show a threshold follow the store.
 class TestSettings final : public QObject {
     Q_OBJECT
 
@@ -23,6 +33,12 @@ private Q_SLOTS:
     void valueOutsideListKeepsEffect_data();
     void valueOutsideListKeepsEffect();
     void fixedWidthAndNote();
+    void screensFollowThePicker_data();
+    void screensFollowThePicker();
+    void handEditsAreAnnounced_data();
+    void handEditsAreAnnounced();
+    void writeIsAnnouncedOnce();
+    void failedWriteIsNotAnnounced();
 
 private:
     std::unique_ptr<Sandbox> m_sandbox;
@@ -66,6 +82,20 @@ void pick(QComboBox* box, const QString& text) {
     box->setFocus();
     while (box->currentIndex() != target)
         QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// The blurb an overview row shows.
+QString overviewBlurb(const OverviewView& view, CleanCategory category) {
+    const auto* label = view.row(category)->findChild<QLabel*>(QStringLiteral("blurb"));
+    return label != nullptr ? label->text() : QString();
+}
+
+// Every key the spy saw announced.
+QStringList announced(const QSignalSpy& spy) {
+    QStringList keys;
+    for (const QList<QVariant>& arguments : spy)
+        keys << arguments.at(0).toString();
+    return keys;
 }
 
 } // namespace
@@ -174,6 +204,109 @@ void TestSettings::fixedWidthAndNote() {
     for (const char* text : {"Large files are bigger than", "Downloads count as old after",
                              "Apps count as unused after", "Changes apply the next time you scan."})
         QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+}
+
+void TestSettings::screensFollowThePicker_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("entry");
+    QTest::addRow("large files 1 GB") << 0 << "1 GB";
+    QTest::addRow("old downloads 1 year") << 1 << "1 year";
+    QTest::addRow("unused apps 1 month") << 2 << "1 month";
+}
+
+void TestSettings::screensFollowThePicker() {
+    QFETCH(int, which);
+    QFETCH(QString, entry);
+    const CleanCategory large(CleanCategory::largeFiles);
+    const CleanCategory old(CleanCategory::oldDownloads);
+    {
+        CleanupStore cleanup;
+        AppStore apps;
+        // Built but not shown: no scan and no reload runs, so only the settings can change their texts.
+        OverviewView overview(cleanup, [](CleanCategory) {});
+        CategoryView largeScreen(cleanup, large);
+        CategoryView oldScreen(cleanup, old);
+        AppsView appsScreen(apps);
+        const auto shown = [&] {
+            return QStringList{overviewBlurb(overview, large), overviewBlurb(overview, old),
+                               largeScreen.blurbLabel()->text(), oldScreen.blurbLabel()->text(),
+                               appsScreen.unusedToggle()->text()};
+        };
+        const QString toggleBefore = QStringLiteral("Unused for 6 months");
+        QCOMPARE(shown(), (QStringList{large.blurb(), old.blurb(), large.blurb(), old.blurb(), toggleBefore}));
+        for (const QString& text : shown())
+            QVERIFY2(!text.contains(entry), qPrintable(text));
+
+        SettingsView view;
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        pick(picker(view, which), entry);
+        // At once: no turn of the event loop in between.
+        const QString toggle =
+            QStringLiteral("Unused for ") + Preferences::describeDays(Preferences::value(Preferences::unusedAppDays));
+        QCOMPARE(shown(), (QStringList{large.blurb(), old.blurb(), large.blurb(), old.blurb(), toggle}));
+        // The screens showing the picked setting now name the entry; the others kept their texts.
+        const QStringList now = shown();
+        const QList<int> following = which == 0 ? QList<int>{0, 2} : which == 1 ? QList<int>{1, 3} : QList<int>{4};
+        for (int index = 0; index < now.size(); ++index)
+            QCOMPARE(now.at(index).contains(entry), following.contains(index));
+    }
+    QVERIFY(settle());
+}
+
+void TestSettings::handEditsAreAnnounced_data() {
+    QTest::addColumn<bool>("fileFirst");
+    QTest::addRow("the edit makes the settings folder") << false;
+    QTest::addRow("the settings file is there") << true;
+}
+
+void TestSettings::handEditsAreAnnounced() {
+    QFETCH(bool, fileFirst);
+    if (fileFirst)
+        m_sandbox->setSetting("largeFileMB", QStringLiteral("500"));
+    SettingsStore& store = SettingsStore::shared();
+    QSignalSpy spy(&store, &SettingsStore::changed);
+    CleanupStore cleanup;
+    const CleanCategory old(CleanCategory::oldDownloads);
+    OverviewView overview(cleanup, [](CleanCategory) {});
+    QVERIFY(overviewBlurb(overview, old).contains(QStringLiteral("3 months")));
+
+    m_sandbox->setSetting("oldDownloadDays", QStringLiteral("365"));
+    QTRY_VERIFY(!spy.isEmpty());
+    QCOMPARE(announced(spy), QStringList{QStringLiteral("oldDownloadDays")});
+    QVERIFY(overviewBlurb(overview, old).contains(QStringLiteral("1 year")));
+    // The file was replaced by a rename: the next edit is seen too.
+    m_sandbox->setSetting("oldDownloadDays", QStringLiteral("30"));
+    QTRY_COMPARE(spy.size(), 2);
+    QCOMPARE(announced(spy), (QStringList{QStringLiteral("oldDownloadDays"), QStringLiteral("oldDownloadDays")}));
+    QVERIFY(overviewBlurb(overview, old).contains(QStringLiteral("1 month")));
+}
+
+void TestSettings::writeIsAnnouncedOnce() {
+    SettingsStore& store = SettingsStore::shared();
+    QSignalSpy spy(&store, &SettingsStore::changed);
+    QVERIFY(store.setInteger(Preferences::largeFileMB, 1000));
+    // Announced before the call returns, and stored.
+    QCOMPARE(announced(spy), QStringList{QStringLiteral("largeFileMB")});
+    QCOMPARE(store.value(Preferences::largeFileMB), 1000);
+    QCOMPARE(Preferences::integer(Preferences::largeFileMB), 1000);
+    // Whatever the watcher makes of that write, what it announces next is only what the hand edit changed.
+    m_sandbox->setSetting("unusedAppDays", QStringLiteral("90"));
+    QTRY_VERIFY(announced(spy).contains(QStringLiteral("unusedAppDays")));
+    QCOMPARE(announced(spy), (QStringList{QStringLiteral("largeFileMB"), QStringLiteral("unusedAppDays")}));
+    QCOMPARE(store.value(Preferences::unusedAppDays), 90);
+}
+
+void TestSettings::failedWriteIsNotAnnounced() {
+    // A folder where the settings file belongs: not a file this program may rewrite.
+    Sandbox::makeDir(m_sandbox->configHome() / "Brindlewick" / "Brindlewick.conf");
+    SettingsStore& store = SettingsStore::shared();
+    QSignalSpy spy(&store, &SettingsStore::changed);
+    QVERIFY(!store.setInteger(Preferences::oldDownloadDays, 365));
+    QVERIFY(spy.isEmpty());
+    QCOMPARE(store.value(Preferences::oldDownloadDays), Preferences::oldDownloadDays.defaultValue);
+    QVERIFY(QFileInfo(QString::fromStdString((m_sandbox->configHome() / "Brindlewick" / "Brindlewick.conf").string()))
+                .isDir());
 }
 
 QTEST_MAIN(TestSettings)

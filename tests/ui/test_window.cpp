@@ -15,6 +15,7 @@
 #include "Preferences.h"
 #include "Sandbox.h"
 #include "SettingsView.h"
+#include "Sidebar.h"
 #include "SidebarRow.h"
 #include "UiTest.h"
 
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void sidebarStatus_data();
     void sidebarStatus();
     void sidebarStatusFollowsRealScan();
+    void sidebarFiguresReachTheRowEnd_data();
+    void sidebarFiguresReachTheRowEnd();
     void settingsWindowOpensOnceAndWrites();
     void trashFigureFollowsAnUninstall();
     void speaksThisPlatform();
@@ -236,6 +239,29 @@ void TestWindow::sidebarStatus() {
     content().cleanup().setState(Category::installers, state);
     QCOMPARE(content().sidebarRow(Category::installers)->statusText(), status);
     QCOMPARE(content().sidebarRow(Category::logs)->statusText(), QString());
+}
+
+void TestWindow::sidebarFiguresReachTheRowEnd_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("first size") << QSize();
+    QTest::addRow("smallest") << QSize(940, 580);
+}
+
+// A category's figure is a widget over its row, ending where the row ends; the rows were filled while
+// the list was still small, with a scroll bar that the shown window no longer has.
+void TestWindow::sidebarFiguresReachTheRowEnd() {
+    QFETCH(QSize, size);
+    if (size.isValid()) {
+        m_window->resize(size);
+        QTRY_COMPARE(content().size(), size);
+    }
+    Sidebar* sidebar = content().sidebar();
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        const QRect row = sidebar->visualItemRect(sidebar->itemFor(Pane::makeCategory(category)));
+        const QRect figure = content().sidebarRow(category)->geometry();
+        QVERIFY2(row.contains(figure), qPrintable(category.title()));
+        QCOMPARE(figure.right(), row.right());
+    }
 }
 
 void TestWindow::sidebarStatusFollowsRealScan() {

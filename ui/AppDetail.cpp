@@ -1,0 +1,334 @@
+#include "AppDetail.h"
+
+#include "ActionBar.h"
+#include "AppHeader.h"
+#include "AppStore.h"
+#include "FileList.h"
+#include "Look.h"
+#include "MessageHolder.h"
+#include "Navigation.h"
+#include "OutcomeBanner.h"
+#include "Platform.h"
+#include "PlatformWords.h"
+#include "StatusMessage.h"
+#include "Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+AppDetail::AppDetail(AppStore& store, AppIcons* icons, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_dialog(new Navigation(this))
+    , m_layout(new QVBoxLayout(this))
+    , m_header(new AppHeader(icons, this))
+    , m_headerDivider(Look::divider(this))
+    , m_bannerDivider(Look::divider(this))
+    , m_bodyStack(new QStackedWidget(this))
+    , m_lockedHolder(MessageHolder::make(m_bodyStack))
+    , m_scanningPage(new ProgressPage(QString(), m_bodyStack)) {
+    setObjectName(QStringLiteral("detail"));
+    setMinimumWidth(420);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(m_header);
+    m_layout->addWidget(m_headerDivider);
+    m_layout->addWidget(m_bannerDivider);
+    m_layout->addWidget(m_bodyStack, 1);
+
+    m_bodyStack->addWidget(m_lockedHolder);
+    m_bodyStack->addWidget(m_scanningPage);
+    buildFilesPage();
+    m_dropPrompt = new StatusMessage(
+        QStringLiteral("square.and.arrow.down"), QStringLiteral("Choose an app to uninstall"),
+        QStringLiteral("Select an app in the list, or drop one anywhere on this window. Brindlewick finds its "
+                       "preferences, caches and other files so nothing is left behind."),
+        m_bodyStack);
+    m_bodyStack->addWidget(m_dropPrompt);
+
+    connect(&m_store, &AppStore::appsChanged, this, [this] {
+        // Sizes arrive one by one; the detail is redrawn only when its own application changed.
+        if (m_store.selectedApp() != m_shownApp)
+            updateDetail();
+    });
+    connect(&m_store, &AppStore::selectionChanged, this, [this] {
+        updateActionBar();
+        updateDetail();
+    });
+    connect(&m_store, &AppStore::scanningChanged, this, &AppDetail::updateDetail);
+    connect(&m_store, &AppStore::relatedChanged, this, [this] {
+        m_files->reload();
+        updateActionBar();
+        updateDetail();
+    });
+    connect(&m_store, &AppStore::checkedChanged, this, [this] {
+        m_files->refreshChecks();
+        updateActionBar();
+    });
+    connect(&m_store, &AppStore::outcomeChanged, this, &AppDetail::updateBanner);
+    connect(&m_store, &AppStore::uninstallingChanged, this, &AppDetail::updateActionBar);
+    connect(m_dialog, &Navigation::confirmingChanged, this, [this] {
+        updateActionBar();
+        if (m_dialog->confirming())
+            openConfirmation();
+    });
+
+    m_files->reload();
+    updateActionBar();
+    updateDetail();
+}
+
+AppDetail::~AppDetail() = default;
+
+void AppDetail::buildFilesPage() {
+    m_filesPage = new QWidget(m_bodyStack);
+    auto* files = new QVBoxLayout(m_filesPage);
+    files->setContentsMargins(0, 0, 0, 0);
+    files->setSpacing(0);
+    m_files = new FileList(FileListSource{[this]() -> const std::vector<FoundFile>& { return m_store.related(); },
+                                          [this]() -> const LocationSet& { return m_store.checked(); },
+                                          [this](LocationSet checked) { m_store.setChecked(checked); }},
+                           m_filesPage);
+    files->addWidget(m_files, 1);
+    files->addWidget(Look::divider(m_filesPage));
+    buildRunningNotice(files);
+
+    m_actionBar = new ActionBar(QStringLiteral("Uninstall"), false, m_filesPage);
+    files->addWidget(m_actionBar);
+    connect(m_actionBar, &ActionBar::selectAllRequested, this, [this](bool all) {
+        LocationSet checked;
+        if (all) {
+            for (const FoundFile& item : m_store.related())
+                checked.insert(item.url);
+        }
+        m_store.setChecked(checked);
+    });
+    connect(m_actionBar, &ActionBar::actionTriggered, this, [this] { m_dialog->setConfirming(true); });
+    m_bodyStack->addWidget(m_filesPage);
+}
+
+void AppDetail::buildRunningNotice(QVBoxLayout* files) {
+    m_runningNotice = new QWidget(m_filesPage);
+    m_runningNotice->setObjectName(QStringLiteral("runningNotice"));
+    auto* notice = new QHBoxLayout(m_runningNotice);
+    notice->setContentsMargins(16, 8, 16, 8);
+    auto* warning = new QLabel(m_runningNotice);
+    const int extent = QFontMetrics(font()).height();
+    warning->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), extent,
+                                       Symbols::named("orange"), devicePixelRatioF()));
+    m_runningText = new QLabel(m_runningNotice);
+    m_runningText->setTextFormat(Qt::PlainText);
+    m_quitButton = new QPushButton(m_runningNotice);
+    m_quitButton->setAutoDefault(false);
+    notice->addWidget(warning, 0, Qt::AlignVCenter);
+    notice->addWidget(m_runningText, 0, Qt::AlignVCenter);
+    notice->addStretch(1);
+    notice->addWidget(m_quitButton, 0, Qt::AlignVCenter);
+    files->addWidget(m_runningNotice);
+    m_noticeDivider = Look::divider(m_filesPage);
+    files->addWidget(m_noticeDivider);
+    connect(m_quitButton, &QPushButton::clicked, this, [this] {
+        if (const std::optional<AppInfo> app = m_store.selectedApp()) {
+            if (app->source == AppSource::bundle)
+                Platform::requestQuit(app->bundleID);
+            else
+                AppSources::requestQuit(*app);
+            // Nothing waits for the quit; the notice is looked at again a moment later.
+            QTimer::singleShot(1000, this, [this] { updateRunningNotice(m_store.selectedApp()); });
+        }
+    });
+}
+
+QString AppDetail::countPhrase(int count) {
+    return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
+}
+
+QString AppDetail::confirmationTitle(int count, const QString& appName) {
+    return QStringLiteral("Move ") + countPhrase(count) + QStringLiteral(" and ") + appName +
+           QStringLiteral(" to the Trash?");
+}
+
+QString AppDetail::managedConfirmationTitle(int count, const QString& appName) {
+    if (count <= 1)
+        return QStringLiteral("Uninstall ") + appName + QStringLiteral("?");
+    return QStringLiteral("Uninstall ") + appName + QStringLiteral(" and move ") + countPhrase(count - 1) +
+           QStringLiteral(" to the Trash?");
+}
+
+QString AppDetail::managedConfirmationText(int files, const AppInfo& app, const std::optional<AppSources::Plan>& plan) {
+    QStringList sentences;
+    sentences << app.name + QStringLiteral(" will be removed by ") + managerName(app.source) +
+                     QStringLiteral(". It cannot be put back from the Trash, but it can be installed again.");
+    if (!plan)
+        sentences << QStringLiteral("Other packages that depend on it may be removed with it.");
+    else if (!plan->alsoRemoved.isEmpty())
+        sentences << (plan->alsoRemoved.size() == 1 ? QStringLiteral("This package will be removed with it: ")
+                                                    : QStringLiteral("These packages will be removed with it: ")) +
+                         plan->alsoRemoved.join(QStringLiteral(", ")) + QStringLiteral(".");
+    if (files > 0)
+        sentences << countPhrase(files) +
+                         QStringLiteral(
+                             " will be moved to the Trash once it is gone; you can put them back until you empty it.");
+    return sentences.join(QLatin1Char(' '));
+}
+
+QString AppDetail::managerName(AppSource source) {
+    switch (source) {
+    case AppSource::flatpak:
+        return QStringLiteral("Flatpak");
+    case AppSource::package:
+        return QStringLiteral("the package manager");
+    case AppSource::snap:
+        return QStringLiteral("snapd");
+    case AppSource::bundle:
+    case AppSource::appImage:
+        break;
+    }
+    return QString();
+}
+
+AppDetail::Body AppDetail::body() const {
+    QWidget* page = m_bodyStack->currentWidget();
+    if (page == m_lockedHolder)
+        return Body::locked;
+    if (page == m_scanningPage)
+        return Body::scanning;
+    if (page == m_filesPage)
+        return Body::files;
+    return page == m_dropPrompt ? Body::dropPrompt : Body::none;
+}
+
+void AppDetail::updateDetail() {
+    const std::optional<AppInfo> app = m_store.selectedApp();
+    m_shownApp = app;
+    m_header->setVisible(app.has_value());
+    m_headerDivider->setVisible(app.has_value());
+    updateBanner();
+    if (!app) {
+        m_bodyStack->setCurrentWidget(m_dropPrompt);
+        return;
+    }
+    m_header->setApp(*app);
+    if (app->isProtected()) {
+        const QString title = app->name + QStringLiteral(" is protected");
+        if (!m_locked || m_locked->title() != title)
+            MessageHolder::replace(
+                m_lockedHolder, m_locked,
+                new StatusMessage(QStringLiteral("lock"), title,
+                                  PlatformWords::say(QStringLiteral("Apps that are part of macOS cannot be removed.")),
+                                  m_lockedHolder));
+        m_bodyStack->setCurrentWidget(m_lockedHolder);
+    } else if (m_store.scanning()) {
+        m_scanningPage->setCaption(QStringLiteral("Looking for files that belong to ") + app->name +
+                                   QStringLiteral("…"));
+        m_bodyStack->setCurrentWidget(m_scanningPage);
+    } else {
+        updateRunningNotice(app);
+        m_bodyStack->setCurrentWidget(m_filesPage);
+    }
+}
+
+void AppDetail::updateRunningNotice(const std::optional<AppInfo>& app) {
+    const bool running = app && !app->isProtected() && app->isRunning();
+    if (running) {
+        m_runningText->setText(app->name + QStringLiteral(" is open. Quit it before uninstalling."));
+        m_quitButton->setText(QStringLiteral("Quit ") + app->name);
+    }
+    m_runningNotice->setVisible(running);
+    m_noticeDivider->setVisible(running);
+}
+
+void AppDetail::updateBanner() {
+    const std::optional<Outcome>& outcome = m_store.outcome();
+    m_bannerDivider->setVisible(outcome.has_value());
+    // Redrawn with the detail, but rebuilt only when the outcome itself changed.
+    if (outcome == m_bannerOutcome && (m_banner != nullptr) == outcome.has_value())
+        return;
+    m_bannerOutcome = outcome;
+    delete m_banner;
+    m_banner = nullptr;
+    if (!outcome)
+        return;
+    auto* banner = new OutcomeBanner(*outcome, this, true);
+    connect(banner, &OutcomeBanner::putBackRequested, this, [this, banner] {
+        if (banner->putBackButton() != nullptr)
+            banner->putBackButton()->setEnabled(false);
+        m_store.putBackLastUninstall();
+    });
+    m_banner = banner;
+    // Above the body: after the header and its divider.
+    m_layout->insertWidget(m_layout->indexOf(m_bannerDivider), m_banner);
+    m_banner->show();
+}
+
+void AppDetail::updateActionBar() {
+    const LocationSet& checked = m_store.checked();
+    std::int64_t selectedSize = 0;
+    for (const FoundFile& item : m_store.related()) {
+        if (checked.contains(item.url))
+            selectedSize += item.size;
+    }
+    // From the press, through the confirmation, until the outcome is shown.
+    m_actionBar->setBusy(m_dialog->confirming() || m_store.uninstallingSelection());
+    m_actionBar->setCounts(static_cast<int>(checked.size()), selectedSize, static_cast<int>(m_store.related().size()));
+}
+
+void AppDetail::openConfirmation() {
+    const std::optional<AppInfo> app = m_store.selectedApp();
+    if (m_confirmation || !app) {
+        if (!app)
+            m_dialog->setConfirming(false);
+        return;
+    }
+    m_confirmation = new QMessageBox(this);
+    m_confirmation->setIcon(QMessageBox::Warning);
+    m_confirmation->setWindowTitle(QStringLiteral("Brindlewick"));
+    const int count = static_cast<int>(m_store.checked().size());
+    const bool byManager = app->isManaged() && m_store.checked().contains(app->url);
+    const std::optional<AppSources::Plan>& plan = m_store.plan();
+    if (byManager && plan && !plan->possible) {
+        // Nothing would happen: say what is missing instead of failing after a confirmation.
+        m_confirmation->setIcon(QMessageBox::Information);
+        m_confirmation->setText(app->name + QStringLiteral(" cannot be uninstalled from here"));
+        m_confirmation->setInformativeText(
+            plan->problem + QStringLiteral(" Untick the application to move only its files to the Trash."));
+        m_confirmation->addButton(QMessageBox::Ok);
+        m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_confirmation, &QMessageBox::finished, this, [this] {
+            m_confirmation = nullptr;
+            m_dialog->setConfirming(false);
+        });
+        m_confirmation->open();
+        return;
+    }
+    // A managed application left unticked stays installed; only its files move.
+    const QString title = byManager          ? managedConfirmationTitle(count, app->name)
+                          : app->isManaged() ? QStringLiteral("Move ") + countPhrase(count) + QStringLiteral(" of ") +
+                                                   app->name + QStringLiteral(" to the Trash?")
+                                             : confirmationTitle(count, app->name);
+    m_confirmation->setText(title);
+    m_confirmation->setInformativeText(
+        byManager ? managedConfirmationText(count - 1, *app, plan)
+                  : QStringLiteral("You can put everything back from the Trash until you empty it."));
+    QPushButton* move = m_confirmation->addButton(
+        byManager ? QStringLiteral("Uninstall") : QStringLiteral("Move to Trash"), QMessageBox::AcceptRole);
+    QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Like the Trash's confirmation: Return keeps everything; removing takes a deliberate choice.
+    m_confirmation->setDefaultButton(cancel);
+    m_confirmation->setEscapeButton(cancel);
+    m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_confirmation, &QMessageBox::finished, this, [this, move] {
+        const bool confirmed = m_confirmation->clickedButton() == move;
+        m_confirmation = nullptr;
+        // The uninstall starts before the flag drops, so the button never comes back in between.
+        if (confirmed)
+            m_store.uninstall();
+        m_dialog->setConfirming(false);
+    });
+    m_confirmation->open();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "AppSources.h"
+#include "Models.h"
+#include "Outcome.h"
+#include "ProgressPage.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class ActionBar;
+class AppHeader;
+class AppIcons;
+class AppStore;
+class FileList;
+class Navigation;
+class QLabel;
+class QMessageBox;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class StatusMessage;
+
+// The apps screen's right-hand pane: the selected application's header, the banner of the last
+// uninstall, and then the body (protected, looking for files, the files with the running notice and
+// the action bar, or the prompt to choose an application), and the uninstall confirmation. A view
+// of the app store like the screen that holds it: it redraws from the store on each change the store
+// announces and writes the user's choices straight back. Its only state of its own is the
+// confirmation flag (dialog()).
+class AppDetail final : public QWidget {
+    Q_OBJECT
+
+public:
+    AppDetail(AppStore& store, AppIcons* icons, QWidget* parent = nullptr);
+    ~AppDetail() override;
+
+    // "1 item", otherwise the count in digits and " items".
+    static QString countPhrase(int count);
+    // "Move 3 items and Editor to the Trash?"
+    static QString confirmationTitle(int count, const QString& appName);
+    // The same when the application's manager removes it; `count` includes the application itself.
+    static QString managedConfirmationTitle(int count, const QString& appName);
+    // What each part of an uninstall by a manager will do, `files` being the other ticked items.
+    static QString managedConfirmationText(int files, const AppInfo& app, const std::optional<AppSources::Plan>& plan);
+    static QString managerName(AppSource source);
+
+    // What the body shows.
+    enum class Body { none, locked, scanning, files, dropPrompt };
+    Body body() const;
+
+    AppHeader* header() const { return m_header; }
+    // The banner of the store's outcome; nullptr while there is none.
+    QWidget* outcomeBanner() const { return m_banner; }
+    StatusMessage* lockedMessage() const { return m_locked; }
+    QLabel* scanningLabel() const { return m_scanningPage->caption(); }
+    FileList* fileList() const { return m_files; }
+    ActionBar* actionBar() const { return m_actionBar; }
+    QWidget* runningNotice() const { return m_runningNotice; }
+    QPushButton* quitButton() const { return m_quitButton; }
+    StatusMessage* dropPrompt() const { return m_dropPrompt; }
+    // The uninstall confirmation while it is open, else nullptr.
+    QMessageBox* confirmation() const { return m_confirmation; }
+    Navigation& dialog() const { return *m_dialog; }
+
+private:
+    void buildFilesPage();
+    void buildRunningNotice(QVBoxLayout* files);
+    void updateDetail();
+    void updateBanner();
+    void updateActionBar();
+    void updateRunningNotice(const std::optional<AppInfo>& app);
+    void openConfirmation();
+
+    AppStore& m_store;
+    Navigation* m_dialog;
+    QVBoxLayout* m_layout;
+    AppHeader* m_header;
+    QWidget* m_headerDivider;
+    QWidget* m_banner = nullptr;
+    QWidget* m_bannerDivider;
+    QStackedWidget* m_bodyStack;
+    QWidget* m_lockedHolder;
+    StatusMessage* m_locked = nullptr;
+    ProgressPage* m_scanningPage;
+    QWidget* m_filesPage = nullptr;
+    FileList* m_files = nullptr;
+    QWidget* m_runningNotice = nullptr;
+    QLabel* m_runningText = nullptr;
+    QPushButton* m_quitButton = nullptr;
+    QWidget* m_noticeDivider = nullptr;
+    ActionBar* m_actionBar = nullptr;
+    StatusMessage* m_dropPrompt = nullptr;
+    QMessageBox* m_confirmation = nullptr;
+
+    // The application the detail shows, as last drawn; a redraw is skipped when nothing it shows changed.
+    std::optional<AppInfo> m_shownApp;
+    // The outcome the banner shows, so that a redraw of the detail keeps the same banner.
+    std::optional<Outcome> m_bannerOutcome;
+};
