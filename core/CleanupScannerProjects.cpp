@@ -230,7 +230,8 @@ std::vector<FoundFile> projectFolders(ScanProgress* progress) {
     for (auto& [folder, creator] : search.run(root)) {
         // A tag someone put too high up would hand over what must stay, or what another row lists.
         if (CleanupLocations::holdsUserData(Path(folder), kept) ||
-            std::any_of(skipped.begin(), skipped.end(), [&](const std::string& other) { return holds(folder, other); }))
+            std::any_of(skipped.begin(), skipped.end(),
+                        [&tagged = folder](const std::string& other) { return holds(tagged, other); }))
             continue;
         const Path project = Path(folder).parent_path();
         const Path relative = project.lexically_relative(root);

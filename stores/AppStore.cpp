@@ -232,7 +232,7 @@ void AppStore::applyRelated(const Path& app, std::uint64_t scanNumber, std::vect
     for (const FoundFile& item : items)
         ticks.insert(item.url);
     setRelated(std::move(items));
-    setChecked(ticks);
+    setChecked(std::move(ticks));
     setScanning(false);
 }
 
@@ -307,7 +307,7 @@ void AppStore::applyUninstall(const Path& app, const QString& name, const Uninst
     LocationSet checked = m_checked;
     for (const Path& location : removed)
         checked.erase(location);
-    setChecked(checked);
+    setChecked(std::move(checked));
 
     // The application went (to the Trash, or by its manager): it leaves the list, and the selection
     // when it is still selected. Matched by the uninstalled application's location, so an uninstall
@@ -374,8 +374,8 @@ void AppStore::setRelated(std::vector<FoundFile> related) {
     Q_EMIT relatedChanged();
 }
 
-void AppStore::setChecked(const LocationSet& checked) {
-    m_checked = checked;
+void AppStore::setChecked(LocationSet checked) {
+    m_checked = std::move(checked);
     Q_EMIT checkedChanged();
 }
 

@@ -84,7 +84,7 @@ public:
 
     // A change of value starts scanSelection(); writing the same value again does nothing more.
     void setSelection(const std::optional<Path>& selection);
-    void setChecked(const LocationSet& checked);
+    void setChecked(LocationSet checked);
     void setSearch(const QString& search);
     void setSortOrder(SortOrder sortOrder);
     void setUnusedOnly(bool unusedOnly);

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 AppDetail::AppDetail(AppStore& store, AppIcons* icons, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
@@ -92,7 +94,7 @@ void AppDetail::buildFilesPage() {
     files->setSpacing(0);
     m_files = new FileList(FileListSource{[this]() -> const std::vector<FoundFile>& { return m_store.related(); },
                                           [this]() -> const LocationSet& { return m_store.checked(); },
-                                          [this](LocationSet checked) { m_store.setChecked(checked); }},
+                                          [this](LocationSet checked) { m_store.setChecked(std::move(checked)); }},
                            m_filesPage);
     files->addWidget(m_files, 1);
     files->addWidget(Look::divider(m_filesPage));

@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -852,8 +851,8 @@ public:
     MadeFolders& operator=(const MadeFolders&) = delete;
     ~MadeFolders() {
         // Deepest first; only an empty folder goes, and never through a link (it is a name in an open folder).
-        for (const auto& [parent, name] : std::views::reverse(m_made))
-            ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR);
+        for (std::size_t i = m_made.size(); i-- > 0;)
+            ::unlinkat(m_made[i].first.get(), m_made[i].second.c_str(), AT_REMOVEDIR);
     }
     // Remembers `name` made in `parent`; false when the folder cannot be held open.
     bool add(int parent, const std::string& name) {
