@@ -37,6 +37,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -194,6 +196,13 @@ void makeManyCaches(const Sandbox& sandbox) {
 // Every picture of one theme, on a home of its own (a removal in one must not change the other).
 bool takePictures(const QString& folder, const QString& suffix) {
     Sandbox sandbox;
+    // The settings and data folders where a desktop keeps them, so the pictures show "~/.config/…"
+    // rather than the sandbox's own folders.
+    Sandbox::makeDir(sandbox.home() / ".local");
+    std::filesystem::create_symlink(sandbox.configHome(), sandbox.home() / ".config");
+    std::filesystem::create_symlink(sandbox.dataHome(), sandbox.home() / ".local" / "share");
+    ::setenv("XDG_CONFIG_HOME", (sandbox.home() / ".config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (sandbox.home() / ".local" / "share").c_str(), 1);
     HomeFixture home(sandbox);
     makeHome(sandbox, home);
     const Path selectedApp = makeApps(sandbox);
