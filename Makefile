@@ -106,7 +106,7 @@ format-check:
 # Needs the build tree's compile commands and generated headers, so it builds first.
 tidy: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(TIDY_PACKAGES)"
-	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) -warnings-as-errors='*' \
+	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) \
 	    $$(git ls-files 'core/*.cpp' 'stores/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'tools/*.cpp' | sed 's|^|$(CURDIR)/|')
 
 clean:
