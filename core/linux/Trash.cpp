@@ -952,6 +952,36 @@ std::vector<TrashItem> trashContents() {
     return items;
 }
 
+// An item of a real Trash, opened through that Trash's own folders, as removal and put back need it.
+struct TrashedItem {
+    Location location;
+    DeletionTrash trash;
+    Identity item;
+};
+
+// The Trash item at `path`; absent when it is no item of a real Trash or is gone. `changed` is set
+// when the entry now there is not the one listed (`expected`): another tool may have emptied the
+// Trash and trashed something else under the same name, which is not what the user chose.
+std::optional<TrashedItem> openTrashedItem(const Path& path, const std::optional<EntryIdentity>& expected,
+                                           bool& changed) {
+    changed = false;
+    auto location = split(path);
+    if (!location)
+        return std::nullopt;
+    auto trash = openDeletionTrash(location->folder);
+    if (!trash)
+        return std::nullopt;
+    const std::optional<Identity> item = identify(trash->files.get(), location->name.c_str());
+    if (!item)
+        return std::nullopt;
+    if (expected && (expected->id.device != item->dev || expected->id.inode != item->ino ||
+                     expected->kind != Native::kindOfMode(item->mode))) {
+        changed = true;
+        return std::nullopt;
+    }
+    return TrashedItem{std::move(*location), std::move(*trash), *item};
+}
+
 std::vector<Path> trashItems() {
     std::vector<Path> paths;
     for (TrashItem& item : trashContents())
@@ -1033,40 +1063,34 @@ bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, 
     refusal = Refusal::Other;
     // Only an item of a real Trash is deleted, relative to the Trash's own open folders, so that
     // neither a link on the way nor a swap after the listing can lead the deletion elsewhere.
-    const auto location = split(path);
-    if (!location)
-        return false;
-    const auto trash = openDeletionTrash(location->folder);
-    if (!trash)
-        return false;
-    const std::optional<Identity> item = identify(trash->files.get(), location->name.c_str());
-    if (!item)
-        return false;
-    // Another tool may have emptied the Trash and trashed something else under the same name since
-    // the listing: that is not what the user chose to delete.
-    if (expected && (expected->id.device != item->dev || expected->id.inode != item->ino ||
-                     expected->kind != Native::kindOfMode(item->mode))) {
-        refusal = Refusal::Changed;
+    bool changed = false;
+    const std::optional<TrashedItem> opened = openTrashedItem(path, expected, changed);
+    if (!opened) {
+        if (changed)
+            refusal = Refusal::Changed;
         return false;
     }
+    const Location& location = opened->location;
+    const DeletionTrash& trash = opened->trash;
+    const Identity& item = opened->item;
     // An item that is itself a mount point is another file system's, or another folder's, content.
-    if (!onMount(*item, trash->mount)) {
+    if (!onMount(item, trash.mount)) {
         refusal = Refusal::MountInside;
         return false;
     }
-    const bool removed = S_ISDIR(item->mode) ? removeTree(trash->files.get(), location->name, *item)
-                                             : ::unlinkat(trash->files.get(), location->name.c_str(), 0) == 0;
+    const bool removed = S_ISDIR(item.mode) ? removeTree(trash.files.get(), location.name, item)
+                                            : ::unlinkat(trash.files.get(), location.name.c_str(), 0) == 0;
     // The deletion never crosses into a mount below the item: what stayed is told by its true reason.
-    if (!removed && S_ISDIR(item->mode)) {
-        const std::optional<std::string> folder = realPath(location->folder);
-        if (folder && holdsMount(joined(*folder, location->name)).value_or(false))
+    if (!removed && S_ISDIR(item.mode)) {
+        const std::optional<std::string> folder = realPath(location.folder);
+        if (folder && holdsMount(joined(*folder, location.name)).value_or(false))
             refusal = Refusal::MountInside;
     }
     if (removed) {
         // The record goes too, so the Trash lists no ghost; unlinkat never follows a link.
-        const std::string record = location->name + std::string(kInfoSuffix);
-        if (trash->info.valid())
-            ::unlinkat(trash->info.get(), record.c_str(), 0);
+        const std::string record = location.name + std::string(kInfoSuffix);
+        if (trash.info.valid())
+            ::unlinkat(trash.info.get(), record.c_str(), 0);
         refusal = Refusal::None;
     }
     return removed;
@@ -1161,23 +1185,19 @@ bool putBack(const Path& trashedItem, const std::optional<EntryIdentity>& expect
     PutBackRefusal ignored = PutBackRefusal::None;
     PutBackRefusal& refusal = why != nullptr ? *why : ignored;
     refusal = PutBackRefusal::Other;
-    const auto location = split(trashedItem);
-    if (!location)
-        return false;
-    const auto trash = openDeletionTrash(location->folder);
-    if (!trash)
-        return false;
-    const std::optional<Identity> item = identify(trash->files.get(), location->name.c_str());
-    if (!item)
-        return false;
-    if (expected && (expected->id.device != item->dev || expected->id.inode != item->ino ||
-                     expected->kind != Native::kindOfMode(item->mode))) {
-        refusal = PutBackRefusal::Changed;
+    bool changed = false;
+    const std::optional<TrashedItem> opened = openTrashedItem(trashedItem, expected, changed);
+    if (!opened) {
+        if (changed)
+            refusal = PutBackRefusal::Changed;
         return false;
     }
-    if (!onMount(*item, trash->mount))
+    const Location& location = opened->location;
+    const DeletionTrash& trash = opened->trash;
+    const Identity& item = opened->item;
+    if (!onMount(item, trash.mount))
         return false; // a mount point: it cannot move
-    const std::optional<TrashRecord> record = readRecord(*trash, location->name);
+    const std::optional<TrashRecord> record = readRecord(trash, location.name);
     if (!record) {
         refusal = PutBackRefusal::NoRecord;
         return false;
@@ -1188,8 +1208,8 @@ bool putBack(const Path& trashedItem, const std::optional<EntryIdentity>& expect
         return false;
     // Nor into a Trash at the top of a file system (checked for the home Trash's data folder too,
     // where such a name means nothing but costs nothing).
-    if (!trash->relativeTo.empty() && isWithin(target, trash->relativeTo) && target.size() > trash->relativeTo.size()) {
-        std::string_view below = std::string_view(target).substr(trash->relativeTo.size());
+    if (!trash.relativeTo.empty() && isWithin(target, trash.relativeTo) && target.size() > trash.relativeTo.size()) {
+        std::string_view below = std::string_view(target).substr(trash.relativeTo.size());
         while (below.starts_with('/'))
             below.remove_prefix(1);
         if (isTopTrashName(below.substr(0, below.find('/'))))
@@ -1198,12 +1218,12 @@ bool putBack(const Path& trashedItem, const std::optional<EntryIdentity>& expect
 
     MadeFolders made;
     std::string name;
-    const Fd parent = openOriginalParent(target, *trash, *item, made, name, refusal);
+    const Fd parent = openOriginalParent(target, trash, item, made, name, refusal);
     if (!parent.valid())
         return false;
     refusal = PutBackRefusal::Other;
     // Never replaces: whatever took the place meanwhile stays, and so does the item.
-    if (::renameat2(trash->files.get(), location->name.c_str(), parent.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
+    if (::renameat2(trash.files.get(), location.name.c_str(), parent.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
         // A file system without RENAME_NOREPLACE gives EINVAL: a check and a plain rename could
         // replace what arrives between them, so the item stays.
         refusal = refusalOfRename(errno);
@@ -1211,8 +1231,8 @@ bool putBack(const Path& trashedItem, const std::optional<EntryIdentity>& expect
     }
     made.keep();
     // The record goes with the item; unlinkat never follows a link.
-    const std::string recordName = location->name + std::string(kInfoSuffix);
-    ::unlinkat(trash->info.get(), recordName.c_str(), 0);
+    const std::string recordName = location.name + std::string(kInfoSuffix);
+    ::unlinkat(trash.info.get(), recordName.c_str(), 0);
     if (restoredTo != nullptr)
         *restoredTo = record->originalPath;
     refusal = PutBackRefusal::None;
