@@ -4,12 +4,15 @@
 #include "Disk.h"
 #include "FileSystem.h"
 #include "Format.h"
+#include "NativeFolders.h"
 #include "Platform.h"
 #include "TrashInfo.h"
 
 #include <algorithm>
+#include <map>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace CleanupScanner {
@@ -112,29 +115,66 @@ void appendPlatformAppCaches(std::vector<FoundFile>& items) {
     }
 }
 
-std::vector<FoundFile> searchFor(CleanCategory category, Date now, ScanProgress* progress) {
+std::vector<FoundFile> searchFor(CleanCategory category, Date now, ScanProgress* progress, detail::Sizes sizes) {
     switch (category) {
     case CleanCategory::caches:
-        return detail::caches(progress);
+        return detail::caches(progress, sizes);
     case CleanCategory::logs:
-        return detail::logs(progress);
+        return detail::logs(progress, sizes);
     case CleanCategory::developer:
-        return detail::developer(progress);
+        return detail::developer(progress, sizes);
     case CleanCategory::leftovers:
-        return detail::leftovers(progress);
+        return detail::leftovers(progress, sizes);
     case CleanCategory::installers:
-        return detail::installers(progress);
+        return detail::installers(progress, sizes);
     case CleanCategory::oldDownloads:
-        return detail::oldDownloads(now, progress);
+        return detail::oldDownloads(now, progress, sizes);
     case CleanCategory::largeFiles:
-        return detail::largeFiles(progress);
+        return detail::largeFiles(progress); // its search measures as it goes
     case CleanCategory::iosBackups:
-        return detail::iosBackups(progress);
+        return detail::iosBackups(progress, sizes);
     case CleanCategory::trash:
-        return detail::trash(progress);
+        return detail::trash(progress, sizes);
     }
     return {};
 }
+
+// A category's measured items as its list shows them: empty ones dropped, largest first (stable).
+std::vector<FoundFile> listed(std::vector<FoundFile> items) {
+    std::erase_if(items, [](const FoundFile& item) { return item.size <= 0; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const FoundFile& a, const FoundFile& b) { return a.size > b.size; });
+    return items;
+}
+
+// The distinct locations among many items, each to be measured once. Two names of one entry (a folder
+// reached through a linked parent, a hard-linked file) share a measurement, unless one of them is a
+// mount root: that one measures 0 where the other holds the data.
+class DistinctLocations final {
+public:
+    // The index in locations() of the item's location.
+    std::size_t add(const Path& location) {
+        if (const auto known = m_byPath.find(location.native()); known != m_byPath.end())
+            return known->second;
+        std::size_t slot = m_locations.size();
+        if (const std::optional<FileSystem::FileId> id = FileSystem::fileId(location, false)) {
+            const auto [known, added] = m_byId.try_emplace(std::pair{id->device, id->inode}, slot);
+            if (!added && !FileSystem::Native::isMountPoint(location.native()) &&
+                !FileSystem::Native::isMountPoint(m_locations[known->second].native()))
+                slot = known->second;
+        }
+        if (slot == m_locations.size())
+            m_locations.push_back(location);
+        m_byPath.emplace(location.native(), slot);
+        return slot;
+    }
+    const std::vector<Path>& locations() const { return m_locations; }
+
+private:
+    std::vector<Path> m_locations;
+    std::unordered_map<std::string, std::size_t> m_byPath;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> m_byId;
+};
 
 } // namespace
 
@@ -149,14 +189,42 @@ std::vector<FoundFile> scan(CleanCategory category, Date now) {
 std::vector<FoundFile> scan(CleanCategory category, Date now, ScanProgress* progress) {
     if (isCancelled(progress))
         return {};
-    std::vector<FoundFile> items = searchFor(category, now, progress);
+    std::vector<FoundFile> items = searchFor(category, now, progress, detail::Sizes::measured);
     // Stopped half way, the list lacks items and sizes: nobody may take it for the category's contents.
     if (isCancelled(progress))
         return {};
-    std::erase_if(items, [](const FoundFile& item) { return item.size <= 0; });
-    std::stable_sort(items.begin(), items.end(),
-                     [](const FoundFile& a, const FoundFile& b) { return a.size > b.size; });
-    return items;
+    return listed(std::move(items));
+}
+
+AllItems scanAll(Date now, ScanProgress* progress) {
+    AllItems found;
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        if (isCancelled(progress))
+            return {};
+        found[category.index()] = searchFor(category, now, progress, detail::Sizes::unmeasured);
+    }
+    // Every category's items measured at one moment, each distinct location once; the large files
+    // come measured by their own search.
+    DistinctLocations distinct;
+    std::array<std::vector<std::size_t>, std::tuple_size_v<AllItems>> slots;
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        if (category == CleanCategory::largeFiles)
+            continue;
+        for (const FoundFile& item : found[category.index()])
+            slots[category.index()].push_back(distinct.add(item.url));
+    }
+    const std::vector<std::int64_t> sizes = Disk::sizes(distinct.locations(), progress);
+    if (isCancelled(progress))
+        return {};
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        std::vector<FoundFile>& items = found[category.index()];
+        if (category != CleanCategory::largeFiles) {
+            for (std::size_t i = 0; i < items.size(); ++i)
+                items[i].size = sizes[slots[category.index()][i]];
+        }
+        items = listed(std::move(items));
+    }
+    return found;
 }
 
 Path home() {
@@ -218,16 +286,16 @@ bool canReadTrash() {
 
 namespace detail {
 
-std::vector<FoundFile> measureAll(std::vector<FoundFile> items, ScanProgress* progress) {
-    if (isCancelled(progress))
+std::vector<FoundFile> measureAll(std::vector<FoundFile> items, ScanProgress* progress, Sizes sizes) {
+    if (sizes == Sizes::unmeasured || isCancelled(progress))
         return items;
     std::vector<Path> locations;
     locations.reserve(items.size());
     for (const FoundFile& item : items)
         locations.push_back(item.url);
-    const std::vector<std::int64_t> sizes = Disk::sizes(locations, progress);
+    const std::vector<std::int64_t> measured = Disk::sizes(locations, progress);
     for (std::size_t i = 0; i < items.size(); ++i)
-        items[i].size = sizes[i];
+        items[i].size = measured[i];
     return items;
 }
 
@@ -263,7 +331,7 @@ bool isInnerRoot(const SearchRoot& root, const Path& path) {
     return std::find(root.inner.begin(), root.inner.end(), path) != root.inner.end();
 }
 
-std::vector<FoundFile> caches(ScanProgress* progress) {
+std::vector<FoundFile> caches(ScanProgress* progress, Sizes sizes) {
     const Path base = home();
     std::unordered_set<std::string> developerFolders;
     for (const DeveloperPath& entry : allDeveloperPaths())
@@ -293,19 +361,19 @@ std::vector<FoundFile> caches(ScanProgress* progress) {
     }
     appendAppCaches(items);
     appendPlatformAppCaches(items);
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
-std::vector<FoundFile> logs(ScanProgress* progress) {
+std::vector<FoundFile> logs(ScanProgress* progress, Sizes sizes) {
     std::vector<FoundFile> items;
     for (const Path& child : FileSystem::children(home() / "Library/Logs", true))
         items.push_back(unmeasured(child, kLogsGroup));
     for (const Path& log : CleanupLocations::logs())
         items.push_back(unmeasured(log, kLogsGroup));
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
-std::vector<FoundFile> developer(ScanProgress* progress) {
+std::vector<FoundFile> developer(ScanProgress* progress, Sizes sizes) {
     std::vector<FoundFile> items;
     // A caches folder placed where the first layout's is makes two rows name one folder; it counts once.
     std::vector<FileSystem::FileId> seen;
@@ -318,10 +386,10 @@ std::vector<FoundFile> developer(ScanProgress* progress) {
     }
     for (FoundFile& item : projectFolders(progress))
         items.push_back(std::move(item));
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
-std::vector<FoundFile> iosBackups(ScanProgress* progress) {
+std::vector<FoundFile> iosBackups(ScanProgress* progress, Sizes sizes) {
     std::vector<FoundFile> items;
     for (const Path& child : FileSystem::children(home() / "Library/Application Support/MobileSync/Backup", true)) {
         std::optional<QString> note;
@@ -329,7 +397,7 @@ std::vector<FoundFile> iosBackups(ScanProgress* progress) {
             note = QStringLiteral("Backed up ") + Format::mediumDate(*info->modified);
         items.push_back(unmeasured(child, kBackupsGroup, std::move(note)));
     }
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
 // Where a trashed item came from and when it went: "From ~/Documents/report.txt · deleted Mar 12, 2026".
@@ -346,7 +414,7 @@ QString trashNote(const FileSystem::TrashRecord& record) {
     return note;
 }
 
-std::vector<FoundFile> trash(ScanProgress* progress) {
+std::vector<FoundFile> trash(ScanProgress* progress, Sizes sizes) {
     std::vector<FileSystem::TrashItem> contents = FileSystem::trashContents();
     std::erase_if(contents, [](const FileSystem::TrashItem& child) { return child.path.filename() == ".DS_Store"; });
     std::vector<Path> paths;
@@ -363,7 +431,7 @@ std::vector<FoundFile> trash(ScanProgress* progress) {
         item.found = contents[i].identity;
         items.push_back(std::move(item));
     }
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
 } // namespace detail

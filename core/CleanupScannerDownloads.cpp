@@ -69,7 +69,7 @@ bool isInstallerExtension(std::string_view lowerCaseExtension) {
 
 namespace detail {
 
-std::vector<FoundFile> installers(ScanProgress* progress) {
+std::vector<FoundFile> installers(ScanProgress* progress, Sizes sizes) {
     using CleanupLocations::UserFolder;
     const FileSystem::WalkOptions options{
         .skipHidden = true, .skipPackages = true, .stat = FileSystem::WalkStat::None, .progress = progress};
@@ -86,10 +86,10 @@ std::vector<FoundFile> installers(ScanProgress* progress) {
             return entry.level() == 2 ? FileSystem::WalkControl::SkipDescendants : FileSystem::WalkControl::Continue;
         });
     }
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
-std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress) {
+std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress, Sizes sizes) {
     const Date cutoff = Preferences::daysBefore(now, Preferences::value(Preferences::oldDownloadDays));
     const QString group = QStringLiteral("Downloads");
 
@@ -110,7 +110,7 @@ std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress) {
         items.push_back(
             FoundFile{child, 0, group, QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
     }
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
 std::vector<FoundFile> largeFiles(ScanProgress* progress) {
