@@ -363,6 +363,34 @@ Opened openFolderAt(Folder at, const char* name) {
     return fd >= 0 ? Opened{fd, false} : failed();
 }
 
+Opened openCheckedFolderAt(Folder at, const char* name) {
+    const int fd = openFolderFd(at, name);
+    return fd >= 0 ? Opened{fd, false} : failed();
+}
+
+Opened openPathOnly(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return Opened{kNoFolder, false};
+    }
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 ? Opened{fd, false} : failed();
+}
+
+std::optional<Location> locationAt(Folder folder, const char* name) {
+    struct statx st {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_BLOCKS,
+                &st) != 0)
+        return std::nullopt;
+    Location location{kindOfMode(st.stx_mode), static_cast<std::int64_t>(st.stx_blocks) * 512, false};
+    if ((st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        location.mountRoot = (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    } else {
+        location.mountRoot = isMountRootAt(folder, name); // older kernels: by the device alone
+    }
+    return location;
+}
+
 Opened openFolderPath(const std::string& path) {
     if (path.size() < PATH_MAX)
         return openFolderAt(AT_FDCWD, path.c_str());
