@@ -12,6 +12,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -147,9 +148,10 @@ std::vector<FoundFile> listed(std::vector<FoundFile> items) {
     return items;
 }
 
-// The distinct locations among many items, each to be measured once. Two names of one entry (a folder
-// reached through a linked parent, a hard-linked file) share a measurement, unless one of them is a
-// mount root: that one measures 0 where the other holds the data.
+// The distinct locations among many items, each to be measured once. Two names of one entry share a
+// measurement: the same path, or the same name in one folder reached by two paths (through a link);
+// unless one of them is a mount root, which measures 0 where the other holds the data. Only folders are
+// looked up (one question each), never the items themselves.
 class DistinctLocations final {
 public:
     // The index in locations() of the item's location.
@@ -157,8 +159,9 @@ public:
         if (const auto known = m_byPath.find(location.native()); known != m_byPath.end())
             return known->second;
         std::size_t slot = m_locations.size();
-        if (const std::optional<FileSystem::FileId> id = FileSystem::fileId(location, false)) {
-            const auto [known, added] = m_byId.try_emplace(std::pair{id->device, id->inode}, slot);
+        if (const std::optional<FileSystem::FileId> folder = folderId(location)) {
+            const auto [known, added] =
+                m_byEntry.try_emplace(Entry{folder->device, folder->inode, location.filename().native()}, slot);
             if (!added && !FileSystem::Native::isMountPoint(location.native()) &&
                 !FileSystem::Native::isMountPoint(m_locations[known->second].native()))
                 slot = known->second;
@@ -171,9 +174,24 @@ public:
     const std::vector<Path>& locations() const { return m_locations; }
 
 private:
+    using Entry = std::tuple<std::uint64_t, std::uint64_t, std::string>;
+
+    // The folder holding the location (links on the way followed); none for a path without a plain name.
+    std::optional<FileSystem::FileId> folderId(const Path& location) {
+        const std::string name = location.filename().native();
+        if (!location.is_absolute() || name.empty() || name == "." || name == "..")
+            return std::nullopt;
+        const std::string parent = location.parent_path().native();
+        const auto known = m_folders.find(parent);
+        if (known != m_folders.end())
+            return known->second;
+        return m_folders.emplace(parent, FileSystem::fileId(location.parent_path())).first->second;
+    }
+
     std::vector<Path> m_locations;
     std::unordered_map<std::string, std::size_t> m_byPath;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> m_byId;
+    std::unordered_map<std::string, std::optional<FileSystem::FileId>> m_folders;
+    std::map<Entry, std::size_t> m_byEntry;
 };
 
 } // namespace
