@@ -64,8 +64,10 @@ void TestCleanupScanAll::initTestCase() {
     const Path h = home.home();
     m_sandbox->setSetting("largeFileMB", "1");
     using namespace std::chrono;
-    m_now = system_clock::now();
-    const Date longAgo = m_now - days(400);
+    // The files' change and birth times cannot be set back: "now" is moved on instead, so that the
+    // downloads are old.
+    m_now = system_clock::now() + days(400);
+    const Date longAgo = system_clock::now() - days(400);
 
     home.cache("org.gone.tool", 5 * kBlock);
     home.cache("com.example.kept", 2 * kBlock);
