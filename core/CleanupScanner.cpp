@@ -9,10 +9,11 @@
 #include "TrashInfo.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <span>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -151,47 +152,67 @@ std::vector<FoundFile> listed(std::vector<FoundFile> items) {
 // The distinct locations among many items, each to be measured once. Two names of one entry share a
 // measurement: the same path, or the same name in one folder reached by two paths (through a link);
 // unless one of them is a mount root, which measures 0 where the other holds the data. Only folders are
-// looked up (one question each), never the items themselves.
+// looked up (one question each), never the items themselves. Keeps views of the paths it is given: they
+// must outlive it.
 class DistinctLocations final {
 public:
     // The index in locations() of the item's location.
     std::size_t add(const Path& location) {
-        if (const auto known = m_byPath.find(location.native()); known != m_byPath.end())
-            return known->second;
-        std::size_t slot = m_locations.size();
-        if (const std::optional<FileSystem::FileId> folder = folderId(location)) {
-            const auto [known, added] =
-                m_byEntry.try_emplace(Entry{folder->device, folder->inode, location.filename().native()}, slot);
-            if (!added && !FileSystem::Native::isMountPoint(location.native()) &&
-                !FileSystem::Native::isMountPoint(m_locations[known->second].native()))
-                slot = known->second;
+        const std::string_view text = location.native();
+        const std::size_t slash = text.rfind('/');
+        const std::string_view name = slash == std::string_view::npos ? text : text.substr(slash + 1);
+        if (slash == std::string_view::npos || name.empty() || name == "." || name == "..")
+            return addAlone(location); // no plain name: told apart by its path alone
+        const Entry entry{folderOf(slash == 0 ? text.substr(0, 1) : text.substr(0, slash)), name};
+        const auto [known, added] = m_byEntry.try_emplace(entry, m_locations.size());
+        if (!added) {
+            const Path& first = *m_locations[known->second];
+            if (first.native() == text || (!FileSystem::Native::isMountPoint(first.native()) &&
+                                           !FileSystem::Native::isMountPoint(location.native())))
+                return known->second;
+            return addAlone(location);
         }
-        if (slot == m_locations.size())
-            m_locations.push_back(location);
-        m_byPath.emplace(location.native(), slot);
-        return slot;
+        m_locations.push_back(&location);
+        return known->second;
     }
-    const std::vector<Path>& locations() const { return m_locations; }
+    std::vector<Path> locations() const {
+        std::vector<Path> paths;
+        paths.reserve(m_locations.size());
+        for (const Path* location : m_locations)
+            paths.push_back(*location);
+        return paths;
+    }
 
 private:
-    using Entry = std::tuple<std::uint64_t, std::uint64_t, std::string>;
+    // A folder (an index of its own, shared by every path that leads to it) and a name in it.
+    using Entry = std::pair<std::size_t, std::string_view>;
+    struct EntryHash {
+        std::size_t operator()(const Entry& entry) const {
+            return std::hash<std::string_view>()(entry.second) * 31 + entry.first;
+        }
+    };
 
-    // The folder holding the location (links on the way followed); none for a path without a plain name.
-    std::optional<FileSystem::FileId> folderId(const Path& location) {
-        const std::string name = location.filename().native();
-        if (!location.is_absolute() || name.empty() || name == "." || name == "..")
-            return std::nullopt;
-        const std::string parent = location.parent_path().native();
-        const auto known = m_folders.find(parent);
-        if (known != m_folders.end())
-            return known->second;
-        return m_folders.emplace(parent, FileSystem::fileId(location.parent_path())).first->second;
+    std::size_t addAlone(const Path& location) {
+        m_locations.push_back(&location);
+        return m_locations.size() - 1;
     }
 
-    std::vector<Path> m_locations;
-    std::unordered_map<std::string, std::size_t> m_byPath;
-    std::unordered_map<std::string, std::optional<FileSystem::FileId>> m_folders;
-    std::map<Entry, std::size_t> m_byEntry;
+    // Links on the way are followed: a folder reached through a link is the same folder. A folder that
+    // cannot be reached gets an index of its own.
+    std::size_t folderOf(std::string_view path) {
+        if (const auto known = m_folderByPath.find(path); known != m_folderByPath.end())
+            return known->second;
+        std::size_t index = m_folderByPath.size();
+        if (const std::optional<FileSystem::FileId> id = FileSystem::fileId(Path(std::string(path))))
+            index = m_folderById.try_emplace(std::pair{id->device, id->inode}, index).first->second;
+        m_folderByPath.emplace(path, index);
+        return index;
+    }
+
+    std::vector<const Path*> m_locations;
+    std::unordered_map<std::string_view, std::size_t> m_folderByPath;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> m_folderById;
+    std::unordered_map<Entry, std::size_t, EntryHash> m_byEntry;
 };
 
 } // namespace
@@ -215,12 +236,20 @@ std::vector<FoundFile> scan(CleanCategory category, Date now, ScanProgress* prog
 }
 
 AllItems scanAll(Date now, ScanProgress* progress) {
+    // The searches are independent and mostly one thread's work. Leftovers, which asks after every
+    // installed application first, takes about as long as the eight others together: it runs beside
+    // them, on one thread more (each thread that allocates costs the process an arena of its own).
+    std::future<std::vector<FoundFile>> leftovers = std::async(std::launch::async, [now, progress] {
+        return searchFor(CleanCategory::leftovers, now, progress, detail::Sizes::unmeasured);
+    });
     AllItems found;
     for (const CleanCategory category : CleanCategory::allCases()) {
-        if (isCancelled(progress))
-            return {};
-        found[category.index()] = searchFor(category, now, progress, detail::Sizes::unmeasured);
+        if (category != CleanCategory::leftovers)
+            found[category.index()] = searchFor(category, now, progress, detail::Sizes::unmeasured);
     }
+    found[CleanCategory(CleanCategory::leftovers).index()] = leftovers.get();
+    if (isCancelled(progress))
+        return {};
     // Every category's items measured at one moment, each distinct location once; the large files
     // come measured by their own search.
     DistinctLocations distinct;

@@ -713,8 +713,9 @@ Folder openPathOnlyWaiting(const std::string& path) {
 // it) instead of a lookup of its whole path at every step. A location whose path has no plain last
 // name (a trailing slash, "..", a relative or overlong path) goes alone, by its whole path.
 struct Batch {
-    std::string parent;                                     // "" for a location measured by its path alone
-    std::vector<std::pair<std::string, std::size_t>> names; // the locations' names in it, with their slots
+    std::string parent;             // "" for a location measured by its path alone
+    std::vector<std::size_t> slots; // the locations, named by the rest of their paths past `nameAt`
+    std::size_t nameAt = 0;
 };
 
 // How many locations of one folder a piece of the walk takes: enough that opening the folder is paid
@@ -723,7 +724,7 @@ constexpr std::size_t kBatchSize = 16;
 
 std::vector<Batch> batchesOf(const std::vector<Path>& locations) {
     std::vector<Batch> batches;
-    std::unordered_map<std::string, std::size_t> open; // parent -> its batch still taking names
+    std::unordered_map<std::string_view, std::size_t> open; // parent -> its batch still taking names
     for (std::size_t slot = 0; slot < locations.size(); ++slot) {
         const std::string& text = locations[slot].native();
         const std::size_t slash = text.rfind('/');
@@ -731,17 +732,18 @@ std::vector<Batch> batchesOf(const std::vector<Path>& locations) {
             slash == std::string::npos ? std::string_view() : std::string_view(text).substr(slash + 1);
         if (text.size() >= PATH_MAX || slash == std::string::npos || text.front() != '/' || name.empty() ||
             name == "." || name == "..") {
-            batches.push_back(Batch{{}, {{text, slot}}});
+            batches.push_back(Batch{{}, {slot}, 0});
             continue;
         }
-        std::string parent = slash == 0 ? std::string("/") : text.substr(0, slash);
+        const std::string_view parent =
+            slash == 0 ? std::string_view(text).substr(0, 1) : std::string_view(text).substr(0, slash);
         const auto found = open.find(parent);
-        if (found != open.end() && batches[found->second].names.size() < kBatchSize) {
-            batches[found->second].names.emplace_back(name, slot);
+        if (found != open.end() && batches[found->second].slots.size() < kBatchSize) {
+            batches[found->second].slots.push_back(slot);
             continue;
         }
         open.insert_or_assign(parent, batches.size());
-        batches.push_back(Batch{std::move(parent), {{std::string(name), slot}}});
+        batches.push_back(Batch{std::string(parent), {slot}, slash + 1});
     }
     return batches;
 }
@@ -780,7 +782,7 @@ std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCou
     // the next name.
     const auto measureBatch = [&](WalkerPool::SharedWalk& walk, const Batch& batch) {
         if (batch.parent.empty()) {
-            measurePath(walk, batch.names.front().first, batch.names.front().second);
+            measurePath(walk, roots[batch.slots.front()].native(), batch.slots.front());
             return;
         }
         Folder parent = kNoFolder;
@@ -790,12 +792,14 @@ std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCou
         };
         std::string path = batch.parent == "/" ? std::string() : batch.parent;
         const std::size_t prefix = path.size();
-        for (const auto& [name, slot] : batch.names) {
+        for (const std::size_t slot : batch.slots) {
             if (isCancelled(progress))
                 break;
+            // The rest of the path: one plain name, ended by the path's own NUL.
+            const char* name = roots[slot].c_str() + batch.nameAt;
             if (parent == kNoFolder && (parent = openPathOnlyWaiting(batch.parent)) == kNoFolder)
                 return; // gone, or not a folder: nothing below it can be reached either
-            const std::optional<Native::Location> location = Native::locationAt(parent, name.c_str());
+            const std::optional<Native::Location> location = Native::locationAt(parent, name);
             if (!location || location->mountRoot)
                 continue;
             if (location->kind == Kind::Regular) {
@@ -807,7 +811,7 @@ std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCou
             path.resize(prefix);
             path += '/';
             path += name;
-            const Native::Opened opened = Native::openCheckedFolderAt(parent, name.c_str());
+            const Native::Opened opened = Native::openCheckedFolderAt(parent, name);
             Folder folder = opened.folder;
             if (opened.outOfDescriptors) {
                 letGoOfParent();
