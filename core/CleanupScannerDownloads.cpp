@@ -46,13 +46,13 @@ std::vector<detail::SearchRoot> userFolders(std::initializer_list<const char*> n
 }
 
 // The direct children of every downloads folder, hidden ones left out, each folder once (a downloads
-// folder inside another is listed for itself, not as a child of the outer one).
-std::vector<Path> downloadsChildren(const QString& group) {
-    std::vector<Path> children;
+// folder inside another is listed for itself, not as a child of the outer one), with their attributes.
+std::vector<FileSystem::ChildInfo> downloadsChildren(const QString& group) {
+    std::vector<FileSystem::ChildInfo> children;
     for (const detail::SearchRoot& root :
          userFolders({"Downloads"}, {CleanupLocations::UserFolder::Downloads}, group)) {
-        for (Path& child : FileSystem::children(root.path, true)) {
-            if (!detail::isInnerRoot(root, child))
+        for (FileSystem::ChildInfo& child : FileSystem::childrenWithInfo(root.path, true)) {
+            if (!detail::isInnerRoot(root, child.path))
                 children.push_back(std::move(child));
         }
     }
@@ -94,11 +94,8 @@ std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress, Sizes size
     const QString group = QStringLiteral("Downloads");
 
     std::vector<FoundFile> items;
-    for (const Path& child : downloadsChildren(group)) {
-        if (hasInstallerExtension(child.filename().native()))
-            continue;
-        const std::optional<FileSystem::Info> info = FileSystem::info(child);
-        if (!info)
+    for (const auto& [child, info] : downloadsChildren(group)) {
+        if (hasInstallerExtension(child.filename().native()) || !info)
             continue;
         std::optional<Date> newest;
         for (const std::optional<Date>& date : {info->modified, info->added, info->created, info->lastUsed}) {

@@ -213,8 +213,26 @@ std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes) {
     return bytes;
 }
 
+namespace {
+// Lists the folder once; with `withInfo`, reads each child's attributes relative to the open folder.
+std::vector<ChildInfo> listChildren(const Path& folder, bool skipHidden, bool withInfo);
+} // namespace
+
 std::vector<Path> children(const Path& folder, bool skipHidden) {
     std::vector<Path> result;
+    for (ChildInfo& child : listChildren(folder, skipHidden, false))
+        result.push_back(std::move(child.path));
+    return result;
+}
+
+std::vector<ChildInfo> childrenWithInfo(const Path& folder, bool skipHidden) {
+    return listChildren(folder, skipHidden, true);
+}
+
+namespace {
+
+std::vector<ChildInfo> listChildren(const Path& folder, bool skipHidden, bool withInfo) {
+    std::vector<ChildInfo> result;
     const int fd = openNoAtime(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return result;
@@ -232,7 +250,14 @@ std::vector<Path> children(const Path& folder, bool skipHidden) {
             continue;
         if (skipHidden && isHiddenName(name))
             continue;
-        result.push_back(base / name);
+        ChildInfo child{base / name, std::nullopt};
+        if (withInfo) {
+            struct statx st {};
+            if (::statx(fd, item->d_name, AT_SYMLINK_NOFOLLOW, kInfoMask, &st) == 0)
+                child.info = infoOf(st);
+        }
+        result.push_back(std::move(child));
+        errno = 0; // a failed statx is no failed listing
     }
     // A listing that broke off half way is a failed listing.
     if (errno != 0)
@@ -240,6 +265,8 @@ std::vector<Path> children(const Path& folder, bool skipHidden) {
     ::closedir(dir);
     return result;
 }
+
+} // namespace
 
 std::optional<VolumeUsage> volumeUsage(const Path& path) {
     struct statvfs st {};
