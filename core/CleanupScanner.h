@@ -25,10 +25,11 @@ std::vector<FoundFile> scan(CleanCategory category, Date now, ScanProgress* prog
 
 // What scanAll finds: each category's items, indexed by CleanCategory::index().
 using AllItems = std::array<std::vector<FoundFile>, 9>;
-// scan() of every category, the nine searches first, then the union of their items measured together,
-// once per distinct location (same path, or same device and inode): a folder two categories list is
-// walked once and reported with its full size in both. Each category's list is then what scan() gives.
-// A cancelled scanAll returns nine empty lists.
+// scan() of every category: the nine searches first, then the union of their items measured together
+// at one moment, once per distinct location (the same path, or the same name in one folder reached by
+// two paths; a mount root is never taken for what lies under it): a folder two categories list is
+// walked once and reported with its full size in both. Each category's list is then what scan() gives
+// it. A cancelled scanAll returns nine empty lists.
 AllItems scanAll(Date now, ScanProgress* progress = nullptr);
 
 // Whether the Trash can be listed right now (a Trash never used counts as readable and empty).
