@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 
@@ -14,10 +15,10 @@ namespace Reports {
 namespace {
 
 // {"categories": [...]}: every category in order, each with every item it found.
-void cleanupJson(std::ostream& out) {
+void cleanupJson(std::ostream& out, const CleanupScanner::AllItems& found) {
     QJsonArray categories;
     for (const CleanCategory category : CleanCategory::allCases()) {
-        const std::vector<FoundFile> items = CleanupScanner::scan(category);
+        const std::vector<FoundFile>& items = found[category.index()];
         QJsonArray list;
         std::int64_t total = 0;
         for (const FoundFile& item : items) {
@@ -40,14 +41,16 @@ void cleanupJson(std::ostream& out) {
 } // namespace
 
 void cleanupDump(std::ostream& out, Output output) {
+    // Every category searched, then all their items measured together: a folder two categories list
+    // is walked once.
+    const CleanupScanner::AllItems found = CleanupScanner::scanAll(std::chrono::system_clock::now());
     if (output == Output::json) {
-        cleanupJson(out);
+        cleanupJson(out, found);
         return;
     }
     constexpr std::size_t kShownItems = 4;
-    // One category at a time, each scanned completely before the next begins.
     for (const CleanCategory category : CleanCategory::allCases()) {
-        const std::vector<FoundFile> items = CleanupScanner::scan(category);
+        const std::vector<FoundFile>& items = found[category.index()];
         std::int64_t total = 0;
         for (const FoundFile& item : items)
             total += item.size;

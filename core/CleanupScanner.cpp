@@ -4,12 +4,17 @@
 #include "Disk.h"
 #include "FileSystem.h"
 #include "Format.h"
+#include "NativeFolders.h"
 #include "Platform.h"
 #include "TrashInfo.h"
 
 #include <algorithm>
+#include <future>
+#include <map>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace CleanupScanner {
@@ -112,29 +117,103 @@ void appendPlatformAppCaches(std::vector<FoundFile>& items) {
     }
 }
 
-std::vector<FoundFile> searchFor(CleanCategory category, Date now, ScanProgress* progress) {
+std::vector<FoundFile> searchFor(CleanCategory category, Date now, ScanProgress* progress, detail::Sizes sizes) {
     switch (category) {
     case CleanCategory::caches:
-        return detail::caches(progress);
+        return detail::caches(progress, sizes);
     case CleanCategory::logs:
-        return detail::logs(progress);
+        return detail::logs(progress, sizes);
     case CleanCategory::developer:
-        return detail::developer(progress);
+        return detail::developer(progress, sizes);
     case CleanCategory::leftovers:
-        return detail::leftovers(progress);
+        return detail::leftovers(progress, sizes);
     case CleanCategory::installers:
-        return detail::installers(progress);
+        return detail::installers(progress, sizes);
     case CleanCategory::oldDownloads:
-        return detail::oldDownloads(now, progress);
+        return detail::oldDownloads(now, progress, sizes);
     case CleanCategory::largeFiles:
-        return detail::largeFiles(progress);
+        return detail::largeFiles(progress); // its search measures as it goes
     case CleanCategory::iosBackups:
-        return detail::iosBackups(progress);
+        return detail::iosBackups(progress, sizes);
     case CleanCategory::trash:
-        return detail::trash(progress);
+        return detail::trash(progress, sizes);
     }
     return {};
 }
+
+// A category's measured items as its list shows them: empty ones dropped, largest first (stable).
+std::vector<FoundFile> listed(std::vector<FoundFile> items) {
+    std::erase_if(items, [](const FoundFile& item) { return item.size <= 0; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const FoundFile& a, const FoundFile& b) { return a.size > b.size; });
+    return items;
+}
+
+// The distinct locations among many items, each to be measured once. Two names of one entry share a
+// measurement: the same path, or the same name in one folder reached by two paths (through a link);
+// unless one of them is a mount root, which measures 0 where the other holds the data. Only folders are
+// looked up (one question each), never the items themselves. Keeps views of the paths it is given: they
+// must outlive it.
+class DistinctLocations final {
+public:
+    // The index in locations() of the item's location.
+    std::size_t add(const Path& location) {
+        const std::string_view text = location.native();
+        const std::size_t slash = text.rfind('/');
+        const std::string_view name = slash == std::string_view::npos ? text : text.substr(slash + 1);
+        if (slash == std::string_view::npos || name.empty() || name == "." || name == "..")
+            return addAlone(location); // no plain name: told apart by its path alone
+        const Entry entry{folderOf(slash == 0 ? text.substr(0, 1) : text.substr(0, slash)), name};
+        const auto [known, added] = m_byEntry.try_emplace(entry, m_locations.size());
+        if (!added) {
+            const Path& first = *m_locations[known->second];
+            if (first.native() == text || (!FileSystem::Native::isMountPoint(first.native()) &&
+                                           !FileSystem::Native::isMountPoint(location.native())))
+                return known->second;
+            return addAlone(location);
+        }
+        m_locations.push_back(&location);
+        return known->second;
+    }
+    std::vector<Path> locations() const {
+        std::vector<Path> paths;
+        paths.reserve(m_locations.size());
+        for (const Path* location : m_locations)
+            paths.push_back(*location);
+        return paths;
+    }
+
+private:
+    // A folder (an index of its own, shared by every path that leads to it) and a name in it.
+    using Entry = std::pair<std::size_t, std::string_view>;
+    struct EntryHash {
+        std::size_t operator()(const Entry& entry) const {
+            return std::hash<std::string_view>()(entry.second) * 31 + entry.first;
+        }
+    };
+
+    std::size_t addAlone(const Path& location) {
+        m_locations.push_back(&location);
+        return m_locations.size() - 1;
+    }
+
+    // Links on the way are followed: a folder reached through a link is the same folder. A folder that
+    // cannot be reached gets an index of its own.
+    std::size_t folderOf(std::string_view path) {
+        if (const auto known = m_folderByPath.find(path); known != m_folderByPath.end())
+            return known->second;
+        std::size_t index = m_folderByPath.size();
+        if (const std::optional<FileSystem::FileId> id = FileSystem::fileId(Path(std::string(path))))
+            index = m_folderById.try_emplace(std::pair{id->device, id->inode}, index).first->second;
+        m_folderByPath.emplace(path, index);
+        return index;
+    }
+
+    std::vector<const Path*> m_locations;
+    std::unordered_map<std::string_view, std::size_t> m_folderByPath;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> m_folderById;
+    std::unordered_map<Entry, std::size_t, EntryHash> m_byEntry;
+};
 
 } // namespace
 
@@ -149,14 +228,50 @@ std::vector<FoundFile> scan(CleanCategory category, Date now) {
 std::vector<FoundFile> scan(CleanCategory category, Date now, ScanProgress* progress) {
     if (isCancelled(progress))
         return {};
-    std::vector<FoundFile> items = searchFor(category, now, progress);
+    std::vector<FoundFile> items = searchFor(category, now, progress, detail::Sizes::measured);
     // Stopped half way, the list lacks items and sizes: nobody may take it for the category's contents.
     if (isCancelled(progress))
         return {};
-    std::erase_if(items, [](const FoundFile& item) { return item.size <= 0; });
-    std::stable_sort(items.begin(), items.end(),
-                     [](const FoundFile& a, const FoundFile& b) { return a.size > b.size; });
-    return items;
+    return listed(std::move(items));
+}
+
+AllItems scanAll(Date now, ScanProgress* progress) {
+    // The searches are independent and mostly one thread's work. Leftovers, which asks after every
+    // installed application first, takes about as long as the eight others together: it runs beside
+    // them, on one thread more (each thread that allocates costs the process an arena of its own).
+    std::future<std::vector<FoundFile>> leftovers = std::async(std::launch::async, [now, progress] {
+        return searchFor(CleanCategory::leftovers, now, progress, detail::Sizes::unmeasured);
+    });
+    AllItems found;
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        if (category != CleanCategory::leftovers)
+            found[category.index()] = searchFor(category, now, progress, detail::Sizes::unmeasured);
+    }
+    found[CleanCategory(CleanCategory::leftovers).index()] = leftovers.get();
+    if (isCancelled(progress))
+        return {};
+    // Every category's items measured at one moment, each distinct location once; the large files
+    // come measured by their own search.
+    DistinctLocations distinct;
+    std::array<std::vector<std::size_t>, std::tuple_size_v<AllItems>> slots;
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        if (category == CleanCategory::largeFiles)
+            continue;
+        for (const FoundFile& item : found[category.index()])
+            slots[category.index()].push_back(distinct.add(item.url));
+    }
+    const std::vector<std::int64_t> sizes = Disk::sizes(distinct.locations(), progress);
+    if (isCancelled(progress))
+        return {};
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        std::vector<FoundFile>& items = found[category.index()];
+        if (category != CleanCategory::largeFiles) {
+            for (std::size_t i = 0; i < items.size(); ++i)
+                items[i].size = sizes[slots[category.index()][i]];
+        }
+        items = listed(std::move(items));
+    }
+    return found;
 }
 
 Path home() {
@@ -218,16 +333,16 @@ bool canReadTrash() {
 
 namespace detail {
 
-std::vector<FoundFile> measureAll(std::vector<FoundFile> items, ScanProgress* progress) {
-    if (isCancelled(progress))
+std::vector<FoundFile> measureAll(std::vector<FoundFile> items, ScanProgress* progress, Sizes sizes) {
+    if (sizes == Sizes::unmeasured || isCancelled(progress))
         return items;
     std::vector<Path> locations;
     locations.reserve(items.size());
     for (const FoundFile& item : items)
         locations.push_back(item.url);
-    const std::vector<std::int64_t> sizes = Disk::sizes(locations, progress);
+    const std::vector<std::int64_t> measured = Disk::sizes(locations, progress);
     for (std::size_t i = 0; i < items.size(); ++i)
-        items[i].size = sizes[i];
+        items[i].size = measured[i];
     return items;
 }
 
@@ -263,7 +378,7 @@ bool isInnerRoot(const SearchRoot& root, const Path& path) {
     return std::find(root.inner.begin(), root.inner.end(), path) != root.inner.end();
 }
 
-std::vector<FoundFile> caches(ScanProgress* progress) {
+std::vector<FoundFile> caches(ScanProgress* progress, Sizes sizes) {
     const Path base = home();
     std::unordered_set<std::string> developerFolders;
     for (const DeveloperPath& entry : allDeveloperPaths())
@@ -293,19 +408,19 @@ std::vector<FoundFile> caches(ScanProgress* progress) {
     }
     appendAppCaches(items);
     appendPlatformAppCaches(items);
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
-std::vector<FoundFile> logs(ScanProgress* progress) {
+std::vector<FoundFile> logs(ScanProgress* progress, Sizes sizes) {
     std::vector<FoundFile> items;
     for (const Path& child : FileSystem::children(home() / "Library/Logs", true))
         items.push_back(unmeasured(child, kLogsGroup));
     for (const Path& log : CleanupLocations::logs())
         items.push_back(unmeasured(log, kLogsGroup));
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
-std::vector<FoundFile> developer(ScanProgress* progress) {
+std::vector<FoundFile> developer(ScanProgress* progress, Sizes sizes) {
     std::vector<FoundFile> items;
     // A caches folder placed where the first layout's is makes two rows name one folder; it counts once.
     std::vector<FileSystem::FileId> seen;
@@ -318,10 +433,10 @@ std::vector<FoundFile> developer(ScanProgress* progress) {
     }
     for (FoundFile& item : projectFolders(progress))
         items.push_back(std::move(item));
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
-std::vector<FoundFile> iosBackups(ScanProgress* progress) {
+std::vector<FoundFile> iosBackups(ScanProgress* progress, Sizes sizes) {
     std::vector<FoundFile> items;
     for (const Path& child : FileSystem::children(home() / "Library/Application Support/MobileSync/Backup", true)) {
         std::optional<QString> note;
@@ -329,7 +444,7 @@ std::vector<FoundFile> iosBackups(ScanProgress* progress) {
             note = QStringLiteral("Backed up ") + Format::mediumDate(*info->modified);
         items.push_back(unmeasured(child, kBackupsGroup, std::move(note)));
     }
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
 // Where a trashed item came from and when it went: "From ~/Documents/report.txt · deleted Mar 12, 2026".
@@ -346,7 +461,7 @@ QString trashNote(const FileSystem::TrashRecord& record) {
     return note;
 }
 
-std::vector<FoundFile> trash(ScanProgress* progress) {
+std::vector<FoundFile> trash(ScanProgress* progress, Sizes sizes) {
     std::vector<FileSystem::TrashItem> contents = FileSystem::trashContents();
     std::erase_if(contents, [](const FileSystem::TrashItem& child) { return child.path.filename() == ".DS_Store"; });
     std::vector<Path> paths;
@@ -363,7 +478,7 @@ std::vector<FoundFile> trash(ScanProgress* progress) {
         item.found = contents[i].identity;
         items.push_back(std::move(item));
     }
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
 } // namespace detail

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,15 @@ std::vector<FoundFile> scan(CleanCategory category, Date now);
 // The same, counting into `progress` (when given) the regular files and bytes its walks meet, and
 // stopping soon once it is cancelled. A cancelled scan returns nothing: what it found is partial.
 std::vector<FoundFile> scan(CleanCategory category, Date now, ScanProgress* progress);
+
+// What scanAll finds: each category's items, indexed by CleanCategory::index().
+using AllItems = std::array<std::vector<FoundFile>, 9>;
+// scan() of every category: the nine searches first, then the union of their items measured together
+// at one moment, once per distinct location (the same path, or the same name in one folder reached by
+// two paths; a mount root is never taken for what lies under it): a folder two categories list is
+// walked once and reported with its full size in both. Each category's list is then what scan() gives
+// it. A cancelled scanAll returns nine empty lists.
+AllItems scanAll(Date now, ScanProgress* progress = nullptr);
 
 // Whether the Trash can be listed right now (a Trash never used counts as readable and empty).
 bool canReadTrash();
@@ -69,8 +79,14 @@ std::vector<SearchRoot> searchRoots(const std::vector<std::pair<Path, QString>>&
 // Whether `path` is one of the root's inner roots.
 bool isInnerRoot(const SearchRoot& root, const Path& path);
 
-// Sets the size of every item, all of them measured together (see Disk::sizes); returns them.
-std::vector<FoundFile> measureAll(std::vector<FoundFile> items, ScanProgress* progress = nullptr);
+// Whether a search measures what it found before returning it (scan) or leaves that to its caller
+// (scanAll, which measures every category's items together).
+enum class Sizes : bool { measured, unmeasured };
+
+// Sets the size of every item, all of them measured together (see Disk::sizes); returns them. Asked
+// for them unmeasured, returns them as they are.
+std::vector<FoundFile> measureAll(std::vector<FoundFile> items, ScanProgress* progress = nullptr,
+                                  Sizes sizes = Sizes::measured);
 
 // What the leftover tests compare against: the installed identifiers (bundles and sandboxed apps, lower
 // case) and their vendor prefixes.
@@ -90,10 +106,10 @@ bool isOrphan(const QString& identifier, const Owners& owners);
 // Whether the data folder of a sandboxed application with this id is a leftover.
 bool isLeftoverAppData(const QString& id, const Owners& owners);
 
-std::vector<FoundFile> caches(ScanProgress* progress = nullptr);
-std::vector<FoundFile> logs(ScanProgress* progress = nullptr);
+std::vector<FoundFile> caches(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
+std::vector<FoundFile> logs(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
 // The developer folders of allDeveloperPaths(), then projectFolders().
-std::vector<FoundFile> developer(ScanProgress* progress = nullptr);
+std::vector<FoundFile> developer(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
 
 // How deep below the home the search for build output looks: a tagged folder at most this many levels
 // below it is found (~/src/github.com/owner/repo/crates/name/target is 7).
@@ -108,13 +124,14 @@ std::optional<QString> cacheTagCreator(std::string_view text);
 // entered, nor is a tagged folder; a tagged folder that is or holds the user's own data, or another
 // category's folder, or that is a Python virtual environment, is not listed.
 std::vector<FoundFile> projectFolders(ScanProgress* progress = nullptr);
-std::vector<FoundFile> leftovers(ScanProgress* progress = nullptr);
-std::vector<FoundFile> installers(ScanProgress* progress = nullptr);
-std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress = nullptr);
-// At most 300 items, already largest first. The progress counts every file looked at.
+std::vector<FoundFile> leftovers(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
+std::vector<FoundFile> installers(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
+std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
+// At most 300 items, already largest first and measured by the search itself. The progress counts every
+// file looked at.
 std::vector<FoundFile> largeFiles(ScanProgress* progress = nullptr);
-std::vector<FoundFile> iosBackups(ScanProgress* progress = nullptr);
-std::vector<FoundFile> trash(ScanProgress* progress = nullptr);
+std::vector<FoundFile> iosBackups(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
+std::vector<FoundFile> trash(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
 } // namespace detail
 
 } // namespace CleanupScanner

@@ -46,13 +46,13 @@ std::vector<detail::SearchRoot> userFolders(std::initializer_list<const char*> n
 }
 
 // The direct children of every downloads folder, hidden ones left out, each folder once (a downloads
-// folder inside another is listed for itself, not as a child of the outer one).
-std::vector<Path> downloadsChildren(const QString& group) {
-    std::vector<Path> children;
+// folder inside another is listed for itself, not as a child of the outer one), with their attributes.
+std::vector<FileSystem::ChildInfo> downloadsChildren(const QString& group) {
+    std::vector<FileSystem::ChildInfo> children;
     for (const detail::SearchRoot& root :
          userFolders({"Downloads"}, {CleanupLocations::UserFolder::Downloads}, group)) {
-        for (Path& child : FileSystem::children(root.path, true)) {
-            if (!detail::isInnerRoot(root, child))
+        for (FileSystem::ChildInfo& child : FileSystem::childrenWithInfo(root.path, true)) {
+            if (!detail::isInnerRoot(root, child.path))
                 children.push_back(std::move(child));
         }
     }
@@ -69,7 +69,7 @@ bool isInstallerExtension(std::string_view lowerCaseExtension) {
 
 namespace detail {
 
-std::vector<FoundFile> installers(ScanProgress* progress) {
+std::vector<FoundFile> installers(ScanProgress* progress, Sizes sizes) {
     using CleanupLocations::UserFolder;
     const FileSystem::WalkOptions options{
         .skipHidden = true, .skipPackages = true, .stat = FileSystem::WalkStat::None, .progress = progress};
@@ -86,19 +86,16 @@ std::vector<FoundFile> installers(ScanProgress* progress) {
             return entry.level() == 2 ? FileSystem::WalkControl::SkipDescendants : FileSystem::WalkControl::Continue;
         });
     }
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
-std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress) {
+std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress, Sizes sizes) {
     const Date cutoff = Preferences::daysBefore(now, Preferences::value(Preferences::oldDownloadDays));
     const QString group = QStringLiteral("Downloads");
 
     std::vector<FoundFile> items;
-    for (const Path& child : downloadsChildren(group)) {
-        if (hasInstallerExtension(child.filename().native()))
-            continue;
-        const std::optional<FileSystem::Info> info = FileSystem::info(child);
-        if (!info)
+    for (const auto& [child, info] : downloadsChildren(group)) {
+        if (hasInstallerExtension(child.filename().native()) || !info)
             continue;
         std::optional<Date> newest;
         for (const std::optional<Date>& date : {info->modified, info->added, info->created, info->lastUsed}) {
@@ -110,7 +107,7 @@ std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress) {
         items.push_back(
             FoundFile{child, 0, group, QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
     }
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
 std::vector<FoundFile> largeFiles(ScanProgress* progress) {

@@ -159,7 +159,7 @@ bool isLeftoverAppData(const QString& id, const Owners& owners) {
     return matchesIdentifierPattern(identifier) && isOrphan(identifier, owners);
 }
 
-std::vector<FoundFile> leftovers(ScanProgress* progress) {
+std::vector<FoundFile> leftovers(ScanProgress* progress, Sizes sizes) {
     const Owners owners = installedOwners();
 
     struct Folder {
@@ -190,7 +190,7 @@ std::vector<FoundFile> leftovers(ScanProgress* progress) {
         }
     }
     appendAppDataLeftovers(items, owners);
-    return measureAll(std::move(items), progress);
+    return measureAll(std::move(items), progress, sizes);
 }
 
 } // namespace detail

@@ -8,11 +8,13 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace FileSystem {
 
@@ -517,13 +519,17 @@ class SizeWorker final {
 public:
     // `path` is where the task's folder is found again when its descriptor had to be given up;
     // `order` is the folder's place in the walk (only kept for a search).
-    SizeWorker(WalkerPool::SharedWalk& walk, WalkerPool::Task&& task, LargeFileHeap* search, ScanProgress* progress)
+    // `onShortage` (may be empty) runs on the worker's thread whenever descriptors ran out, for a caller
+    // that holds one it can give back.
+    SizeWorker(WalkerPool::SharedWalk& walk, WalkerPool::Task&& task, LargeFileHeap* search, ScanProgress* progress,
+               std::function<void()> onShortage = {})
         : m_walk(walk)
         , m_slot(task.slot)
         , m_order(std::move(task.order))
         , m_level(task.level)
         , m_search(search)
         , m_progress(progress)
+        , m_onShortage(std::move(onShortage))
         , m_stack(std::move(task.path), [this] { noteShortage(); }) {}
 
     // Measures the tree below the task's folder; the worker owns the folder from now on.
@@ -531,7 +537,11 @@ public:
 
 private:
     // Fewer hands from now on: every walker and every queued piece holds descriptors.
-    void noteShortage() { m_walk.stopSharing(); }
+    void noteShortage() {
+        m_walk.stopSharing();
+        if (m_onShortage)
+            m_onShortage();
+    }
     void readFolder(FolderStack::Frame& frame);
     void donate();
     void offer(const char* name, std::int64_t bytes, Position position);
@@ -546,6 +556,7 @@ private:
     std::size_t m_level; // of the task's folder below the root
     LargeFileHeap* m_search;
     ScanProgress* m_progress;
+    std::function<void()> m_onShortage;
     FolderStack m_stack;
     Native::EntryReader m_reader;
     std::int64_t m_total = 0;
@@ -687,12 +698,132 @@ Folder openWaiting(const std::string& path) {
     }
 }
 
+// Opens a folder by its path as openPathOnly does, waiting while descriptors are short.
+Folder openPathOnlyWaiting(const std::string& path) {
+    for (int attempt = 0;; ++attempt) {
+        const Native::Opened opened = Native::openPathOnly(path);
+        if (!opened.outOfDescriptors)
+            return opened.folder;
+        waitForDescriptor(attempt);
+    }
+}
+
+// Listed locations that share their parent folder, measured by one walker from that folder: each is
+// named relative to it, so that a location costs one question to the kernel (a folder one more to open
+// it) instead of a lookup of its whole path at every step. A location whose path has no plain last
+// name (a trailing slash, "..", a relative or overlong path) goes alone, by its whole path.
+struct Batch {
+    std::string parent;             // "" for a location measured by its path alone
+    std::vector<std::size_t> slots; // the locations, named by the rest of their paths past `nameAt`
+    std::size_t nameAt = 0;
+};
+
+// How many locations of one folder a piece of the walk takes: enough that opening the folder is paid
+// rarely, few enough that the many small items of one folder still spread over the walkers.
+constexpr std::size_t kBatchSize = 16;
+
+std::vector<Batch> batchesOf(const std::vector<Path>& locations) {
+    std::vector<Batch> batches;
+    std::unordered_map<std::string_view, std::size_t> open; // parent -> its batch still taking names
+    for (std::size_t slot = 0; slot < locations.size(); ++slot) {
+        const std::string& text = locations[slot].native();
+        const std::size_t slash = text.rfind('/');
+        const std::string_view name =
+            slash == std::string::npos ? std::string_view() : std::string_view(text).substr(slash + 1);
+        if (text.size() >= PATH_MAX || slash == std::string::npos || text.front() != '/' || name.empty() ||
+            name == "." || name == "..") {
+            batches.push_back(Batch{{}, {slot}, 0});
+            continue;
+        }
+        const std::string_view parent =
+            slash == 0 ? std::string_view(text).substr(0, 1) : std::string_view(text).substr(0, slash);
+        const auto found = open.find(parent);
+        if (found != open.end() && batches[found->second].slots.size() < kBatchSize) {
+            batches[found->second].slots.push_back(slot);
+            continue;
+        }
+        open.insert_or_assign(parent, batches.size());
+        batches.push_back(Batch{std::string(parent), {slot}, slash + 1});
+    }
+    return batches;
+}
+
 // Walks every root on the walker pool and returns each one's total. A root that is not a folder adds
 // nothing, or, when `filesCount`, its own allocated bytes if it is a regular file. A search, when
 // given, is fed along the way.
 std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCount, LargeFileHeap* search,
                                    ScanProgress* progress) {
     std::vector<std::atomic<std::int64_t>> totals(roots.size());
+    const auto addFile = [&](std::size_t slot, std::int64_t bytes) {
+        totals[slot].store(bytes, std::memory_order_relaxed);
+        if (progress != nullptr)
+            progress->add(1, bytes);
+    };
+    const std::vector<Batch> batches = filesCount ? batchesOf(roots) : std::vector<Batch>();
+    // One location by its whole path.
+    const auto measurePath = [&](WalkerPool::SharedWalk& walk, const std::string& path, std::size_t slot) {
+        // An item that is a mount point holds another file system's data, not its folder's: it
+        // measures nothing (and cannot be moved anyway). Search roots may well be mounts.
+        if (Native::isMountPoint(path))
+            return;
+        // Opening is also the test of whether a root is a folder (links are not followed).
+        const Folder folder = openWaiting(path);
+        if (folder == kNoFolder) {
+            const std::optional<Info> read = info(Path(path));
+            if (read && read->kind == Kind::Regular)
+                addFile(slot, read->allocatedBytes);
+            return;
+        }
+        SizeWorker worker(walk, WalkerPool::Task{folder, path, slot, {}, 0}, search, progress);
+        totals[slot].fetch_add(worker.run(folder), std::memory_order_relaxed);
+    };
+    // The locations of one batch, from their parent folder, under the same rules. The parent is held
+    // only while nothing waits for a descriptor: running short, it is given back and opened again for
+    // the next name.
+    const auto measureBatch = [&](WalkerPool::SharedWalk& walk, const Batch& batch) {
+        if (batch.parent.empty()) {
+            measurePath(walk, roots[batch.slots.front()].native(), batch.slots.front());
+            return;
+        }
+        Folder parent = kNoFolder;
+        const auto letGoOfParent = [&parent] {
+            Native::close(parent);
+            parent = kNoFolder;
+        };
+        std::string path = batch.parent == "/" ? std::string() : batch.parent;
+        const std::size_t prefix = path.size();
+        for (const std::size_t slot : batch.slots) {
+            if (isCancelled(progress))
+                break;
+            // The rest of the path: one plain name, ended by the path's own NUL.
+            const char* name = roots[slot].c_str() + batch.nameAt;
+            if (parent == kNoFolder && (parent = openPathOnlyWaiting(batch.parent)) == kNoFolder)
+                return; // gone, or not a folder: nothing below it can be reached either
+            const std::optional<Native::Location> location = Native::locationAt(parent, name);
+            if (!location || location->mountRoot)
+                continue;
+            if (location->kind == Kind::Regular) {
+                addFile(slot, location->allocatedBytes);
+                continue;
+            }
+            if (location->kind != Kind::Directory)
+                continue;
+            path.resize(prefix);
+            path += '/';
+            path += name;
+            const Native::Opened opened = Native::openCheckedFolderAt(parent, name);
+            Folder folder = opened.folder;
+            if (opened.outOfDescriptors) {
+                letGoOfParent();
+                folder = openWaiting(path);
+            }
+            if (folder == kNoFolder)
+                continue;
+            SizeWorker worker(walk, WalkerPool::Task{folder, path, slot, {}, 0}, search, progress, letGoOfParent);
+            totals[slot].fetch_add(worker.run(folder), std::memory_order_relaxed);
+        }
+        Native::close(parent);
+    };
     // A thread that runs lowered (application sizes) walks alone: the pool's walkers run at the
     // normal priority, and lending them would undo the lowering.
     WalkerPool::SharedWalk walk(
@@ -702,35 +833,32 @@ std::vector<std::int64_t> walkEach(const std::vector<Path>& roots, bool filesCou
                 Native::close(task.folder);
                 return;
             }
-            // An item that is a mount point holds another file system's data, not its folder's: it
-            // measures nothing (and cannot be moved anyway). Search roots may well be mounts.
-            if (filesCount && task.folder == kNoFolder && Native::isMountPoint(task.path))
-                return;
-            // Roots are opened only when taken up, so that waiting roots hold no descriptor; opening
-            // is also the test of whether a root is a folder (links are not followed).
-            const Folder folder = task.folder != kNoFolder ? task.folder : openWaiting(task.path);
-            if (folder == kNoFolder) {
-                if (filesCount) {
-                    const std::optional<Info> read = info(Path(task.path));
-                    if (read && read->kind == Kind::Regular) {
-                        totals[task.slot].store(read->allocatedBytes, std::memory_order_relaxed);
-                        if (progress != nullptr)
-                            progress->add(1, read->allocatedBytes);
-                    }
-                }
+            // Roots (batches of them when measuring locations) are opened only when taken up, so that
+            // waiting roots hold no descriptor; opening is also the test of whether a root is a folder
+            // (links are not followed).
+            if (filesCount && task.folder == kNoFolder) {
+                measureBatch(walk, batches[task.slot]);
                 return;
             }
+            const Folder folder = task.folder != kNoFolder ? task.folder : openWaiting(task.path);
+            if (folder == kNoFolder)
+                return;
             const std::size_t slot = task.slot;
             SizeWorker worker(walk, std::move(task), search, progress);
             totals[slot].fetch_add(worker.run(folder), std::memory_order_relaxed);
         },
         !Platform::currentThreadIsLowered());
     std::deque<WalkerPool::Task> tasks;
-    for (std::size_t slot = 0; slot < roots.size(); ++slot) {
-        WalkerPool::Task task{kNoFolder, roots[slot].native(), slot, {}};
-        if (search != nullptr)
-            task.order = {static_cast<Position>(slot)};
-        tasks.push_back(std::move(task));
+    if (filesCount) {
+        for (std::size_t batch = 0; batch < batches.size(); ++batch)
+            tasks.push_back(WalkerPool::Task{kNoFolder, {}, batch, {}});
+    } else {
+        for (std::size_t slot = 0; slot < roots.size(); ++slot) {
+            WalkerPool::Task task{kNoFolder, roots[slot].native(), slot, {}};
+            if (search != nullptr)
+                task.order = {static_cast<Position>(slot)};
+            tasks.push_back(std::move(task));
+        }
     }
     walk.run(std::move(tasks));
     std::vector<std::int64_t> result;

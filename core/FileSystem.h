@@ -78,6 +78,14 @@ std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes);
 // Reading a folder here or in a walk leaves its access time as it was wherever the kernel allows.
 std::vector<Path> children(const Path& folder, bool skipHidden);
 
+// A direct child with its own attributes (links not followed), absent when they cannot be read.
+struct ChildInfo {
+    Path path;
+    std::optional<Info> info;
+};
+// children() with each child's info() read from the open folder, without looking its whole path up.
+std::vector<ChildInfo> childrenWithInfo(const Path& folder, bool skipHidden);
+
 struct VolumeUsage {
     std::int64_t total = 0; // bytes
     std::int64_t free = 0;  // bytes available to the user

@@ -33,6 +33,21 @@ void close(Folder folder);
 // Whether the path (not followed when it is a link) is where a file system, or a bind mount, is
 // mounted. Never waits on the mounted file system.
 bool isMountPoint(const std::string& path);
+// Opens a folder only to name entries relative to it (never to read it: search permission is enough),
+// following links on the way as a whole path does. For paths shorter than the system takes at once.
+Opened openPathOnly(const std::string& path);
+// openFolderAt without its mount check, for a caller that has just made that check itself.
+Opened openCheckedFolderAt(Folder at, const char* name);
+
+// An entry of an open folder as the measuring of a listed location reads it (links are not followed).
+struct Location {
+    Kind kind = Kind::Other;
+    std::int64_t allocatedBytes = 0;
+    bool mountRoot = false; // a file system, or a bind mount, is mounted on it
+};
+// One question to the kernel where it can answer it (never waiting on a mounted file system); absent
+// when the entry cannot be read.
+std::optional<Location> locationAt(Folder folder, const char* name);
 // The kind of an entry from the type bits of its mode.
 Kind kindOfMode(unsigned mode);
 

@@ -213,8 +213,26 @@ std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes) {
     return bytes;
 }
 
+namespace {
+// Lists the folder once; with `withInfo`, reads each child's attributes relative to the open folder.
+std::vector<ChildInfo> listChildren(const Path& folder, bool skipHidden, bool withInfo);
+} // namespace
+
 std::vector<Path> children(const Path& folder, bool skipHidden) {
     std::vector<Path> result;
+    for (ChildInfo& child : listChildren(folder, skipHidden, false))
+        result.push_back(std::move(child.path));
+    return result;
+}
+
+std::vector<ChildInfo> childrenWithInfo(const Path& folder, bool skipHidden) {
+    return listChildren(folder, skipHidden, true);
+}
+
+namespace {
+
+std::vector<ChildInfo> listChildren(const Path& folder, bool skipHidden, bool withInfo) {
+    std::vector<ChildInfo> result;
     const int fd = openNoAtime(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return result;
@@ -232,7 +250,14 @@ std::vector<Path> children(const Path& folder, bool skipHidden) {
             continue;
         if (skipHidden && isHiddenName(name))
             continue;
-        result.push_back(base / name);
+        ChildInfo child{base / name, std::nullopt};
+        if (withInfo) {
+            struct statx st {};
+            if (::statx(fd, item->d_name, AT_SYMLINK_NOFOLLOW, kInfoMask, &st) == 0)
+                child.info = infoOf(st);
+        }
+        result.push_back(std::move(child));
+        errno = 0; // a failed statx is no failed listing
     }
     // A listing that broke off half way is a failed listing.
     if (errno != 0)
@@ -240,6 +265,8 @@ std::vector<Path> children(const Path& folder, bool skipHidden) {
     ::closedir(dir);
     return result;
 }
+
+} // namespace
 
 std::optional<VolumeUsage> volumeUsage(const Path& path) {
     struct statvfs st {};
@@ -361,6 +388,34 @@ Opened openFolderAt(Folder at, const char* name) {
     }
     const int fd = openFolderFd(at, name);
     return fd >= 0 ? Opened{fd, false} : failed();
+}
+
+Opened openCheckedFolderAt(Folder at, const char* name) {
+    const int fd = openFolderFd(at, name);
+    return fd >= 0 ? Opened{fd, false} : failed();
+}
+
+Opened openPathOnly(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return Opened{kNoFolder, false};
+    }
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 ? Opened{fd, false} : failed();
+}
+
+std::optional<Location> locationAt(Folder folder, const char* name) {
+    struct statx st {};
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_BLOCKS,
+                &st) != 0)
+        return std::nullopt;
+    Location location{kindOfMode(st.stx_mode), static_cast<std::int64_t>(st.stx_blocks) * 512, false};
+    if ((st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        location.mountRoot = (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    } else {
+        location.mountRoot = isMountRootAt(folder, name); // older kernels: by the device alone
+    }
+    return location;
 }
 
 Opened openFolderPath(const std::string& path) {

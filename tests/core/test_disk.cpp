@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void linkMeasuresNothingWhereItsTargetMeasuresAll();
     void fileSize_data();
     void fileSize();
+    void locationsMeasuredTogetherHoweverWritten_data();
+    void locationsMeasuredTogetherHoweverWritten();
     void unreadableSubfolderAddsNothing();
     void deepTree();
     void volumeUsage();
@@ -168,6 +171,76 @@ void TestDisk::fileSize() {
     // A single item outside a folder measures the same either way.
     if (kind != "folder")
         QCOMPARE(Disk::size(location), Disk::fileSize(location));
+}
+
+void TestDisk::locationsMeasuredTogetherHoweverWritten_data() {
+    QTest::addColumn<QString>("written");  // below the fixture's base folder
+    QTest::addColumn<QString>("measures"); // "folder", "sub", "file" or "nothing"
+    QTest::addColumn<bool>("otherUser");   // measured as a user who may search the folder but not list it
+    QTest::addRow("folder") << "folder"
+                            << "folder" << false;
+    QTest::addRow("file") << "folder/a"
+                          << "file" << false;
+    QTest::addRow("subfolder") << "folder/sub"
+                               << "sub" << false;
+    QTest::addRow("link to the folder") << "link"
+                                        << "nothing" << false;
+    QTest::addRow("fifo") << "folder/fifo"
+                          << "nothing" << false;
+    QTest::addRow("missing") << "folder/gone"
+                             << "nothing" << false;
+    QTest::addRow("in a folder that is gone") << "gone/a"
+                                              << "nothing" << false;
+    QTest::addRow("subfolder through a linked folder") << "link/sub"
+                                                       << "sub" << false;
+    QTest::addRow("file through a linked folder") << "link/a"
+                                                  << "file" << false;
+    QTest::addRow("dot-dot at the end") << "folder/sub/.."
+                                        << "folder" << false;
+    QTest::addRow("file in a folder that can be searched only") << "folder/a"
+                                                                << "file" << true;
+    QTest::addRow("subfolder in a folder that can be searched only") << "folder/sub"
+                                                                     << "sub" << true;
+}
+
+void TestDisk::locationsMeasuredTogetherHoweverWritten() {
+    // Locations of one folder are measured from that folder; each still measures what its own path
+    // leads to, alone or among others of the same folder.
+    QFETCH(QString, written);
+    QFETCH(QString, measures);
+    QFETCH(bool, otherUser);
+    Sandbox sandbox;
+    const Path base = sandbox.home() / "base";
+    const Path folder = base / "folder";
+    Fixture file;
+    file.file(folder / "a", 5000);
+    Fixture sub;
+    sub.file(folder / "sub" / "b", 7000);
+    sub.file(folder / "sub" / "deeper" / "c", 9000);
+    QCOMPARE(::mkfifo((folder / "fifo").c_str(), 0644), 0);
+    Sandbox::makeSymlink(folder, base / "link");
+    const std::int64_t expected = measures == "folder" ? file.expected + sub.expected
+                                  : measures == "sub"  ? sub.expected
+                                  : measures == "file" ? file.expected
+                                                       : 0;
+    const Path location = base.native() + "/" + written.toStdString();
+    // Neighbours in the same folder, so that the location is measured with others.
+    const std::vector<Path> together{folder / "sub", location, folder / "a", folder / "fifo"};
+    std::optional<AsOtherUser> other;
+    if (otherUser) {
+        AsOtherUser::openToEveryone(sandbox.root());
+        ::chmod(folder.c_str(), 0711);
+        other.emplace(sandbox);
+        if (!other->effective())
+            QSKIP("running as root and cannot take another user's ids");
+        QVERIFY(!FileSystem::canList(folder));
+    }
+    const std::vector<std::int64_t> sizes = Disk::sizes(together);
+    QCOMPARE(sizes[1], expected);
+    QCOMPARE(sizes[0], sub.expected);
+    QCOMPARE(sizes[2], file.expected);
+    QCOMPARE(sizes[3], std::int64_t(0));
+    QCOMPARE(Disk::size(location), expected);
 }
 
 void TestDisk::unreadableSubfolderAddsNothing() {
