@@ -18,11 +18,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -156,15 +153,9 @@ void buildFixture(const fs::path& root, int entries, int files, bool firstLayout
     writeFile(root / kCompleteMarker, 0);
 }
 
-struct Measure {
-    double seconds = 0;
-    double cpuSeconds = 0; // user + system
-    long peakKiB = 0;
-    bool ok = false;
-};
+using Measure = ChildRun;
 
-// Runs the program with the fixture's environment; output is discarded. posix_spawn (not fork) so
-// that the child's peak memory is its own, not a copy of this process's.
+// Runs the program with the fixture's environment; output is discarded.
 Measure runChild(const std::vector<std::string>& argv, const fs::path& root) {
     std::vector<std::string> environment{
         "HOME=" + (root / "home").string(),
@@ -175,31 +166,7 @@ Measure runChild(const std::vector<std::string>& argv, const fs::path& root) {
         "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
         "LANG=" + std::string(std::getenv("LANG") ? std::getenv("LANG") : "C.UTF-8"),
     };
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto toSeconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
-    return {seconds, toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime), usage.ru_maxrss,
-            WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    return ::runChild(argv, std::move(environment));
 }
 
 // Medians of both commands run in turn, round after round, so that a burst of load elsewhere on the

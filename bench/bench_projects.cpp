@@ -4,6 +4,7 @@
 // Usage: bench_projects CACHE_DIR [RUNS]   (medians of RUNS rounds, find and the search in turn)
 // The home is built once into CACHE_DIR and reused by later runs. Both commands run as fresh processes
 // on a warm tree: the search is this program started again with --search HOME.
+#include "BenchSupport.h"
 #include "CleanupScanner.h"
 
 #include <algorithm>
@@ -12,9 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,12 +76,8 @@ void buildHome(const fs::path& home) {
     writeFile(home.parent_path() / kCompleteMarker, "");
 }
 
-struct Measure {
-    double seconds = 0;
-    bool ok = false;
-};
-
-Measure run(const std::vector<std::string>& argv, const fs::path& root) {
+// Runs a command with the fixture's environment; output is discarded.
+ChildRun run(const std::vector<std::string>& argv, const fs::path& root) {
     std::vector<std::string> environment{
         "HOME=" + (root / "home").string(),
         "XDG_CONFIG_HOME=" + (root / "config").string(),
@@ -93,32 +88,7 @@ Measure run(const std::vector<std::string>& argv, const fs::path& root) {
         "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
         "LANG=C.UTF-8",
     };
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return {};
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            WIFEXITED(status) && WEXITSTATUS(status) == 0};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return runChild(argv, std::move(environment));
 }
 
 } // namespace
@@ -162,7 +132,7 @@ int main(int argc, char** argv) {
     std::vector<double> times[2];
     for (int i = 0; i < runs; ++i) {
         for (int which = 0; which < 2; ++which) {
-            const Measure m = run(which == 0 ? find : search, root);
+            const ChildRun m = run(which == 0 ? find : search, root);
             if (!m.ok) {
                 std::fprintf(stderr, "a command failed\n");
                 return 1;

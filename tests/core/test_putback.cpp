@@ -1,10 +1,10 @@
 #include "FileSystem.h"
+#include "Process.h"
 #include "Remover.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
 #include "TrashInfo.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -57,17 +57,9 @@ std::string localText(Date date) {
 // Runs a trash-cli command in the sandbox's world (the process environment the Sandbox set) with
 // `input` on its standard input; its standard output.
 QByteArray runTool(const QString& program, const QStringList& arguments, const QByteArray& input, const Path& folder) {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(QString::fromStdString(folder.native()));
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        process.kill();
-    return process.readAllStandardOutput();
+    return runProcess(program, arguments, environment, QString::fromStdString(folder.native()), 60000, input).out;
 }
 
 enum class Setup {

@@ -1,10 +1,10 @@
 #include "FileChecks.h"
 #include "FileSystem.h"
+#include "Process.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
 
 #include <QDateTime>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -274,15 +274,7 @@ void TestTrash::otherToolRestores() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
     const auto run = [&](const QString& program, const QStringList& arguments, const QByteArray& input) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QString::fromStdString(home.native()));
-        process.start(program, arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            process.kill();
-        return process.readAllStandardOutput();
+        return runProcess(program, arguments, environment, QString::fromStdString(home.native()), 60000, input).out;
     };
 
     const QByteArray listing = run(QStringLiteral("trash-list"), {}, {});

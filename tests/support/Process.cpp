@@ -3,12 +3,16 @@
 #include <QProcess>
 
 ProcessRun runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-                      const QString& workingDirectory, int timeoutMs) {
+                      const QString& workingDirectory, int timeoutMs, const std::optional<QByteArray>& input) {
     QProcess process;
     process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
+    if (input) {
+        process.write(*input);
+        process.closeWriteChannel();
+    }
     ProcessRun run;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What a finished child process left: its exit code (-1 when it crashed or did not finish in
 // time) and everything it wrote.
 struct ProcessRun {
@@ -13,7 +15,10 @@ struct ProcessRun {
     QByteArray err;
 };
 
-// Runs a program to its end; an empty working directory means the test's own.
+// Runs a program to its end; an empty working directory means the test's own. With `input`, that is
+// written to its standard input, which is then closed (a program asking a question gets its answer,
+// or the end of input).
 ProcessRun runProcess(const QString& program, const QStringList& arguments,
                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-                      const QString& workingDirectory = {}, int timeoutMs = 60000);
+                      const QString& workingDirectory = {}, int timeoutMs = 60000,
+                      const std::optional<QByteArray>& input = std::nullopt);
