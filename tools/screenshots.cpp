@@ -63,6 +63,9 @@ void settle() {
 }
 
 bool save(QWidget* widget, const QString& path) {
+    // A picture taken from inside a signal comes before the event loop has laid out what the signal
+    // changed; the window a user sees is always laid out before it is painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const bool saved = widget->grab().save(path);
     std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
     return saved;
