@@ -5,12 +5,15 @@
 #include "Format.h"
 #include "RelatedFilesFinder.h"
 
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace Reports {
 
@@ -61,37 +64,62 @@ void appJson(const AppInfo& app, std::ostream& out) {
                    });
 }
 
-} // namespace
-
-void appReport(const std::string& path, std::ostream& out, Output output) {
-    Path location(path);
+// The argument as a location: from the working directory when it is relative, with "." and ".."
+// worked out on the words alone, no link followed. An argument that does not end in a separator
+// gives a location that does not either ("." is the working directory itself).
+Path resolved(const std::string& argument) {
+    Path location(argument);
     if (location.is_relative()) {
         std::error_code error;
         const Path workingDirectory = std::filesystem::current_path(error);
         if (!error)
             location = workingDirectory / location;
     }
-    std::optional<AppInfo> app = AppScanner::info(location);
-    // A plain name that no file here answers to: an application id, a package or snap name.
-    if (!app && !path.empty() && path.find('/') == std::string::npos)
+    location = location.lexically_normal();
+    if (!argument.ends_with('/')) {
+        while (!location.has_filename() && location.has_relative_path())
+            location = location.parent_path();
+    }
+    return location;
+}
+
+// Whether anything at all is at the location, a dangling link included. A place that cannot be looked
+// at counts as taken: only a location known to be free lets the argument stand for a name.
+bool somethingAt(const Path& location) {
+    struct stat st {};
+    if (::lstat(location.c_str(), &st) == 0)
+        return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+} // namespace
+
+void appReport(const std::string& path, std::ostream& out, Output output) {
+    const Path location = resolved(path);
+    std::optional<AppInfo> app;
+    if (somethingAt(location)) {
+        // What is there is what the user named, even when a package or an id goes by the same word.
+        app = AppScanner::info(location);
+    } else if (!path.empty() && path.find('/') == std::string::npos &&
+               QByteArrayView(path.data(), static_cast<qsizetype>(path.size())).isValidUtf8()) {
+        // A plain name that no file here answers to: an application id, a package or snap name.
         app = AppSources::find(QString::fromStdString(path));
+    }
     if (!app) {
-        // A name is repeated as given; a path as the file it was taken for.
-        const bool name = !path.empty() && path.find('/') == std::string::npos && !std::filesystem::exists(location);
         if (output == Output::json) {
             QJsonObject error{{QLatin1String("error"), QStringLiteral("Not an application")}};
-            putPath(error, name ? Path(path) : location);
+            putPath(error, location);
             writeJson(out, error);
             return;
         }
-        out << "Not an application: " << (name ? pathBytes(Path(path)) : pathBytes(location)) << "\n";
+        out << "Not an application: " << pathText(location) << "\n";
         return;
     }
     if (output == Output::json) {
         appJson(*app, out);
         return;
     }
-    out << app->name.toStdString() << " " << app->version.toStdString() << " [" << app->bundleID.toStdString()
+    out << escaped(app->name) << " " << escaped(app->version) << " [" << escaped(app->bundleID)
         << "] protected=" << (app->isProtected() ? "true" : "false") << "\n";
 
     const std::vector<FoundFile> files = RelatedFilesFinder::find(*app);
@@ -99,7 +127,7 @@ void appReport(const std::string& path, std::ostream& out, Output output) {
     for (const FoundFile& file : files) {
         total += file.size;
         out << "  " << padded(file.group, 20) << " " << padded(Format::bytes(file.size), 10) << " "
-            << pathBytes(file.url) << notePart(file.note) << "\n";
+            << pathText(file.url) << notePart(file.note) << "\n";
     }
     out << "  total: " << files.size() << " items, " << Format::bytes(total).toStdString() << "\n";
 }

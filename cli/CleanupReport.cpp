@@ -58,7 +58,7 @@ void cleanupDump(std::ostream& out, Output output) {
             << Format::bytes(total).toStdString() << '\n';
         for (std::size_t i = 0; i < items.size() && i < kShownItems; ++i) {
             const FoundFile& item = items[i];
-            out << "    " << padded(Format::bytes(item.size), 10) << ' ' << pathBytes(item.url) << notePart(item.note)
+            out << "    " << padded(Format::bytes(item.size), 10) << ' ' << pathText(item.url) << notePart(item.note)
                 << '\n';
         }
     }

@@ -9,41 +9,38 @@ namespace CommandLineMode {
 
 bool runIfRequested(const std::vector<std::string>& arguments, std::ostream& out) {
     const auto scanApp = std::find(arguments.begin(), arguments.end(), "--scan-app");
+    // "--scan-app" as the last argument has no path and is ignored.
     const auto appPath = scanApp != arguments.end() ? std::next(scanApp) : arguments.end();
-    // Asking for help or the version never does any work, whatever else is on the line; only the
-    // path after --scan-app is taken as it stands, even when it looks like one of these.
+    // The path after --scan-app is taken as it stands, even when it looks like a switch.
     const auto given = [&](const char* flag) {
         for (auto it = arguments.begin(); it != arguments.end(); ++it)
             if (it != appPath && *it == flag)
                 return true;
         return false;
     };
-    const auto asks = [&](const char* longForm, const char* shortForm) { return given(longForm) || given(shortForm); };
-    if (asks("--help", "-h")) {
-        Reports::usage(out);
-        return true;
-    }
-    if (asks("--version", "-V")) {
-        Reports::version(out);
-        return true;
-    }
-    const auto has = [&](const char* flag) {
-        return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
-    };
-    // --json changes how the two scans are written and means nothing alone; like the other switches it
-    // is never the path after --scan-app.
+    // --json changes how the two scans are written and means nothing alone.
     const auto output = given("--json") ? Reports::Output::json : Reports::Output::text;
     // Matching order matters: an application report wins over the other reports, then the self-test.
     if (appPath != arguments.end()) {
         Reports::appReport(*appPath, out, output);
         return true;
     }
-    if (has("--self-test")) {
+    if (given("--self-test")) {
         Reports::selfTest(out);
         return true;
     }
-    if (has("--scan-cleanup")) {
+    if (given("--scan-cleanup")) {
         Reports::cleanupDump(out, output);
+        return true;
+    }
+    // Help and the version come only after the three reports: a script that asks for a report gets
+    // it, whatever else is on the line.
+    if (given("--help") || given("-h")) {
+        Reports::usage(out);
+        return true;
+    }
+    if (given("--version") || given("-V")) {
+        Reports::version(out);
         return true;
     }
     return false;

@@ -13,9 +13,86 @@
 
 namespace Reports {
 
+namespace {
+
+// The length of the valid UTF-8 sequence that starts the bytes, or 0 when they do not start with one.
+// As strict as Qt's check in putPath: no overlong forms, no encoded surrogates, nothing past U+10FFFF.
+std::size_t utf8Length(std::string_view bytes) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80; // the second byte's range, which rules out the overlong and the surrogates
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0)
+            low = 0xa0;
+        else if (lead == 0xed)
+            high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0)
+            low = 0x90;
+        else if (lead == 0xf4)
+            high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf)
+            return 0;
+    }
+    return length;
+}
+
+void appendEscape(std::string& out, unsigned char byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xf];
+}
+
+} // namespace
+
+std::string escaped(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const auto lead = static_cast<unsigned char>(bytes.front());
+        const std::size_t length = utf8Length(bytes);
+        if (length == 0) {
+            appendEscape(out, lead);
+            bytes.remove_prefix(1);
+            continue;
+        }
+        const bool c1 = length == 2 && lead == 0xc2 && static_cast<unsigned char>(bytes[1]) <= 0x9f;
+        if (lead < 0x20 || lead == 0x7f || c1) {
+            for (std::size_t i = 0; i < length; ++i)
+                appendEscape(out, static_cast<unsigned char>(bytes[i]));
+        } else if (lead == '\\') {
+            out += "\\\\";
+        } else {
+            out.append(bytes.substr(0, length));
+        }
+        bytes.remove_prefix(length);
+    }
+    return out;
+}
+
+std::string escaped(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return escaped(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 std::string padded(const QString& text, int width) {
-    // Width counts characters (code points), not bytes or UTF-16 units.
-    const QList<uint> codePoints = text.toUcs4();
+    // Width counts characters (code points) as written, escapes included, not bytes or UTF-16 units.
+    const QList<uint> codePoints = QString::fromStdString(escaped(text)).toUcs4();
     QString result = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()),
                                        std::min<qsizetype>(codePoints.size(), width));
     for (qsizetype i = codePoints.size(); i < width; ++i)
@@ -26,11 +103,11 @@ std::string padded(const QString& text, int width) {
 std::string notePart(const std::optional<QString>& note) {
     if (!note)
         return {};
-    return "  (" + note->toStdString() + ")";
+    return "  (" + escaped(*note) + ")";
 }
 
-std::string pathBytes(const Path& path) {
-    return path.native();
+std::string pathText(const Path& path) {
+    return escaped(path.native());
 }
 
 void putPath(QJsonObject& object, const Path& path) {

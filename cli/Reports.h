@@ -8,12 +8,14 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct FoundFile;
 class QJsonObject;
 
-// The headless reports. Each writes plain lines ending in a line feed; paths are written as their bytes.
-// The two scans can instead write one JSON document (see jsonDocument below).
+// The headless reports. Each writes plain lines ending in a line feed; names, paths and metadata go
+// through `escaped`, so nothing a file or an image says can move the cursor or break a line. The two
+// scans can instead write one JSON document (see writeJson below).
 namespace Reports {
 
 // How a scan report is written.
@@ -32,12 +34,21 @@ void usage(std::ostream& out);
 void version(std::ostream& out);
 
 // Shared output conventions.
-// The text made exactly `width` characters wide: blanks appended, or cut to its first `width` characters.
+// The bytes as the text forms write them, in the manner of `ls -b`: every control character (C0, DEL,
+// and C1 written in UTF-8 as C2 80 to C2 9F) and every byte that is not part of valid UTF-8 becomes
+// "\xHH", one escape per byte with two lower-case hex digits. A backslash becomes "\\", so that a name
+// really holding the four characters "\x1b" cannot pass for an escape and the bytes can always be
+// told back from the line. Everything else, printable UTF-8 included, is written as it is.
+std::string escaped(std::string_view bytes);
+// The text's UTF-8, escaped.
+std::string escaped(const QString& text);
+// The escaped text made exactly `width` characters wide: blanks appended, or cut to its first `width`
+// characters.
 std::string padded(const QString& text, int width);
-// "  (" + note + ")" when there is a note, else nothing.
+// "  (" + escaped note + ")" when there is a note, else nothing.
 std::string notePart(const std::optional<QString>& note);
-// The path's own bytes.
-std::string pathBytes(const Path& path);
+// The path's own bytes, escaped.
+std::string pathText(const Path& path);
 
 // JSON conventions. QJsonObject keeps its keys in alphabetical order, so every document does too.
 // Sets "path" to the path as text (invalid UTF-8 replaced by U+FFFD) and, only when its bytes are not

@@ -20,8 +20,8 @@ void usage(std::ostream& out) {
         << "  --self-test        move a test file to the Trash and delete it from there\n"
         << "  -h, --help         show this help\n"
         << "  -V, --version      show the version\n"
-        << "Settings: " << Preferences::settingsFilePath().toStdString() << '\n'
-        << "Trash:    " << pathBytes(FileSystem::homeTrash()) << '\n';
+        << "Settings: " << escaped(Preferences::settingsFilePath()) << '\n'
+        << "Trash:    " << pathText(FileSystem::homeTrash()) << '\n';
 }
 
 void version(std::ostream& out) {

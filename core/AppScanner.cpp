@@ -125,8 +125,13 @@ std::vector<AppInfo> installedApps() {
 
 std::optional<AppInfo> info(const Path& location) {
     const Path bundle = withoutTrailingSeparator(location);
-    if (!hasAppExtension(bundle))
+    if (!hasAppExtension(bundle)) {
+        // A path is the file it names, looked at through its own bytes (a name need not be UTF-8); a
+        // bare word may also be an application id or a package name.
+        if (location.is_absolute() || location.native().find('/') != std::string::npos)
+            return AppSources::findAt(location);
         return AppSources::find(QString::fromStdString(location.native()));
+    }
     // A bundle is a real folder; a link or a plain file with the extension does not open.
     if (!FileSystem::isDirectory(bundle))
         return std::nullopt;

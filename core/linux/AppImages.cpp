@@ -346,8 +346,12 @@ std::optional<AppInfo> find(const QString& text) {
         text.contains(u'/') || text.endsWith(u".AppImage", Qt::CaseInsensitive) || text.endsWith(u".desktop");
     if (!looksLikePath || text.contains(QChar(0)))
         return std::nullopt;
+    return findAt(pathOf(text));
+}
+
+std::optional<AppInfo> findAt(const Path& location) {
     std::error_code error;
-    const Path path = std::filesystem::absolute(pathOf(text), error);
+    const Path path = std::filesystem::absolute(location, error);
     if (error)
         return std::nullopt;
     if (path.extension() == ".desktop") {

@@ -3,6 +3,10 @@
 #include "Processes.h"
 #include "Sources.h"
 
+#include <QByteArrayView>
+
+#include <filesystem>
+
 namespace AppSources {
 
 std::vector<AppInfo> installedApps() {
@@ -24,6 +28,21 @@ std::optional<AppInfo> find(const QString& text) {
             return app;
     }
     return std::nullopt;
+}
+
+std::optional<AppInfo> findAt(const Path& location) {
+    std::error_code error;
+    const Path path = std::filesystem::absolute(location, error);
+    if (error || path.empty())
+        return std::nullopt;
+    if (std::optional<AppInfo> app = AppImages::findAt(path))
+        return app;
+    // A package's desktop entry is listed by its path, which its manager wrote in UTF-8; flatpaks and
+    // snaps go by names, never by a path.
+    const std::string& bytes = path.native();
+    if (!QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8())
+        return std::nullopt;
+    return Packages::find(QString::fromStdString(bytes));
 }
 
 namespace {

@@ -37,6 +37,8 @@ AppSources::ManagerResult uninstall(const AppInfo& app);
 namespace AppImages {
 std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
+// The image at a path, or the one the desktop entry there launches; the path's bytes as they are.
+std::optional<AppInfo> findAt(const Path& location);
 // Its processes now; isRunning() when there is one.
 std::vector<pid_t> processes(const AppInfo& app);
 inline bool isRunning(const AppInfo& app) {

@@ -1,6 +1,8 @@
 #include "AppFixture.h"
+#include "AppImageFixture.h"
 #include "Disk.h"
 #include "Format.h"
+#include "PackageFixture.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
 
@@ -28,9 +30,11 @@ std::string bytesText(std::int64_t bytes) {
     return Format::bytes(bytes).toStdString();
 }
 
-std::string line(const std::string& group, const Path& path, const std::string& note = {}) {
-    return "  " + pad(group, 20) + " " + pad(bytesText(Disk::size(path)), 10) + " " + path.native() +
-           (note.empty() ? "" : "  (" + note + ")") + "\n";
+// An item's line; `shown` is how the path is written when it needs escapes.
+std::string line(const std::string& group, const Path& path, const std::string& note = {},
+                 const std::string& shown = {}) {
+    return "  " + pad(group, 20) + " " + pad(bytesText(Disk::size(path)), 10) + " " +
+           (shown.empty() ? path.native() : shown) + (note.empty() ? "" : "  (" + note + ")") + "\n";
 }
 
 struct Run {
@@ -61,6 +65,17 @@ QStringList scanApp(const Path& path) {
     return {QStringLiteral("--scan-app"), QString::fromStdString(path.native())};
 }
 
+// Runs the report on an argument given as bytes: QProcess arguments are text, so the raw bytes reach
+// the program through the shell instead.
+Run runReportOnBytes(const std::string& argument, const Path& workingDirectory = {}) {
+    qputenv("REPORT_TARGET", QByteArray::fromStdString(argument));
+    Run run = runReport({QStringLiteral("-c"), QStringLiteral("exec \"$0\" --scan-app \"$REPORT_TARGET\""),
+                         QStringLiteral(BRINDLEWICK_BINARY)},
+                        workingDirectory, false, QStringLiteral("/bin/sh"));
+    qunsetenv("REPORT_TARGET");
+    return run;
+}
+
 // Every entry below root with its kind, size and modification time, to show nothing changed.
 std::map<Path, std::string> snapshot(const Path& root) {
     std::map<Path, std::string> entries;
@@ -84,7 +99,9 @@ private Q_SLOTS:
     void notAnApplication_data();
     void notAnApplication();
     void relativePathIsResolvedAgainstWorkingDirectory();
-    void pathsArePrintedAsTheirBytes();
+    void argumentNamesWhatIsThere_data();
+    void argumentNamesWhatIsThere();
+    void pathsArePrintedEscaped();
     void ownBundleIsProtected();
 };
 
@@ -143,6 +160,11 @@ void TestAppReport::notAnApplication_data() {
     QTest::addRow("missing bundle") << "missing";
     QTest::addRow("upper-case extension") << "APP";
     QTest::addRow("relative document") << "relative";
+    QTest::addRow("relative name that matches nothing") << "nosuch";
+    QTest::addRow("dot") << "dot";
+    QTest::addRow("dot-dot on the way") << "dotdot";
+    QTest::addRow("dangling link") << "dangling";
+    QTest::addRow("relative name with control characters") << "control";
 }
 
 void TestAppReport::notAnApplication() {
@@ -159,15 +181,29 @@ void TestAppReport::notAnApplication() {
         target = folder / "Gone.app";
     else if (kind == "APP")
         target = AppFixture::makeApp(folder, "Tool.APP", "com.example.tool");
-    else
+    else if (kind == "relative")
         target = Sandbox::makeText(folder / "Notes.txt", "text"), argument = QStringLiteral("Notes.txt");
+    else if (kind == "nosuch")
+        target = folder / "nosuch", argument = QStringLiteral("nosuch");
+    else if (kind == "dot")
+        target = folder, argument = QStringLiteral(".");
+    else if (kind == "dotdot")
+        target = Sandbox::makeText(folder / "Letter.txt", "text"), argument = QStringLiteral("Stuff/../Letter.txt");
+    else if (kind == "dangling")
+        target = Sandbox::makeSymlink(sandbox.root() / "gone", folder / "Gone.AppImage"),
+        argument = QStringLiteral("Gone.AppImage");
+    else
+        target = Sandbox::makeText(folder / "Bad\x1b[2J\nname.txt", "text"),
+        argument = QStringLiteral("Bad\x1b[2J\nname.txt");
     Sandbox::makeDir(folder);
     if (argument.isEmpty())
         argument = QString::fromStdString(target.native());
+    const std::string shown = kind == "control" ? (folder / "Bad\\x1b[2J\\x0aname.txt").native() : target.native();
 
     const Run run = runReport({QStringLiteral("--scan-app"), argument}, folder);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, "Not an application: " + target.native() + "\n");
+    // Always the location the argument was taken for, from the working directory, on one line.
+    QCOMPARE(run.out, "Not an application: " + shown + "\n");
 }
 
 void TestAppReport::relativePathIsResolvedAgainstWorkingDirectory() {
@@ -180,22 +216,86 @@ void TestAppReport::relativePathIsResolvedAgainstWorkingDirectory() {
                           "  total: 1 items, " + bytesText(Disk::size(bundle)) + "\n");
 }
 
-void TestAppReport::pathsArePrintedAsTheirBytes() {
+void TestAppReport::argumentNamesWhatIsThere_data() {
+    QTest::addColumn<QString>("kind");
+    // A plain name with nothing of that name in the working directory may name a package.
+    QTest::addRow("package name, nothing here of that name") << "package";
+    // Anything there is what the user named, even when a package goes by the same word.
+    QTest::addRow("folder of the package's name here") << "package folder";
+    QTest::addRow("dangling link of the package's name here") << "package link";
+    QTest::addRow("AppImage by relative name") << "appImage";
+    // The path reaches the app scanner as its bytes, never through a text that would change them.
+    QTest::addRow("AppImage named in bytes that are not UTF-8") << "appImage latin1";
+    QTest::addRow("same, by relative name") << "appImage latin1 relative";
+    QTest::addRow("AppImage whose version clears the screen") << "appImage escape";
+}
+
+void TestAppReport::argumentNamesWhatIsThere() {
+    QFETCH(QString, kind);
     Sandbox sandbox;
-    // A folder name that is not UTF-8 and holds a line feed.
-    const Path folder = AppFixture::systemApplications(sandbox) / std::string("Caf\xe9\nTools");
+    const Path here = Sandbox::makeDir(sandbox.root() / "here");
+    std::string argument;
+    std::string expected;
+    if (kind.startsWith(QLatin1String("package"))) {
+        PackageFixture packages(sandbox.systemRoot());
+        packages.addPackage({.name = "tool"},
+                            {packages.writeEntry("tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\n"
+                                                                 "Exec=/usr/bin/tool\n"),
+                             "/usr/bin/tool"});
+        argument = "tool";
+        if (kind == "package folder")
+            Sandbox::makeDir(here / "tool");
+        else if (kind == "package link")
+            Sandbox::makeSymlink(sandbox.root() / "nowhere", here / "tool");
+        expected = kind == "package" ? "Tool 1.0-1 [tool] protected=false\n"
+                                     : "Not an application: " + (here / "tool").native() + "\n";
+        const Run run = runReportOnBytes(argument, here);
+        QCOMPARE(run.exitCode, 0);
+        // The package's header, or the one line naming the location; nothing else decides.
+        QCOMPARE(run.out.substr(0, run.out.find('\n') + 1), expected);
+        return;
+    }
+    std::string fileName = "Foo.AppImage";
+    std::string shownName = fileName;
+    QString version = QStringLiteral("1.2");
+    std::string shownVersion = "1.2";
+    if (kind.startsWith(QLatin1String("appImage latin1"))) {
+        fileName = "Caf\xe9 \x9b.AppImage";
+        shownName = "Caf\\xe9 \\x9b.AppImage";
+    } else if (kind == QLatin1String("appImage escape")) {
+        version = QStringLiteral("1\x1b[2J");
+        shownVersion = "1\\x1b[2J";
+    }
+    const Path image = here / fileName;
+    QByteArray why;
+    if (!AppImageFixture::make(image, AppImageFixture::usual(QStringLiteral("foo"), QStringLiteral("Foo App"), version),
+                               &why))
+        QSKIP(why.constData());
+    argument = kind == "appImage" || kind.endsWith(QLatin1String("relative")) ? fileName : image.native();
+
+    const Run run = runReportOnBytes(argument, here);
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, "Foo App " + shownVersion + " [org.example.foo] protected=false\n" +
+                          line("Application", image, {}, (here / shownName).native()) + "  total: 1 items, " +
+                          bytesText(Disk::size(image)) + "\n");
+}
+
+void TestAppReport::pathsArePrintedEscaped() {
+    Sandbox sandbox;
+    // A folder name that is not UTF-8 and holds a line feed: each such byte is written as an escape,
+    // everything else as it is.
+    const Path applications = AppFixture::systemApplications(sandbox);
+    const Path folder = applications / std::string("Caf\xe9\nTools");
     const Path bundle = AppFixture::makeApp(folder, "Editor.app", "com.example.editor", "1.0");
+    const Path preferences = AppFixture::userLibrary(sandbox) / "Preferences";
     const Path prefs = AppFixture::makeLibraryEntry(AppFixture::userLibrary(sandbox), "Preferences",
                                                     std::string("com.example.editor.\xff.plist"));
-    // QProcess arguments are text; the path's raw bytes reach the program through the shell instead.
-    qputenv("REPORT_TARGET", QByteArray::fromStdString(bundle.native()));
-    const Run run = runReport({QStringLiteral("-c"), QStringLiteral("exec \"$0\" --scan-app \"$REPORT_TARGET\""),
-                               QStringLiteral(BRINDLEWICK_BINARY)},
-                              {}, false, QStringLiteral("/bin/sh"));
-    qunsetenv("REPORT_TARGET");
-    QCOMPARE(run.out, "Editor 1.0 [com.example.editor] protected=false\n" + line("Application", bundle) +
-                          line("Preferences", prefs) + "  total: 2 items, " +
-                          bytesText(Disk::size(bundle) + Disk::size(prefs)) + "\n");
+    const Run run = runReportOnBytes(bundle.native());
+    QCOMPARE(run.out, "Editor 1.0 [com.example.editor] protected=false\n" +
+                          line("Application", bundle, {}, (applications / "Caf\\xe9\\x0aTools/Editor.app").native()) +
+                          line("Preferences", prefs, {}, (preferences / "com.example.editor.\\xff.plist").native()) +
+                          "  total: 2 items, " + bytesText(Disk::size(bundle) + Disk::size(prefs)) + "\n");
 }
 
 void TestAppReport::ownBundleIsProtected() {

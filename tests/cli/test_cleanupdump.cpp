@@ -33,10 +33,12 @@ std::string bytes(std::int64_t count) {
     return Format::bytes(count).toStdString();
 }
 
-std::string itemLine(std::int64_t size, const Path& path, const std::string& note = {}) {
+// An item's line; `shown` is how the path is written when it needs escapes.
+std::string itemLine(std::int64_t size, const Path& path, const std::string& note = {}, const std::string& shown = {}) {
     std::string text = bytes(size);
     text.resize(10, ' ');
-    return "    " + text + " " + path.native() + (note.empty() ? "" : "  (" + note + ")") + "\n";
+    return "    " + text + " " + (shown.empty() ? path.native() : shown) + (note.empty() ? "" : "  (" + note + ")") +
+           "\n";
 }
 
 } // namespace
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void printsEveryCategoryInOrder();
     void unreadableTrashCountsZero();
     void ownCachesFolderIsLeftOut();
+    void namesAreEscaped_data();
+    void namesAreEscaped();
 };
 
 void TestCleanupDump::printsEveryCategoryInOrder() {
@@ -56,7 +60,8 @@ void TestCleanupDump::printsEveryCategoryInOrder() {
     sandbox.setSetting("largeFileMB", "1");
 
     const Path cache = home.cache("AppCache", 3 * kBlock);
-    // Seven logs: only the four largest are printed, the first with a name that is not UTF-8.
+    // Seven logs: only the four largest are printed, the first with a name that is not UTF-8, whose
+    // bytes are written as escapes.
     std::vector<Path> logs;
     for (int i = 1; i <= 6; ++i)
         logs.push_back(home.log("log" + std::to_string(i) + ".txt", i * kBlock));
@@ -79,7 +84,7 @@ void TestCleanupDump::printsEveryCategoryInOrder() {
     expected += "App Caches: 1 items, " + bytes(allocated(cache)) + "\n";
     expected += itemLine(allocated(cache), cache);
     expected += "Logs: 7 items, " + bytes(logTotal) + "\n";
-    expected += itemLine(Sandbox::allocated(oddLog), oddLog);
+    expected += itemLine(Sandbox::allocated(oddLog), oddLog, {}, (oddLog.parent_path() / "bad\\xff\\xfe.log").native());
     for (int i = 5; i >= 3; --i)
         expected += itemLine(Sandbox::allocated(logs[i]), logs[i]);
     expected += "Developer Junk: 1 items, " + bytes(allocated(npm)) + "\n";
@@ -131,6 +136,52 @@ void TestCleanupDump::ownCachesFolderIsLeftOut() {
     const std::int64_t size = Sandbox::allocated(other / "data.bin");
     QVERIFY(run.out.startsWith(
         QByteArray::fromStdString("App Caches: 1 items, " + bytes(size) + "\n" + itemLine(size, other) + "Logs: ")));
+}
+
+void TestCleanupDump::namesAreEscaped_data() {
+    QTest::addColumn<QByteArray>("cacheName"); // empty: a trashed item instead
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addRow("cache named with ESC") << QByteArray("App\x1b[2JCache") << QByteArray("App\\x1b[2JCache");
+    QTest::addRow("cache named with a line feed") << QByteArray("two\nlines") << QByteArray("two\\x0alines");
+    QTest::addRow("cache named with a backslash") << QByteArray("back\\slash") << QByteArray("back\\\\slash");
+    QTest::addRow("Trash record whose Path= has %0A and %1B") << QByteArray() << QByteArray();
+}
+
+void TestCleanupDump::namesAreEscaped() {
+    QFETCH(QByteArray, cacheName);
+    QFETCH(QByteArray, shown);
+    Sandbox sandbox;
+    const HomeFixture home(sandbox);
+    Path item;
+    if (!cacheName.isEmpty()) {
+        item = home.cache(cacheName.toStdString(), kBlock);
+    } else {
+        item = home.trashFile("report.txt", kBlock);
+        Sandbox::makeText(home.trashFiles().parent_path() / "info/report.txt.trashinfo",
+                          "[Trash Info]\nPath=" + home.home().native() +
+                              "/two%0Alines%1B%5B2J.txt\nDeletionDate=2026-03-12T10:00:00\n");
+    }
+
+    const Run run = runDump();
+    QCOMPARE(run.exitCode, 0);
+    if (!cacheName.isEmpty()) {
+        const std::int64_t size = Sandbox::allocated(item / "data.bin");
+        QVERIFY(run.out.startsWith(QByteArray::fromStdString(
+            "App Caches: 1 items, " + bytes(size) + "\n" +
+            itemLine(size, item, {}, (item.parent_path() / shown.toStdString()).native()) + "Logs: ")));
+        return;
+    }
+    // The item's line is one line, and whatever it tells of the record's place comes escaped.
+    const QByteArray start = QByteArray::fromStdString(itemLine(Sandbox::allocated(item), item)).chopped(1);
+    const qsizetype at = run.out.indexOf("\nTrash: 1 items, ");
+    QVERIFY2(at >= 0, run.out.constData());
+    const QList<QByteArray> trashLines = run.out.mid(at + 1).split('\n');
+    QCOMPARE(trashLines.size(), 3); // the category line, the item, and the end after the last line feed
+    QVERIFY2(trashLines.at(1).startsWith(start), trashLines.at(1).constData());
+    QVERIFY(trashLines.at(2).isEmpty());
+    QVERIFY(!trashLines.at(1).contains('\x1b'));
+    if (trashLines.at(1).contains("two"))
+        QVERIFY2(trashLines.at(1).contains("two\\x0alines\\x1b[2J.txt"), trashLines.at(1).constData());
 }
 
 QTEST_GUILESS_MAIN(TestCleanupDump)

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,12 +114,25 @@ void TestCommandLine::switchesMatchInOrder_data() {
     QTest::addRow("help capitalised") << QStringList{"brindlewick", "--Help"} << "";
     QTest::addRow("short version in lower case") << QStringList{"brindlewick", "-v"} << "";
     QTest::addRow("help wins over version") << QStringList{"brindlewick", "-V", "--help"} << "help";
-    QTest::addRow("help wins over self-test") << QStringList{"brindlewick", "--self-test", "-h"} << "help";
-    QTest::addRow("version wins over an app report")
-        << QStringList{"brindlewick", "--scan-app", app, "--version"} << "version";
-    QTest::addRow("version wins over cleanup") << QStringList{"brindlewick", "--scan-cleanup", "-V"} << "version";
-    QTest::addRow("help as the app path") << QStringList{"brindlewick", "--scan-app", "--help"} << "app-help";
+    // The three reports keep their order; help and the version come only when none of them runs.
+    QTest::addRow("self-test wins over help") << QStringList{"brindlewick", "--self-test", "-h"} << "self-test";
+    QTest::addRow("self-test wins over version")
+        << QStringList{"brindlewick", "--self-test", "--version"} << "self-test";
+    QTest::addRow("app report wins over version")
+        << QStringList{"brindlewick", "--scan-app", app, "--version"} << "app";
+    QTest::addRow("app report wins over help") << QStringList{"brindlewick", "--help", "--scan-app", app} << "app";
+    QTest::addRow("cleanup wins over version") << QStringList{"brindlewick", "--scan-cleanup", "-V"} << "cleanup";
+    QTest::addRow("cleanup wins over help") << QStringList{"brindlewick", "-h", "--scan-cleanup"} << "cleanup";
+    QTest::addRow("help as the app path") << QStringList{"brindlewick", "--scan-app", "--help"} << "app";
+    QTest::addRow("version as the app path, then help")
+        << QStringList{"brindlewick", "--scan-app", "-V", "--help"} << "app";
+    QTest::addRow("self-test as the app path") << QStringList{"brindlewick", "--scan-app", "--self-test"} << "app";
+    QTest::addRow("cleanup as the app path, then version")
+        << QStringList{"brindlewick", "--scan-app", "--scan-cleanup", "--version"} << "app";
     QTest::addRow("scan-app last, with version") << QStringList{"brindlewick", "--version", "--scan-app"} << "version";
+    QTest::addRow("scan-app last, with help and self-test")
+        << QStringList{"brindlewick", "-h", "--self-test", "--scan-app"} << "self-test";
+    QTest::addRow("json does not stop help") << QStringList{"brindlewick", "--json", "-h"} << "help";
     QTest::addRow("self-test") << QStringList{"brindlewick", "--self-test"} << "self-test";
     QTest::addRow("self-test as argument 0") << QStringList{"--self-test"} << "self-test";
     QTest::addRow("capital letter") << QStringList{"brindlewick", "--Self-test"} << "";
@@ -159,14 +174,13 @@ void TestCommandLine::switchesMatchInOrder() {
         QVERIFY(text.find("moveToTrash") == std::string::npos);
     } else if (mode == QLatin1String("version")) {
         QCOMPARE(QByteArray::fromStdString(text), QByteArray("Brindlewick " BRINDLEWICK_PROJECT_VERSION "\n"));
-    } else if (mode == QLatin1String("app-help")) {
-        // Whatever follows --scan-app is its path, even a word that looks like a switch.
-        QVERIFY2(text.find("--help") != std::string::npos, text.c_str());
-        QVERIFY(!text.starts_with("Usage:"));
     } else if (mode == QLatin1String("app")) {
-        // The report names the application asked for, and only one mode runs.
-        QVERIFY2(text.find("/no/such/Thing.app") != std::string::npos, text.c_str());
-        QVERIFY(text.find("moveToTrash") == std::string::npos);
+        // The report names what follows the first --scan-app, even a word that looks like a switch,
+        // taken from the working directory; only one mode runs.
+        const auto scanApp = std::find(argv.begin(), argv.end(), "--scan-app");
+        QVERIFY(scanApp != argv.end() && std::next(scanApp) != argv.end());
+        const Path asked = std::filesystem::current_path() / *std::next(scanApp);
+        QCOMPARE(QByteArray::fromStdString(text), "Not an application: " + QByteArray::fromStdString(asked) + "\n");
     } else {
         const std::string firstTitle = CleanCategory(CleanCategory::caches).title().toStdString() + ": ";
         QVERIFY2(text.starts_with(firstTitle), text.c_str());
@@ -181,10 +195,10 @@ void TestCommandLine::helpAndVersionThroughTheProgram_data() {
 
     QTest::addRow("--help") << QStringList{"--help"} << false << true;
     QTest::addRow("-h, default folders") << QStringList{"-h"} << true << true;
-    QTest::addRow("help with a report switch") << QStringList{"--scan-cleanup", "--help"} << false << true;
+    QTest::addRow("help with --scan-app last") << QStringList{"--help", "--scan-app"} << false << true;
     QTest::addRow("--version") << QStringList{"--version"} << false << false;
     QTest::addRow("-V") << QStringList{"-V"} << false << false;
-    QTest::addRow("version with a report switch") << QStringList{"--self-test", "-V"} << false << false;
+    QTest::addRow("version with --json") << QStringList{"--json", "-V"} << false << false;
 }
 
 void TestCommandLine::helpAndVersionThroughTheProgram() {

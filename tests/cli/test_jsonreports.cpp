@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -316,11 +317,13 @@ void TestJsonReports::notAnApplication() {
     if (kind == QLatin1String("document"))
         target = Sandbox::makeText(folder / "Letter.txt", "text");
     else if (kind == QLatin1String("name"))
-        target = "no-such-application";
+        target = folder / "no-such-application";
     else
         target = Sandbox::makeDir(folder / std::string("Caf\xe9"));
+    // A plain name is given as it stands; JSON and text both name the place it was taken for.
+    const QByteArray argument = kind == QLatin1String("name") ? QByteArray("no-such-application") : pathOf(target);
     // QProcess arguments are text; the path's raw bytes reach the program through the shell instead.
-    qputenv("REPORT_TARGET", pathOf(target));
+    qputenv("REPORT_TARGET", argument);
     const auto run = [&](const QString& tail) {
         return runProcess(QStringLiteral("/bin/sh"),
                           {QStringLiteral("-c"), "exec \"$0\" --scan-app \"$REPORT_TARGET\"" + tail,
@@ -331,7 +334,9 @@ void TestJsonReports::notAnApplication() {
     const ProcessRun text = run({});
     qunsetenv("REPORT_TARGET");
 
-    QCOMPARE(text.out, "Not an application: " + pathOf(target) + "\n");
+    // The text escapes the byte that is not UTF-8; the JSON keeps it in its base64 field.
+    QCOMPARE(text.out, "Not an application: " +
+                           (kind == QLatin1String("bytes") ? pathOf(folder) + "/Caf\\xe9" : pathOf(target)) + "\n");
     QCOMPARE(json.exitCode, text.exitCode);
     const QJsonObject error = parsed(json.out);
     QCOMPARE(error.value(QLatin1String("error")).toString(), QStringLiteral("Not an application"));
@@ -342,7 +347,7 @@ void TestJsonReports::notAnApplication() {
 void TestJsonReports::switchesChooseTheForm_data() {
     QTest::addColumn<QStringList>("arguments"); // argument 0 included
     QTest::addColumn<QString>("form");          // "" (no headless mode), "json", "text" or "help"
-    QTest::addColumn<QString>("appPath");       // the path an application report names, if any
+    QTest::addColumn<QString>("appPath");       // the argument an application report is on, if any
 
     const QString doc = QStringLiteral("/no/such/Thing.app");
     QTest::addRow("--json alone") << QStringList{"brindlewick", "--json"} << ""
@@ -357,8 +362,10 @@ void TestJsonReports::switchesChooseTheForm_data() {
                                             << "";
     QTest::addRow("--json in another case") << QStringList{"brindlewick", "--scan-cleanup", "--JSON"} << "text"
                                             << "";
-    QTest::addRow("help wins") << QStringList{"brindlewick", "--scan-cleanup", "--json", "-h"} << "help"
-                               << "";
+    QTest::addRow("cleanup wins over help") << QStringList{"brindlewick", "--scan-cleanup", "--json", "-h"} << "json"
+                                            << "";
+    QTest::addRow("help with --json alone") << QStringList{"brindlewick", "--json", "-h"} << "help"
+                                            << "";
     QTest::addRow("app, --json after") << QStringList{"brindlewick", "--scan-app", doc, "--json"} << "json" << doc;
     QTest::addRow("app, --json before") << QStringList{"brindlewick", "--json", "--scan-app", doc} << "json" << doc;
     QTest::addRow("--json as the app path") << QStringList{"brindlewick", "--scan-app", "--json"} << "text"
@@ -387,6 +394,8 @@ void TestJsonReports::switchesChooseTheForm() {
     const bool handled = CommandLineMode::runIfRequested(argv, out);
 
     const QByteArray text = QByteArray::fromStdString(out.str());
+    // The report names the argument's place, taken from the working directory.
+    const QString asked = QString::fromStdString((std::filesystem::current_path() / appPath.toStdString()).native());
     QCOMPARE(handled, !form.isEmpty());
     if (form.isEmpty()) {
         QVERIFY(text.isEmpty());
@@ -399,12 +408,12 @@ void TestJsonReports::switchesChooseTheForm() {
                      qsizetype(CleanCategory::allCases().size()));
         } else {
             QCOMPARE(document.value(QLatin1String("error")).toString(), QStringLiteral("Not an application"));
-            QCOMPARE(document.value(QLatin1String("path")).toString(), appPath);
+            QCOMPARE(document.value(QLatin1String("path")).toString(), asked);
         }
     } else if (appPath.isEmpty()) {
         QVERIFY2(text.startsWith(CleanCategory(CleanCategory::caches).title().toUtf8() + ": "), text.constData());
     } else {
-        QCOMPARE(text, "Not an application: " + appPath.toUtf8() + "\n");
+        QCOMPARE(text, "Not an application: " + asked.toUtf8() + "\n");
     }
 }
 
