@@ -144,7 +144,7 @@ void TestCleanupDump::namesAreEscaped_data() {
     QTest::addRow("cache named with ESC") << QByteArray("App\x1b[2JCache") << QByteArray("App\\x1b[2JCache");
     QTest::addRow("cache named with a line feed") << QByteArray("two\nlines") << QByteArray("two\\x0alines");
     QTest::addRow("cache named with a backslash") << QByteArray("back\\slash") << QByteArray("back\\\\slash");
-    QTest::addRow("Trash record whose Path= has %0A and %1B") << QByteArray() << QByteArray();
+    QTest::addRow("Trash record whose Path= has %%0A and %%1B") << QByteArray() << QByteArray();
 }
 
 void TestCleanupDump::namesAreEscaped() {
