@@ -31,10 +31,11 @@ const std::vector<std::vector<std::string>>& preciousCacheParts();
 // Whether a child of a caches folder is this program's own.
 bool isOwnCacheName(std::string_view name);
 
-// Folders each of whose children is the data of one sandboxed application, named by its id.
+// Folders each of whose children is the data of one sandboxed application, named by its id; only
+// those reached from their base through real folders, no link on the way.
 std::vector<Path> appDataFolders();
-// The cache inside one such application's data folder.
-Path appCacheOf(const Path& appData);
+// The cache inside one such application's data folder, when both are real folders (neither is a link).
+std::optional<Path> appCacheOf(const Path& appData);
 
 // One application's cache found where this platform's own layouts put it, with the application it
 // belongs to; `spare` when the folder is a whole $XDG_CACHE_HOME of its own, whose precious parts
@@ -45,18 +46,24 @@ struct AppCache {
     bool spare = false;
 };
 // App Caches: the browser-engine caches of Chromium-based browsers and Electron applications under
-// the config folder, then the snaps' caches, as found right now (real folders only, no link followed).
+// the config folder, then the snaps' caches, as found right now (real folders only, no link followed
+// anywhere below the config folder or the home: a snap revision that is a link is no revision).
 std::vector<AppCache> appCaches();
 
 // Folders the search for tagged build output below the home never enters, beside the other categories'
 // own: where applications keep their settings, data, state and caches rather than the user's projects.
 std::vector<Path> projectSearchSkipped();
 
-// Logs: this platform's log files that exist right now, in table order.
+// Logs: this platform's log files that exist right now, in table order: regular files reached with
+// no link on the way, from log folders that are not the user's own (userDataFolders()).
 std::vector<Path> logs();
 
 // Developer Junk: this platform's tool folders, after the first layout's list, in table order.
 std::vector<CleanupScanner::DeveloperPath> developerPaths();
+// Whether nothing between the folder a location is given below (the home or an XDG base folder, the
+// deepest of them that holds it) and the location is a link: every folder on the way is a real one,
+// checked without following links. The location itself may be anything. False below none of them.
+bool isReachedWithoutLinks(const Path& location);
 
 // Installers: this platform's own installer extensions (lower case).
 bool isInstallerExtension(std::string_view lowerCaseExtension);

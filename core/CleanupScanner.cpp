@@ -87,16 +87,19 @@ PreciousTails allPreciousParts() {
 // data folder is listed under Leftovers.
 void appendAppCaches(std::vector<FoundFile>& items) {
     std::optional<detail::Owners> owners; // only worked out when some application has a cache
+    std::optional<std::vector<Path>> kept;
     for (const Path& folder : CleanupLocations::appDataFolders()) {
         for (const Path& app : FileSystem::children(folder, true)) {
-            const Path cache = CleanupLocations::appCacheOf(app);
-            if (!FileSystem::exists(cache))
+            const std::optional<Path> cache = CleanupLocations::appCacheOf(app);
+            if (!cache)
                 continue;
-            if (!owners)
+            if (!owners) {
                 owners = detail::installedOwners();
+                kept = CleanupLocations::userDataFolders();
+            }
             const QString id = QString::fromStdString(app.filename().native());
-            if (!detail::isLeftoverAppData(id, *owners))
-                appendSparing(cache, allPreciousParts(), id, items);
+            if (!detail::isLeftoverAppData(id, *owners) && !CleanupLocations::holdsUserData(*cache, *kept))
+                appendSparing(*cache, allPreciousParts(), id, items);
         }
     }
 }
@@ -424,9 +427,14 @@ std::vector<FoundFile> developer(ScanProgress* progress, Sizes sizes) {
     std::vector<FoundFile> items;
     // A caches folder placed where the first layout's is makes two rows name one folder; it counts once.
     std::vector<FileSystem::FileId> seen;
+    const std::vector<Path> kept = CleanupLocations::userDataFolders();
     for (const DeveloperPath& entry : allDeveloperPaths()) {
         const std::optional<FileSystem::FileId> id = FileSystem::fileId(entry.path, false);
         if (!id || std::find(seen.begin(), seen.end(), *id) != seen.end())
+            continue;
+        // A link on the way (~/.cargo linked to a folder of the user's) makes the row name something else,
+        // and a row that is or holds the user's own folder is theirs.
+        if (!CleanupLocations::isReachedWithoutLinks(entry.path) || CleanupLocations::holdsUserData(entry.path, kept))
             continue;
         seen.push_back(*id);
         items.push_back(unmeasured(entry.path, kDeveloperGroup, entry.label));

@@ -119,10 +119,12 @@ inline constexpr std::size_t kDeepestProjectLevel = 12;
 // when the text is not a tag (no signature at its start, or longer than a tag ever is).
 std::optional<QString> cacheTagCreator(std::string_view text);
 // Build output in the user's projects: the folders below the home's visible folders that carry a cache
-// directory tag, as Developer Junk items noted with their creator and project folder, unmeasured. Hidden
-// folders, the other categories' folders, the platform's projectSearchSkipped() and mounts are not
-// entered, nor is a tagged folder; a tagged folder that is or holds the user's own data, or another
-// category's folder, or that is a Python virtual environment, is not listed.
+// directory tag, hold no version-control metadata and no project manifest of their own, and lie right
+// inside a project (their parent holds a manifest), as Developer Junk items noted with their creator and
+// project folder, unmeasured. Hidden folders, the first layout's Library, the downloads folders, the
+// other categories' folders, the platform's projectSearchSkipped(), folders named like installers and
+// mounts are not entered, nor is build output or a Python virtual environment; build output that is or
+// holds the user's own data, or another category's folder, is not listed.
 std::vector<FoundFile> projectFolders(ScanProgress* progress = nullptr);
 std::vector<FoundFile> leftovers(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
 std::vector<FoundFile> installers(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);

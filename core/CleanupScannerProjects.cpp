@@ -1,6 +1,9 @@
 // The search for build output in the user's projects: folders that carry a cache directory tag
 // (CACHEDIR.TAG, https://bford.info/cachedir/), the convention by which Cargo, uv and other tools mark
-// what they can make again, and which backup tools leave out for the same reason.
+// what they can make again, and which backup tools leave out for the same reason. People tag folders of
+// their own as well, to keep them out of backups (a working tree, a thesis): a tag alone proves nothing.
+// A tagged folder is build output only where a build tool puts it: inside a project (its parent holds a
+// manifest), never a project or working tree itself.
 #include "CleanupLocations.h"
 #include "CleanupScanner.h"
 #include "FileSystem.h"
@@ -9,6 +12,7 @@
 #include "WalkerPool.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +40,72 @@ constexpr qsizetype kCreatorMaxLength = 60;
 // by hand is nowhere else, as with Poetry's (see the precious parts of the caches).
 constexpr const char* kVirtualEnvironmentMarker = "pyvenv.cfg";
 
+// What makes a folder a project: the file at its top that a build tool or package manager reads. A folder
+// holding one of these (a regular file) is a project, so a tagged folder right inside it is that tool's
+// output; a tagged folder holding one (of any kind) is a project itself, never output.
+// Left out on purpose: Makefile and its kin, which also drive documents, web sites and dotfiles.
+constexpr std::array<std::string_view, 17> kManifests = {
+    "Cargo.toml",          // Cargo: target/
+    "CMakeLists.txt",      // CMake
+    "meson.build",         // Meson
+    "package.json",        // npm, Yarn, pnpm
+    "pyproject.toml",      // Python's build front ends (pip, uv, Poetry, Hatch, PDM)
+    "setup.py",            // setuptools
+    "setup.cfg",           // setuptools, declarative
+    "build.gradle",        // Gradle
+    "build.gradle.kts",    // Gradle, Kotlin script
+    "settings.gradle",     // a Gradle build of several projects
+    "settings.gradle.kts", // the same, Kotlin script
+    "pom.xml",             // Maven
+    "build.sbt",           // sbt
+    "go.mod",              // Go modules
+    "build.zig",           // Zig: zig-cache/, zig-out/
+    "Package.swift",       // Swift Package Manager: .build/
+    "mix.exs",             // Mix (Elixir): _build/
+};
+// The same by ending: MSBuild's project files, named after the project (App.csproj).
+constexpr std::array<std::string_view, 3> kManifestEndings = {".csproj", ".fsproj", ".vbproj"};
+// What a version-control system keeps at the top of a working tree (or a repository): the folder holding
+// one is the user's work, whatever tag it carries. Any kind of entry counts (a worktree's .git is a file).
+constexpr std::array<std::string_view, 11> kVersionControlNames = {
+    ".git",      // Git
+    ".hg",       // Mercurial
+    ".svn",      // Subversion
+    ".bzr",      // Bazaar, Breezy
+    "_darcs",    // Darcs
+    ".fossil",   // Fossil: the usual name of a repository kept inside its checkout
+    ".fslckout", // Fossil's checkout database
+    "_FOSSIL_",  // the same, older name
+    ".jj",       // Jujutsu
+    ".pijul",    // Pijul
+    "CVS",       // CVS
+};
+
+bool isManifestName(std::string_view name) {
+    return std::find(kManifests.begin(), kManifests.end(), name) != kManifests.end() ||
+           std::any_of(kManifestEndings.begin(), kManifestEndings.end(), [name](std::string_view ending) {
+               return name.size() > ending.size() && name.ends_with(ending);
+           });
+}
+
+bool isVersionControlName(std::string_view name) {
+    return std::find(kVersionControlNames.begin(), kVersionControlNames.end(), name) != kVersionControlNames.end();
+}
+
+// A folder named like an installer (App.snap/, tool.run/) is one the Installers category may list whole.
+bool hasInstallerName(std::string_view name) {
+    const std::string_view extension = FileSystem::extension(name);
+    if (extension.empty())
+        return false;
+    std::string lower(extension);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return isInstallerExtension(lower);
+}
+
+// A donated task's slot says whether the folder's parent is a project.
+constexpr std::size_t kParentIsProject = 1;
+
 std::string_view trimmed(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(" \t\r");
     if (begin == std::string_view::npos)
@@ -54,6 +124,9 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 struct Listing {
     EntryType tag = EntryType::Other; // of the CACHEDIR.TAG entry; Other when there is none
     bool virtualEnvironment = false;
+    bool versionControl = false;         // holds a version-control system's metadata
+    bool project = false;                // holds a manifest that is a regular file
+    bool manifestNamed = false;          // holds an entry (not a folder) named as a manifest, of whatever kind
     std::vector<std::string> subfolders; // visible ones only
 };
 
@@ -73,7 +146,7 @@ public:
         const Folder folder = openWaiting(kNoFolder, root);
         if (folder == kNoFolder)
             return {};
-        m_walk.run(FileSystem::WalkerPool::Task{folder, root, 0, {}, 0});
+        m_walk.run(FileSystem::WalkerPool::Task{folder, root, 0, {}, 0}); // the home's parent is no project
         std::sort(m_found.begin(), m_found.end());
         return std::move(m_found);
     }
@@ -92,12 +165,18 @@ private:
         }
     }
 
-    void take(FileSystem::WalkerPool::Task&& task) { search(task.folder, task.path, task.level); }
+    void take(FileSystem::WalkerPool::Task&& task) {
+        search(task.folder, task.path, task.level, task.slot == kParentIsProject);
+    }
 
     static Listing list(Folder folder) {
         thread_local FileSystem::Native::EntryReader reader;
         Listing listing;
         reader.read(folder, [&listing, folder](EntryType type, const char* name) {
+            if (isVersionControlName(name)) {
+                listing.versionControl = true;
+                return; // never searched: what it holds is the history, not projects
+            }
             if (name[0] == '.')
                 return;
             if (type == EntryType::Unknown) {
@@ -113,14 +192,18 @@ private:
                 listing.tag = type;
             else if (std::strcmp(name, kVirtualEnvironmentMarker) == 0)
                 listing.virtualEnvironment = true;
-            else if (type == EntryType::Directory)
+            else if (type != EntryType::Directory && isManifestName(name)) {
+                listing.manifestNamed = true;
+                listing.project = listing.project || type == EntryType::Regular;
+            } else if (type == EntryType::Directory)
                 listing.subfolders.emplace_back(name);
         });
         return listing;
     }
 
-    // Searches the open folder at `path`, `level` levels below the root, and closes it.
-    void search(Folder folder, const std::string& path, std::size_t level) {
+    // Searches the open folder at `path`, `level` levels below the root, and closes it. `inProject`: its
+    // parent holds a manifest.
+    void search(Folder folder, const std::string& path, std::size_t level, bool inProject) {
         // Cancelled: this folder and every one still to come are let go unread.
         if (isCancelled(m_progress)) {
             FileSystem::Native::close(folder);
@@ -131,12 +214,18 @@ private:
         if (listing.tag == EntryType::Regular) {
             const std::optional<std::string> text = FileSystem::readFile(Path(path) / kTagName, kTagMaxBytes);
             if (const std::optional<QString> creator = text ? detail::cacheTagCreator(*text) : std::nullopt) {
-                FileSystem::Native::close(folder);
-                if (!listing.virtualEnvironment) {
-                    const std::lock_guard lock(m_mutex);
-                    m_found.emplace_back(path, *creator);
+                const bool buildOutput = inProject && !listing.versionControl && !listing.manifestNamed;
+                // A virtual environment is its tool's own (what was installed into it by hand is nowhere
+                // else): neither listed nor searched. Output is listed whole, so never searched further.
+                if (listing.virtualEnvironment || buildOutput) {
+                    FileSystem::Native::close(folder);
+                    if (buildOutput && !listing.virtualEnvironment) {
+                        const std::lock_guard lock(m_mutex);
+                        m_found.emplace_back(path, *creator);
+                    }
+                    return;
                 }
-                return; // what a tag covers is never searched further
+                // Anything else tagged is the user's folder kept out of backups: searched as any other.
             }
         }
         if (level >= detail::kDeepestProjectLevel) {
@@ -147,15 +236,16 @@ private:
             std::string child = path;
             child += '/';
             child += name;
-            if (m_skipped.contains(child))
+            if (m_skipped.contains(child) || hasInstallerName(name))
                 continue;
             const Folder opened = openWaiting(folder, name);
             if (opened == kNoFolder)
                 continue; // unreadable, vanished, a mount or no longer a folder
             if (m_walk.wanted())
-                m_walk.donate(FileSystem::WalkerPool::Task{opened, std::move(child), 0, {}, level + 1});
+                m_walk.donate(FileSystem::WalkerPool::Task{
+                    opened, std::move(child), listing.project ? kParentIsProject : 0, {}, level + 1});
             else
-                search(opened, child, level + 1);
+                search(opened, child, level + 1, listing.project);
         }
         FileSystem::Native::close(folder);
     }
@@ -211,9 +301,12 @@ std::vector<FoundFile> projectFolders(ScanProgress* progress) {
     const Path home = CleanupScanner::home();
     const std::string root = realPath(home);
 
-    // The other categories' folders, then the platform's: each is searched by its own rows or never.
-    std::vector<Path> others{home / "Library/Caches", home / "Library/Logs",
-                             home / "Library/Application Support/MobileSync/Backup", FileSystem::homeTrash()};
+    // The other categories' folders, then the platform's: each is searched by its own rows or never. The
+    // first layout's Library is App Caches', Logs', Leftovers' and the backups' (a tag inside an item
+    // Leftovers lists would count its bytes twice); every child of a downloads folder may be an old download.
+    std::vector<Path> others{home / "Library", home / "Downloads", FileSystem::homeTrash()};
+    if (const std::optional<Path> downloads = CleanupLocations::userFolder(CleanupLocations::UserFolder::Downloads))
+        others.push_back(*downloads);
     for (const Path& folder : CleanupLocations::cacheFolders())
         others.push_back(folder);
     for (const DeveloperPath& entry : allDeveloperPaths())

@@ -96,6 +96,20 @@ std::optional<VolumeUsage> volumeUsage(const Path& path);
 // Creates or truncates the file and writes the bytes; true on success.
 bool writeFile(const Path& path, std::string_view bytes);
 
+// ---- Below a trusted folder ----
+// A location table names its rows below a folder it trusts (the home, an XDG base folder), which is
+// taken as it is named, links and all; nothing below it may lead anywhere else. These reach an entry
+// from such a base one plain name at a time, never following a link (each folder on the way opened
+// with O_NOFOLLOW), so a link anywhere below the base makes the entry unreachable rather than another.
+// `relative` must be plain names: not absolute, no "." or "..".
+
+// The entry's own attributes (the entry itself may be a link: it is not followed either). Absent when
+// a folder on the way is not a real folder, the entry cannot be read, or `relative` is empty or not plain.
+std::optional<Info> infoBelow(const Path& base, const Path& relative);
+// The children of the folder `relative` names below `base` (empty: the base itself), as base / relative /
+// name, each with its own attributes; empty when the folder cannot be reached that way or listed.
+std::vector<ChildInfo> childrenBelow(const Path& base, const Path& relative, bool skipHidden);
+
 // The home Trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash).
 Path homeTrash();
 // Where trashed items of the home Trash sit: homeTrash() / "files".

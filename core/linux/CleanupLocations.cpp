@@ -223,20 +223,25 @@ Path below(const Path& base, const char* path) {
     return *path == '\0' ? base : base / path;
 }
 
-Path resolve(const Place& place) {
-    switch (place.base) {
+// The folder a row is relative to: trusted as the environment or the home names it, links and all.
+Path baseOf(Base base) {
+    switch (base) {
     case Base::Home:
-        return below(FileSystem::home(), place.path);
+        return FileSystem::home();
     case Base::CacheHome:
-        return below(xdgFolder("XDG_CACHE_HOME", ".cache"), place.path);
+        return xdgFolder("XDG_CACHE_HOME", ".cache");
     case Base::DataHome:
-        return below(xdgFolder("XDG_DATA_HOME", ".local/share"), place.path);
+        return xdgFolder("XDG_DATA_HOME", ".local/share");
     case Base::StateHome:
-        return below(xdgFolder("XDG_STATE_HOME", ".local/state"), place.path);
+        return xdgFolder("XDG_STATE_HOME", ".local/state");
     case Base::ConfigHome:
-        return below(xdgFolder("XDG_CONFIG_HOME", ".config"), place.path);
+        return xdgFolder("XDG_CONFIG_HOME", ".config");
     }
     return {};
+}
+
+Path resolve(const Place& place) {
+    return below(baseOf(place.base), place.path);
 }
 
 template<std::size_t N>
@@ -286,32 +291,43 @@ std::optional<Path> parseValue(std::string_view value, const Path& home) {
     return Path(text);
 }
 
-// Whether the path itself is a folder, not a link to one.
-bool isRealFolder(const Path& path) {
-    const std::optional<FileSystem::Info> info = FileSystem::info(path);
+// Every row is reached from its base one piece at a time without following a link (FileSystem::infoBelow):
+// a link anywhere below the base, the row's last piece included, would make the row name whatever it
+// leads to (a snap revision linked to ~/Documents made ~/Documents/.cache a snap's cache).
+
+bool isFolder(const std::optional<FileSystem::Info>& info) {
     return info && info->kind == FileSystem::Kind::Directory;
 }
 
-bool isRegularFile(const Path& path) {
-    const std::optional<FileSystem::Info> info = FileSystem::info(path);
+bool isRegular(const std::optional<FileSystem::Info>& info) {
     return info && info->kind == FileSystem::Kind::Regular;
 }
 
-// `relative` below `base` when every folder on the way, and the last, is a real folder.
-std::optional<Path> realFolderBelow(const Path& base, const char* relative) {
-    Path path = base;
-    for (const Path& piece : Path(relative)) {
-        path /= piece;
-        if (!isRealFolder(path))
-            return std::nullopt;
-    }
-    return path;
+// Whether `relative` below `base` is a real folder, reached through real folders only.
+bool isRealFolderBelow(const Path& base, const Path& relative) {
+    return isFolder(FileSystem::infoBelow(base, relative));
 }
 
-void appendEngineCaches(const Path& folder, const QString& app, std::vector<AppCache>& found) {
+// Whether `relative` below `base` is a regular file, reached through real folders only.
+bool isRegularFileBelow(const Path& base, const Path& relative) {
+    return isRegular(FileSystem::infoBelow(base, relative));
+}
+
+// The folders among the children of `relative` below `base`, by name (hidden ones left out): real folders only.
+std::vector<std::string> subfoldersBelow(const Path& base, const Path& relative) {
+    std::vector<std::string> names;
+    for (const FileSystem::ChildInfo& child : FileSystem::childrenBelow(base, relative, true)) {
+        if (isFolder(child.info))
+            names.push_back(child.path.filename().native());
+    }
+    return names;
+}
+
+// The engine's caches in the folder `relative` below `base`.
+void appendEngineCaches(const Path& base, const Path& relative, const QString& app, std::vector<AppCache>& found) {
     for (const char* name : kEngineCaches) {
-        if (std::optional<Path> cache = realFolderBelow(folder, name))
-            found.push_back({std::move(*cache), app, false});
+        if (isRealFolderBelow(base, relative / name))
+            found.push_back({base / relative / name, app, false});
     }
 }
 
@@ -389,41 +405,52 @@ bool isOwnCacheName(std::string_view name) {
 }
 
 std::vector<Path> appDataFolders() {
-    return resolveAll(kAppDataFolders);
+    std::vector<Path> folders;
+    for (const Place& place : kAppDataFolders) {
+        if (isRealFolderBelow(baseOf(place.base), place.path))
+            folders.push_back(resolve(place));
+    }
+    return folders;
 }
 
-Path appCacheOf(const Path& appData) {
+std::optional<Path> appCacheOf(const Path& appData) {
+    // The application's folder and its cache, neither a link: the folder holding them came from appDataFolders().
+    if (!isRealFolderBelow(appData.parent_path(), appData.filename() / kAppCacheSubfolder))
+        return std::nullopt;
     return appData / kAppCacheSubfolder;
 }
 
 std::vector<AppCache> appCaches() {
     std::vector<AppCache> found;
-    for (const Path& base : resolveAll(kEngineFolders)) {
-        for (const Path& app : FileSystem::children(base, true)) {
-            if (!isRealFolder(app) || std::none_of(kEngineMarkers.begin(), kEngineMarkers.end(),
-                                                   [&app](const char* marker) { return isRegularFile(app / marker); }))
+    for (const Place& place : kEngineFolders) {
+        const Path base = baseOf(place.base);
+        const Path folder = place.path;
+        for (const std::string& app : subfoldersBelow(base, folder)) {
+            if (std::none_of(kEngineMarkers.begin(), kEngineMarkers.end(),
+                             [&](const char* marker) { return isRegularFileBelow(base, folder / app / marker); }))
                 continue;
-            const QString name = QString::fromStdString(app.filename().native());
-            appendEngineCaches(app, name, found);
-            for (const Path& profile : FileSystem::children(app, true)) {
-                if (isRealFolder(profile) && isRegularFile(profile / "Preferences"))
-                    appendEngineCaches(profile, name, found);
+            const QString name = QString::fromStdString(app);
+            appendEngineCaches(base, folder / app, name, found);
+            for (const std::string& profile : subfoldersBelow(base, folder / app)) {
+                if (isRegularFileBelow(base, folder / app / profile / "Preferences"))
+                    appendEngineCaches(base, folder / app / profile, name, found);
             }
         }
     }
-    for (const Path& base : resolveAll(kSnapFolders)) {
-        if (!isRealFolder(base))
+    for (const Place& place : kSnapFolders) {
+        const Path base = baseOf(place.base);
+        const Path snaps = place.path;
+        if (!isRealFolderBelow(base, snaps))
             continue;
-        for (const Path& snap : FileSystem::children(base, true)) {
-            if (!isRealFolder(snap))
-                continue;
-            const QString name = QString::fromStdString(snap.filename().native());
-            for (const Path& home : FileSystem::children(snap, true)) {
-                const std::string revision = home.filename().native();
+        for (const std::string& snap : subfoldersBelow(base, snaps)) {
+            const QString name = QString::fromStdString(snap);
+            // Each revision's home (and common) must itself be a real folder, as every piece below it.
+            for (const std::string& revision : subfoldersBelow(base, snaps / snap)) {
                 if (revision != kSnapCommon && !isSnapRevision(revision))
                     continue;
-                if (std::optional<Path> cache = realFolderBelow(home, kSnapCacheSubfolder))
-                    found.push_back({std::move(*cache), name, true});
+                const Path cache = snaps / snap / revision / kSnapCacheSubfolder;
+                if (isRealFolderBelow(base, cache))
+                    found.push_back({base / cache, name, true});
             }
         }
     }
@@ -441,19 +468,31 @@ std::vector<Path> projectSearchSkipped() {
 }
 
 std::vector<Path> logs() {
+    std::optional<std::vector<Path>> kept; // only worked out when some log is there
+    // A log location that the user's folders name (user-dirs may point anywhere) is theirs, logs or not.
+    const auto isUsers = [&kept](const Path& location) {
+        if (!kept)
+            kept = userDataFolders();
+        return holdsUserData(location, *kept);
+    };
     std::vector<Path> found;
-    for (const Path& file : resolveAll(kLogFiles)) {
-        if (isRegularFile(file))
-            found.push_back(file);
+    for (const Place& place : kLogFiles) {
+        if (isRegularFileBelow(baseOf(place.base), place.path) && !isUsers(resolve(place)))
+            found.push_back(resolve(place));
     }
-    for (const Path& folder : resolveAll(kLogFolders)) {
-        for (const Path& child : FileSystem::children(folder, true)) {
-            const std::string name = child.filename().native();
+    for (const Place& place : kLogFolders) {
+        // Opened without following a link on the way or at the folder itself: npm's _logs linked to a
+        // folder of the user's would list the user's .log files.
+        std::vector<Path> here;
+        for (const FileSystem::ChildInfo& child : FileSystem::childrenBelow(baseOf(place.base), place.path, true)) {
+            const std::string name = child.path.filename().native();
             if (std::any_of(kLogEndings.begin(), kLogEndings.end(),
                             [&](std::string_view ending) { return name.ends_with(ending); }) &&
-                isRegularFile(child))
-                found.push_back(child);
+                isRegular(child.info))
+                here.push_back(child.path);
         }
+        if (!here.empty() && !isUsers(resolve(place)))
+            found.insert(found.end(), here.begin(), here.end());
     }
     return found;
 }
@@ -464,6 +503,29 @@ std::vector<CleanupScanner::DeveloperPath> developerPaths() {
     for (const Tool& tool : kDeveloperTools)
         paths.push_back({resolve({tool.base, tool.path}), QString::fromLatin1(tool.label)});
     return paths;
+}
+
+bool isReachedWithoutLinks(const Path& location) {
+    const Path normal = location.lexically_normal();
+    std::optional<Path> base;
+    std::size_t baseDepth = 0;
+    for (const Base candidate : {Base::Home, Base::CacheHome, Base::DataHome, Base::StateHome, Base::ConfigHome}) {
+        const Path folder = baseOf(candidate).lexically_normal();
+        const Path relative = normal.lexically_relative(folder);
+        if (relative.empty() || *relative.begin() == "..")
+            continue;
+        if (relative == ".")
+            return true; // the base itself is trusted as named
+        const auto depth = static_cast<std::size_t>(std::distance(folder.begin(), folder.end()));
+        if (!base || depth > baseDepth) {
+            base = folder;
+            baseDepth = depth;
+        }
+    }
+    if (!base)
+        return false;
+    const Path onTheWay = normal.lexically_relative(*base).parent_path();
+    return onTheWay.empty() || isRealFolderBelow(*base, onTheWay);
 }
 
 bool isInstallerExtension(std::string_view lowerCaseExtension) {

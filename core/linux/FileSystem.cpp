@@ -216,6 +216,8 @@ std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes) {
 namespace {
 // Lists the folder once; with `withInfo`, reads each child's attributes relative to the open folder.
 std::vector<ChildInfo> listChildren(const Path& folder, bool skipHidden, bool withInfo);
+// The same for a folder already open as `fd` (taken over and closed), its children named below `base`.
+std::vector<ChildInfo> listOpenFolder(int fd, const Path& base, bool skipHidden, bool withInfo);
 } // namespace
 
 std::vector<Path> children(const Path& folder, bool skipHidden) {
@@ -232,17 +234,21 @@ std::vector<ChildInfo> childrenWithInfo(const Path& folder, bool skipHidden) {
 namespace {
 
 std::vector<ChildInfo> listChildren(const Path& folder, bool skipHidden, bool withInfo) {
-    std::vector<ChildInfo> result;
     const int fd = openNoAtime(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return result;
+        return {};
+    std::error_code error;
+    return listOpenFolder(fd, folder.is_absolute() ? folder : std::filesystem::absolute(folder, error), skipHidden,
+                          withInfo);
+}
+
+std::vector<ChildInfo> listOpenFolder(int fd, const Path& base, bool skipHidden, bool withInfo) {
+    std::vector<ChildInfo> result;
     DIR* dir = ::fdopendir(fd);
     if (dir == nullptr) {
         ::close(fd);
         return result;
     }
-    std::error_code error;
-    const Path base = folder.is_absolute() ? folder : std::filesystem::absolute(folder, error);
     errno = 0;
     while (const dirent* item = ::readdir(dir)) {
         const std::string_view name(item->d_name);
@@ -267,6 +273,77 @@ std::vector<ChildInfo> listChildren(const Path& folder, bool skipHidden, bool wi
 }
 
 } // namespace
+
+namespace {
+
+// The plain names of a relative path (a trailing slash adds none); absent when it is absolute or names
+// "." or "..".
+std::optional<std::vector<std::string>> plainNames(const Path& relative) {
+    if (relative.is_absolute())
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const Path& piece : relative) {
+        const std::string& name = piece.native();
+        if (name.empty())
+            continue;
+        if (name == "." || name == "..")
+            return std::nullopt;
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Opens the base as it is named, then each of the first `count` names inside the last without following
+// a link; -1 when any step is not a real folder. Only search permission is needed on the way.
+int openFolderBelow(const Path& base, const std::vector<std::string>& names, std::size_t count) {
+    constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int folder = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t i = 0; i < count && folder >= 0; ++i) {
+        const int next = ::openat(folder, names[i].c_str(), kStepFlags);
+        ::close(folder);
+        folder = next;
+    }
+    return folder;
+}
+
+} // namespace
+
+std::optional<Info> infoBelow(const Path& base, const Path& relative) {
+    const std::optional<std::vector<std::string>> names = plainNames(relative);
+    if (!names || names->empty())
+        return std::nullopt;
+    const int folder = openFolderBelow(base, *names, names->size() - 1);
+    if (folder < 0)
+        return std::nullopt;
+    struct statx st {};
+    const bool read = ::statx(folder, names->back().c_str(), AT_SYMLINK_NOFOLLOW, kInfoMask, &st) == 0;
+    ::close(folder);
+    if (!read)
+        return std::nullopt;
+    return infoOf(st);
+}
+
+std::vector<ChildInfo> childrenBelow(const Path& base, const Path& relative, bool skipHidden) {
+    const std::optional<std::vector<std::string>> names = plainNames(relative);
+    if (!names)
+        return {};
+    int fd = -1;
+    if (names->empty()) {
+        fd = openNoAtime(AT_FDCWD, base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } else {
+        const int parent = openFolderBelow(base, *names, names->size() - 1);
+        if (parent < 0)
+            return {};
+        fd = openNoAtime(parent, names->back().c_str(), kDirOpenFlags);
+        ::close(parent);
+    }
+    if (fd < 0)
+        return {};
+    Path folder = base;
+    for (const std::string& name : *names)
+        folder /= name;
+    return listOpenFolder(fd, folder, skipHidden, true);
+}
 
 std::optional<VolumeUsage> volumeUsage(const Path& path) {
     struct statvfs st {};

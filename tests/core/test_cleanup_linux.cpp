@@ -30,14 +30,16 @@ namespace {
 constexpr std::int64_t kBlock = 4096;
 
 enum class Base { Home, Data, Config, System };
-enum class Kind { Folder, File };
+enum class Kind { Folder, File, Link };
 
-// One entry of the fixture home: where, what, how big. A folder holds one file of `bytes` bytes.
+// One entry of the fixture home: where, what, how big. A folder holds one file of `bytes` bytes; a link
+// leads to `target` (relative to the link's folder).
 struct Entry {
     Base base;
     const char* path;
     Kind kind;
     std::int64_t bytes;
+    const char* target = nullptr;
 };
 
 // A well-used Linux home. Sizes differ enough that no two items of one category tie.
@@ -100,6 +102,18 @@ constexpr Entry kLinuxHome[] = {
     {Base::Home, "Desktop/driver.run", Kind::File, 7 * kBlock},
     {Base::Home, "Videos/holiday.mkv", Kind::File, 300 * kBlock},
     {Base::Home, "Dokumente/thesis.pdf", Kind::File, 260 * kBlock},
+    // A snap's shared cache, and two revisions that are links: one to the documents (whose .cache is the
+    // user's), one to the home (whose caches are listed by their own rows already). Neither is a revision.
+    {Base::Home, "snap/firefox/common/.cache/mozilla", Kind::Folder, 22 * kBlock},
+    {Base::Home, "Dokumente/.cache/drafts", Kind::Folder, 23 * kBlock},
+    {Base::Home, "snap/firefox/4213", Kind::Link, 0, "../../Dokumente"},
+    {Base::Home, "snap/firefox/4214", Kind::Link, 0, "../.."},
+    // npm's log folder linked to a folder of the user's, which holds .log files of their own.
+    {Base::Home, "Dokumente/build-notes/run.log", Kind::File, 24 * kBlock},
+    {Base::Home, ".npm/_logs", Kind::Link, 0, "../Dokumente/build-notes"},
+    // A flatpak's data folder (of an installed vendor) linked to a folder of the user's holding a "cache".
+    {Base::Home, "Dokumente/sandboxed/cache", Kind::Folder, 25 * kBlock},
+    {Base::Home, ".var/app/org.gnome.Linked", Kind::Link, 0, "../../Dokumente/sandboxed"},
 };
 
 // The flatpaks installed in the Linux home's world: system-wide and for the user.
@@ -147,6 +161,8 @@ bool buildLinuxHome(const Sandbox& sandbox, const FlatpakFixture& flatpaks) {
         const Path path = placeOf(sandbox, entry.base, entry.path);
         if (entry.kind == Kind::Folder)
             HomeFixture::folderWithFile(path, entry.bytes);
+        else if (entry.kind == Kind::Link)
+            Sandbox::makeSymlink(entry.target, path);
         else
             Sandbox::makeFile(path, entry.bytes);
     }
@@ -186,7 +202,8 @@ ExpectedItems expectedFor(CleanCategory category, const Sandbox& sandbox) {
                 {Base::Home, ".cache/fontconfig", "App Caches", nullptr},
                 {Base::Home, ".var/app/org.gnome.Calculator/cache", "App Caches", "org.gnome.Calculator"},
                 {Base::Home, ".var/app/com.spotify.Client/cache", "App Caches", "com.spotify.Client"},
-                {Base::Home, ".var/app/org.gnome.Maps/cache", "App Caches", "org.gnome.Maps"}};
+                {Base::Home, ".var/app/org.gnome.Maps/cache", "App Caches", "org.gnome.Maps"},
+                {Base::Home, "snap/firefox/common/.cache", "App Caches", "firefox"}};
         break;
     case CleanCategory::logs:
         rows = {{Base::Home, ".xsession-errors", "Logs", nullptr},

@@ -80,11 +80,31 @@ enum class Tag {
 struct Placed {
     std::string folder; // below the home
     Tag tag;
+    // Made in the folder's parent, so that it lies in a project: "" for nothing, "name/" makes a folder,
+    // "name -> target" a link.
+    std::string parentManifest = "Cargo.toml";
+    // Made in the tagged folder itself, as parentManifest is.
+    std::vector<std::string> inside = {};
 };
+
+// Makes the entry `what` (as Placed describes it) in `folder`.
+void placeEntry(const Path& folder, const std::string& what) {
+    if (what.empty())
+        return;
+    if (const std::size_t arrow = what.find(" -> "); arrow != std::string::npos)
+        Sandbox::makeSymlink(what.substr(arrow + 4), folder / what.substr(0, arrow));
+    else if (what.ends_with('/'))
+        HomeFixture::folderWithFile(folder / what.substr(0, what.size() - 1), kBlock);
+    else
+        Sandbox::makeText(folder / what, "[package]\n");
+}
 
 // Makes `folder` (below the home) a build-output folder with one file, tagged as asked.
 void placeTag(const Sandbox& sandbox, const Placed& placed) {
     const Path folder = HomeFixture::folderWithFile(sandbox.home() / placed.folder, 2 * kBlock);
+    placeEntry(placed.folder.empty() ? sandbox.root() : folder.parent_path(), placed.parentManifest);
+    for (const std::string& entry : placed.inside)
+        placeEntry(folder, entry);
     const Path tag = folder / "CACHEDIR.TAG";
     switch (placed.tag) {
     case Tag::Cargo:
@@ -244,13 +264,75 @@ void TestCleanupMore::projects_data() {
     QTest::addRow("a tagged folder holding a developer row")
         << std::vector<Placed>{{"go", Tag::Cargo}, {"go/pkg/mod", Tag::Cargo}} << Listed{};
     QTest::addRow("a tag on the home") << std::vector<Placed>{{"", Tag::Cargo}} << Listed{};
+
+    // A tag proves nothing alone: build output lies right inside a project and is none itself.
+    QTest::addRow("a tagged folder whose parent is no project")
+        << std::vector<Placed>{{"src/loose/target", Tag::Cargo, ""}, {"Documents/thesis", Tag::Cargo, ""}} << Listed{};
+    QTest::addRow("a tagged working tree of each version-control system")
+        << std::vector<Placed>{{"a/git", Tag::Cargo, "Cargo.toml", {".git/"}},
+                               {"a/worktree", Tag::Cargo, "Cargo.toml", {".git"}},
+                               {"a/hg", Tag::Cargo, "Cargo.toml", {".hg/"}},
+                               {"a/svn", Tag::Cargo, "Cargo.toml", {".svn/"}},
+                               {"a/bzr", Tag::Cargo, "Cargo.toml", {".bzr/"}},
+                               {"a/darcs", Tag::Cargo, "Cargo.toml", {"_darcs/"}},
+                               {"a/fossil", Tag::Cargo, "Cargo.toml", {".fossil"}},
+                               {"a/fossil-checkout", Tag::Cargo, "Cargo.toml", {".fslckout"}},
+                               {"a/jj", Tag::Cargo, "Cargo.toml", {".jj/"}},
+                               {"a/cvs", Tag::Cargo, "Cargo.toml", {"CVS/"}},
+                               {"a/linked-git", Tag::Cargo, "Cargo.toml", {".git -> /nowhere"}}}
+        << Listed{};
+    QTest::addRow("a tagged folder with a manifest of its own")
+        << std::vector<Placed>{{"ws/member", Tag::Cargo, "Cargo.toml", {"Cargo.toml"}},
+                               {"ws/web", Tag::Cargo, "Cargo.toml", {"package.json"}},
+                               {"ws/dotnet", Tag::Cargo, "Cargo.toml", {"Tool.csproj"}},
+                               {"ws/linked", Tag::Cargo, "Cargo.toml", {"pyproject.toml -> ../elsewhere.toml"}}}
+        << Listed{};
+    QTest::addRow("a manifest that is no regular file")
+        << std::vector<Placed>{{"m/foldered/target", Tag::Cargo, "Cargo.toml/"},
+                               {"m/linked/target", Tag::Cargo, "Cargo.toml -> ../foldered/Cargo.toml"}}
+        << Listed{};
+    std::vector<Placed> eachManifest;
+    Listed eachListed;
+    for (const std::string manifest :
+         {"CMakeLists.txt", "meson.build", "package.json", "pyproject.toml", "setup.py", "setup.cfg", "build.gradle",
+          "build.gradle.kts", "settings.gradle.kts", "pom.xml", "build.sbt", "go.mod", "build.zig", "Package.swift",
+          "mix.exs", "App.csproj", "Lib.fsproj", "Old.vbproj"}) {
+        const std::string project = "p/" + manifest + "-project";
+        eachManifest.push_back({project + "/out", Tag::Cargo, manifest});
+        eachListed[project + "/out"] = cargo + "~/" + QString::fromStdString(project);
+    }
+    QTest::addRow("each manifest of the table makes a project") << eachManifest << eachListed;
+    QTest::addRow("not a manifest: a Makefile, a bare .csproj")
+        << std::vector<Placed>{{"n/make/target", Tag::Cargo, "Makefile"}, {"n/bare/target", Tag::Cargo, ".csproj"}}
+        << Listed{};
+    QTest::addRow("a tagged folder kept out of backups is still searched")
+        << std::vector<Placed>{{"code", Tag::Cargo, ""}, {"code/app/target", Tag::Cargo}}
+        << Listed{{"code/app/target", cargo + "~/code/app"}};
+    QTest::addRow("a tagged working tree holding build output")
+        << std::vector<Placed>{{"code/myproj", Tag::Cargo, "", {".git/", "Cargo.toml"}},
+                               {"code/myproj/target", Tag::Cargo}}
+        << Listed{{"code/myproj/target", cargo + "~/code/myproj"}};
+    // The other categories' items are theirs alone: nothing inside them counts twice.
+    QTest::addRow("inside the first layout's Library")
+        << std::vector<Placed>{{"Library/Containers/com.example.app/Data/target", Tag::Cargo},
+                               {"Library/Preferences/x/target", Tag::Cargo},
+                               {"Library/Application Support/Tool/target", Tag::Cargo}}
+        << Listed{};
+    QTest::addRow("inside the downloads folders")
+        << std::vector<Placed>{{"Downloads/proj/target", Tag::Cargo}, {"Téléchargements/proj/target", Tag::Cargo}}
+        << Listed{};
+    QTest::addRow("inside a folder named like an installer")
+        << std::vector<Placed>{{"Desktop/Tool.snap/target", Tag::Cargo}, {"src/driver.RUN/target", Tag::Cargo}}
+        << Listed{};
 }
 
 void TestCleanupMore::projects() {
     QFETCH(std::vector<Placed>, placed);
     QFETCH(Listed, expected);
     Sandbox sandbox;
-    Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Media/Music\"\n");
+    Sandbox::makeText(
+        sandbox.configHome() / "user-dirs.dirs",
+        "XDG_MUSIC_DIR=\"$HOME/Media/Music\"\nXDG_DOWNLOAD_DIR=\"$HOME/T\xC3\xA9l\xC3\xA9\x63hargements\"\n");
     HomeFixture::folderWithFile(sandbox.home() / "src/plain/target", 2 * kBlock);
     for (const Placed& entry : placed)
         placeTag(sandbox, entry);
@@ -282,6 +364,7 @@ void TestCleanupMore::projectsBesideOtherCategories() {
     placeTag(sandbox, {"go/pkg/mod/cache", Tag::Cargo});
     const Path trashed = HomeFixture::folderWithFile(FileSystem::homeTrashFiles() / "old/target", kBlock);
     Sandbox::makeText(trashed / "CACHEDIR.TAG", kCargoTag);
+    Sandbox::makeText(trashed.parent_path() / "Cargo.toml", "[package]\n");
     placeTag(sandbox, {"src/app/target", Tag::Cargo});
 
     const Listed developer = listedBelow(CleanCategory::developer, sandbox.home());

@@ -89,6 +89,7 @@ void TestCleanupScanAll::initTestCase() {
                       "Signature: 8a477f597d28d172789f06886806bc55\n# This file is a cache directory tag created by "
                       "cargo.\n");
     Sandbox::makeFile(h / "src/project/target/debug/app", 13 * kBlock);
+    Sandbox::makeText(h / "src/project/Cargo.toml", "[package]\n");
 
     m_all = CleanupScanner::scanAll(m_now);
 }

@@ -163,6 +163,7 @@ void TestScanProgress::cancelledBeforeItStarts() {
     Sandbox::makeFile(FileSystem::homeTrashFiles() / "old", 5000);
     Sandbox::makeDir(FileSystem::homeTrash() / "info");
     Sandbox::makeText(home / "src/proj/target/CACHEDIR.TAG", "Signature: 8a477f597d28d172789f06886806bc55\n");
+    Sandbox::makeText(home / "src/proj/Cargo.toml", "[package]\n"); // a project's: build output
     m_sandbox->setSetting("largeFileMB", QStringLiteral("1"));
     const Date now = std::chrono::system_clock::now();
     // Not cancelled, the category finds something here: an empty answer below is the cancel's doing.
