@@ -28,7 +28,7 @@ std::optional<AppInfo> find(const QString& text) {
 
 namespace {
 
-std::vector<pid_t> processesOf(const AppInfo& app) {
+std::vector<Processes::Process> processesOf(const AppInfo& app) {
     switch (app.source) {
     case AppSource::flatpak:
         return Flatpaks::processes(app);

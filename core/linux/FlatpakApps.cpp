@@ -272,8 +272,8 @@ std::optional<AppInfo> find(const QString& text) {
     return std::nullopt;
 }
 
-std::vector<pid_t> processes(const AppInfo& app) {
-    std::vector<pid_t> result;
+std::vector<Processes::Process> processes(const AppInfo& app) {
+    std::vector<Processes::Process> result;
     if (app.source != AppSource::flatpak || app.bundleID.isEmpty())
         return result;
     const QByteArray id = app.bundleID.toUtf8();
@@ -282,11 +282,23 @@ std::vector<pid_t> processes(const AppInfo& app) {
         auto* instance = FLATPAK_INSTANCE(g_ptr_array_index(instances.get(), i));
         // An instance without its pid file reads as pid 0, which is no process of its own. The
         // application's own process, as this side sees it, is the sandbox's child.
-        if (g_strcmp0(flatpak_instance_get_app(instance), id.constData()) == 0 &&
-            flatpak_instance_get_pid(instance) > 0 && flatpak_instance_is_running(instance)) {
-            const int child = flatpak_instance_get_child_pid(instance);
-            result.push_back(child > 0 ? child : flatpak_instance_get_pid(instance));
-        }
+        if (g_strcmp0(flatpak_instance_get_app(instance), id.constData()) != 0 ||
+            flatpak_instance_get_pid(instance) <= 0 || !flatpak_instance_is_running(instance))
+            continue;
+        const int child = flatpak_instance_get_child_pid(instance);
+        std::optional<Processes::Process> process =
+            Processes::byPid(child > 0 ? child : flatpak_instance_get_pid(instance));
+        if (!process)
+            continue;
+        // The pid came from a file the instance wrote; the process held now is that instance's only
+        // when the sandbox it sees says so (.flatpak-info at its root names the application and the
+        // instance, as flatpak's own portal checks), and it is still alive after that reading.
+        const Owned<GKeyFile> info = keysAt(process->rootFolder() / ".flatpak-info");
+        if (keyText(info.get(), "Application", "name") != app.bundleID ||
+            keyText(info.get(), "Instance", "instance-id") != textOf(flatpak_instance_get_id(instance)) ||
+            !process->stillAlive())
+            continue;
+        result.push_back(std::move(*process));
     }
     return result;
 }
