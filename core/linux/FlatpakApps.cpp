@@ -4,6 +4,7 @@
 
 #include "Sources.h"
 
+#include "DesktopEntries.h"
 #include "FileSystem.h"
 
 #include <algorithm>
@@ -114,8 +115,12 @@ std::vector<Path> exportedDesktopEntries(const char* deployDir) {
     return entries;
 }
 
-void addAlias(AppInfo& app, const QString& alias) {
-    if (!alias.isEmpty() && isPlainName(alias.toStdString()) && alias != app.bundleID && !app.aliases.contains(alias))
+// `borrowable`: the name comes from what the application says of itself (its window class, its
+// command), not from a file it exports, and so counts only when no interpreter or command on the
+// host goes by it (a "java" command, a "git" window class). Nothing on the host is a flatpak's own.
+void addAlias(AppInfo& app, const QString& alias, bool borrowable = false) {
+    if (!alias.isEmpty() && isPlainName(alias.toStdString()) && alias != app.bundleID && !app.aliases.contains(alias) &&
+        !(borrowable && DesktopEntries::isBorrowedName(alias, [](const Path&) { return false; })))
         app.aliases.append(alias);
 }
 
@@ -149,7 +154,7 @@ std::optional<AppInfo> appOf(const Path& installation, FlatpakInstalledRef* ref)
 
     for (const Path& file : entries)
         addAlias(app, QString::fromStdString(file.stem().string()));
-    addAlias(app, keyText(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_STARTUP_WM_CLASS));
+    addAlias(app, keyText(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_STARTUP_WM_CLASS), true);
     GError* error = nullptr;
     const Owned<GBytes> metadata(flatpak_installed_ref_load_metadata(ref, nullptr, &error));
     g_clear_error(&error);
@@ -158,7 +163,7 @@ std::optional<AppInfo> appOf(const Path& installation, FlatpakInstalledRef* ref)
         const auto* data = static_cast<const char*>(g_bytes_get_data(metadata.get(), &size));
         const Owned<GKeyFile> keys = size <= kMaxKeyFile ? keysFrom(data, size) : nullptr;
         const QString command = keyText(keys.get(), "Application", "command");
-        addAlias(app, command.section(QLatin1Char('/'), -1));
+        addAlias(app, command.section(QLatin1Char('/'), -1), true);
     }
     app.icon = exportedIcon(installation, id);
     return app;

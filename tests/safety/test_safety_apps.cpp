@@ -379,6 +379,88 @@ private Q_SLOTS:
         QCOMPARE(process.endedByQuit(), std::optional<bool>(belongs));
     }
 
+    // A snap's process is one in a cgroup snapd made for one of its commands or services
+    // ("snap.<name>.<command>-<uuid>.scope"), or one running a program of the snap's own file system;
+    // a name that merely begins the same, or an interpreter of the snap's running a job, is not.
+    void snapProcesses_data() {
+        QTest::addColumn<QString>("cgroup"); // empty: left where it started
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("belongs");
+
+        QTest::addRow("in a scope of one of its commands") << "snap.hello.hello-8e2f1c3a.scope"
+                                                           << "/bin/cat" << QStringList{} << true;
+        QTest::addRow("in one of its services") << "snap.hello.daemon.service"
+                                                << "/bin/cat" << QStringList{} << true;
+        QTest::addRow("in a scope of a snap whose name begins the same") << "snap.hello-world.hello-world-1.scope"
+                                                                         << "/bin/cat" << QStringList{} << false;
+        QTest::addRow("in a cgroup named after it alone") << "snap.hello"
+                                                          << "/bin/cat" << QStringList{} << false;
+        QTest::addRow("a program of its own file system") << ""
+                                                          << "root:/snap/hello/12/bin/app" << QStringList{} << true;
+        QTest::addRow("a shell of its own file system running the user's job")
+            << ""
+            << "root:/snap/hello/12/bin/sh" << QStringList{"tmp:/job.sh"} << false;
+        QTest::addRow("an ordinary program") << ""
+                                             << "/bin/cat" << QStringList{} << false;
+    }
+    void snapProcesses() {
+        QFETCH(QString, cgroup);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, belongs);
+        REQUIRE_PRIVATE_PIDS();
+
+        Sandbox sandbox;
+        QTemporaryDir tmp;
+        const Path root = sandbox.systemRoot();
+        copyExecutable("/bin/cat", root / "snap/hello/12/bin/app");
+        copyExecutable("/bin/sh", root / "snap/hello/12/bin/sh");
+        makeScript(tmp.filePath(QStringLiteral("job.sh")).toStdString(), kShellEcho);
+        // A cgroup hierarchy of the test's own (a named one, with no controllers), in its own mount
+        // namespace: the machine's hierarchies are not touched.
+        const Path hierarchy = Sandbox::makeDir(tmp.filePath(QStringLiteral("cgroups")).toStdString());
+        if (::mount("cgroup", hierarchy.c_str(), "cgroup", 0, "none,name=brindlewick-test") != 0)
+            QSKIP("cannot mount a cgroup hierarchy here");
+        struct Unmount {
+            Path hierarchy;
+            Path group;
+            ~Unmount() {
+                if (!group.empty())
+                    ::rmdir(group.c_str());
+                ::umount2(hierarchy.c_str(), MNT_DETACH);
+            }
+        } unmount{hierarchy, {}};
+
+        const auto place = [&](const QString& path) {
+            if (path.startsWith(u"root:"))
+                return text(root) + path.mid(5);
+            if (path.startsWith(u"tmp:"))
+                return tmp.path() + path.mid(4);
+            return path;
+        };
+        AppInfo app;
+        app.url = root / "snap/hello";
+        app.source = AppSource::snap;
+        app.managerID = QStringLiteral("hello");
+        app.bundleID = app.managerID;
+        QVERIFY(!AppSources::isRunning(app));
+
+        QStringList placed;
+        for (const QString& argument : arguments)
+            placed.append(place(argument));
+        Started process(place(program), placed);
+        QVERIFY(process.started());
+        if (!cgroup.isEmpty()) {
+            unmount.group = Sandbox::makeDir(hierarchy / cgroup.toStdString());
+            std::ofstream(unmount.group / "cgroup.procs") << process.pid() << '\n';
+        }
+        QCOMPARE(pidsOf(Snaps::processes(app)), belongs ? std::vector<pid_t>{process.pid()} : std::vector<pid_t>{});
+        QCOMPARE(AppSources::isRunning(app), belongs);
+        QCOMPARE(AppSources::requestQuit(app), belongs ? 1 : 0);
+        QCOMPARE(process.endedByQuit(), std::optional<bool>(belongs));
+    }
+
     // The names a package's launcher lends it (its program, its window class) count for its files
     // only when no interpreter, no other package and no other command goes by them.
     void borrowedNames_data() {
