@@ -102,6 +102,16 @@ void addName(QSet<QString>& names, const QString& name) {
 
 Names namesOf(const AppInfo& app) {
     Names names;
+    if (app.source == AppSource::appImage) {
+        // A downloaded image can call itself anything (its Name=, its window class, even its desktop
+        // id may be another program's): only the names its source vouched for count, its desktop id and
+        // file name where no other program goes by them (AppInfo::aliases).
+        for (const QString& alias : app.aliases) {
+            addName(names.any, alias);
+            addName(names.desktopIds, alias);
+        }
+        return names;
+    }
     addName(names.any, app.bundleID);
     addName(names.desktopIds, app.bundleID);
     for (const QString& alias : app.aliases) {

@@ -13,6 +13,7 @@
 #include "Sources.h"
 
 #include "AppImageEntry.h"
+#include "DesktopEntries.h"
 #include "FileSystem.h"
 #include "Processes.h"
 
@@ -42,8 +43,6 @@ using appimage::core::PayloadEntryType;
 // inside an image is not read.
 constexpr std::int64_t kEntryBytes = 64 * 1024;
 constexpr std::int64_t kIconBytes = 1024 * 1024;
-// A process's environment is read up to this size when looking for APPIMAGE=.
-constexpr std::size_t kEnvironmentBytes = 256 * 1024;
 // Links inside an image are followed this many times at most (a loop ends there).
 constexpr int kLinkHops = 8;
 
@@ -228,6 +227,19 @@ QString withoutSuffix(const QString& name, QStringView suffix) {
     return name;
 }
 
+// The names an image's files may go by: its desktop id and its file name (without ".AppImage"),
+// unless an interpreter or another program goes by the name. Nothing else it says counts: its
+// Exec= and StartupWMClass= are whatever the download chose to write ("wine", "gitconfig").
+void addOwnNames(AppInfo& app) {
+    const std::optional<FileSystem::FileId> image = FileSystem::fileId(app.url);
+    const auto isOwn = [&](const Path& command) { return image && FileSystem::fileId(command) == image; };
+    const QString fileName = withoutSuffix(QFile::decodeName(app.url.filename().c_str()), u".AppImage");
+    for (const QString& name : {app.bundleID, fileName}) {
+        if (!name.isEmpty() && !app.aliases.contains(name) && !DesktopEntries::isBorrowedName(name, isOwn))
+            app.aliases.append(name);
+    }
+}
+
 // The AppInfo of an AppImage file found at `path` (the path kept as found).
 AppInfo appInfo(const Path& path) {
     AppInfo app;
@@ -243,21 +255,16 @@ AppInfo appInfo(const Path& path) {
         }
     }
     const std::optional<Contents> contents = readContents(path);
-    if (!contents || !contents->desktop)
+    if (!contents || !contents->desktop) {
+        addOwnNames(app);
         return app;
+    }
     const QHash<QString, QString> entry = AppImageEntry::read(*contents->desktop);
     if (const QString name = entry.value(QStringLiteral("Name")).trimmed(); !name.isEmpty())
         app.name = name;
     app.version = entry.value(QStringLiteral("X-AppImage-Version")).trimmed();
     app.bundleID = withoutSuffix(QString::fromUtf8(contents->desktopName), u".desktop");
-    // Every image starts through its AppRun: that name says nothing about which application it is.
-    const QString program = AppImageEntry::program(entry.value(QStringLiteral("Exec")));
-    const QString executable = program.mid(program.lastIndexOf(u'/') + 1);
-    if (!executable.isEmpty() && executable != u"AppRun")
-        app.aliases.append(executable);
-    if (const QString windowClass = entry.value(QStringLiteral("StartupWMClass")).trimmed();
-        !windowClass.isEmpty() && !app.aliases.contains(windowClass))
-        app.aliases.append(windowClass);
+    addOwnNames(app);
     return app;
 }
 
@@ -308,6 +315,58 @@ std::vector<Place> places() {
 bool sameFile(const Path& a, const Path& b) {
     const std::optional<FileSystem::FileId> first = FileSystem::fileId(a);
     return first && first == FileSystem::fileId(b);
+}
+
+// A field of /proc/self/mountinfo with its octal escapes ("\\040" for a blank) undone.
+std::string unescapedMountField(std::string_view field) {
+    std::string result;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto octal = [&](std::size_t at, char highest) {
+            return at < field.size() && field[at] >= '0' && field[at] <= highest;
+        };
+        if (field[i] == '\\' && octal(i + 1, '3') && octal(i + 2, '7') && octal(i + 3, '7')) {
+            result += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            result += field[i];
+        }
+    }
+    return result;
+}
+
+// The mount points (each with a final "/") that the image itself mounted: mounts whose source is the
+// image file. The runtime mounts the image's file system (at /tmp/.mount_<name><random>) naming the
+// image, by its real path, as the mount's source; only whoever mounts chooses a source, so no other
+// program's mount names this file. A folder's name, or APPDIR in an environment, proves nothing.
+std::vector<std::string> ownMounts(const FileSystem::FileId& image) {
+    std::vector<std::string> result;
+    const std::optional<std::string> table = Processes::readProcFile("/proc/self/mountinfo", 16 << 20);
+    if (!table)
+        return result;
+    std::string_view rest(*table);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        // "<id> <parent> <major:minor> <root> <mount point> <options> [optional...] - <type> <source> <super options>"
+        std::vector<std::string_view> fields;
+        for (std::size_t at = 0; at < line.size();) {
+            const std::size_t blank = line.find(' ', at);
+            fields.push_back(line.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at));
+            at = blank == std::string_view::npos ? line.size() : blank + 1;
+        }
+        const auto dash = std::find(fields.begin(), fields.end(), std::string_view("-"));
+        if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 3)
+            continue;
+        const std::string source = unescapedMountField(*(dash + 2));
+        if (!source.starts_with('/') || FileSystem::fileId(source) != image)
+            continue;
+        std::string mountPoint = unescapedMountField(fields[4]);
+        if (mountPoint.empty() || mountPoint == "/")
+            continue;
+        result.push_back(mountPoint + "/");
+    }
+    return result;
 }
 
 } // namespace
@@ -371,36 +430,33 @@ std::optional<AppInfo> findAt(const Path& location) {
     return appInfo(path);
 }
 
-std::vector<pid_t> processes(const AppInfo& app) {
-    std::vector<pid_t> result;
+std::vector<Processes::Process> processes(const AppInfo& app) {
     const std::optional<Path> image = resolved(app.url);
-    if (!image)
-        return result;
-    Processes::forEach([&](pid_t pid, const Path& executable) {
-        // A type 2 runtime runs as the image itself.
-        if (executable == *image) {
-            result.push_back(pid);
-            return;
-        }
-        // The programs inside run from its mounted file system, with APPIMAGE naming the image.
-        const std::optional<std::string> environment = Processes::environment(pid, kEnvironmentBytes);
-        if (!environment)
-            return;
-        for (std::size_t start = 0; start < environment->size();) {
-            std::size_t end = environment->find('\0', start);
-            if (end == std::string::npos)
-                end = environment->size();
-            const std::string_view variable(environment->data() + start, end - start);
-            if (variable.starts_with("APPIMAGE=")) {
-                const Path named(std::string(variable.substr(9)));
-                if (named == app.url || named == *image || sameFile(named, *image))
-                    result.push_back(pid);
-                return;
-            }
-            start = end + 1;
-        }
+    const std::optional<FileSystem::FileId> imageId = image ? FileSystem::fileId(*image) : std::nullopt;
+    if (!imageId)
+        return {};
+    const std::vector<std::string> mounts = ownMounts(*imageId);
+    const auto below = [&](const Path& path) {
+        return std::any_of(mounts.begin(), mounts.end(),
+                           [&](const std::string& mount) { return path.native().starts_with(mount); });
+    };
+    return Processes::find([&](const Processes::Process& process) {
+        // A type 2 runtime runs as the image itself (and serves its mount).
+        if (process.executableId() == imageId)
+            return true;
+        // What runs from inside runs from the image's own mount: a program there, or an interpreter
+        // running a script there. APPIMAGE in a process's environment proves nothing: every program
+        // the application starts (a browser for a link) inherits it.
+        if (mounts.empty())
+            return false;
+        const std::optional<Path> executable = process.executable();
+        if (!executable)
+            return false;
+        if (!DesktopEntries::isInterpreter(executable->filename().native()))
+            return below(*executable);
+        const std::optional<Path> script = process.script();
+        return script && below(*script);
     });
-    return result;
 }
 
 std::vector<Path> integrationFiles(const AppInfo& app) {

@@ -47,7 +47,7 @@ std::optional<AppInfo> findAt(const Path& location) {
 
 namespace {
 
-std::vector<pid_t> processesOf(const AppInfo& app) {
+std::vector<Processes::Process> processesOf(const AppInfo& app) {
     switch (app.source) {
     case AppSource::flatpak:
         return Flatpaks::processes(app);

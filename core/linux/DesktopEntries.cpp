@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 
@@ -100,7 +101,205 @@ int pixelsOfSizeFolder(const QString& name) {
     return ok && scale > 0 && scale <= 8 ? width * scale : 0;
 }
 
+// A program that runs what its command line names: the options of its own that matter for finding
+// the file it runs. Option lists are separated by blanks; `name*` also covers versioned names
+// ("python3.11", "perl5.36.0", "lua5.4"), the version being digits and dots.
+struct Interpreter {
+    std::string_view name;
+    bool versioned = false;
+    std::string_view valued = {};  // options whose next word is their value, not the file run
+    std::string_view inlined = {}; // options after which no file is run (code or a module given)
+    std::string_view naming = {};  // options whose value is the file run
+};
+
+// Every name here runs code or a program that someone else wrote and named on the command line, so
+// it tells nothing about which application runs, and its name is never one of an application's.
+constexpr Interpreter kInterpreters[] = {
+    // Shells: "sh -c '...'" runs a line of text; otherwise the first word is a script.
+    {"sh", false, "-o +o -O +O --rcfile --init-file", "-c"},
+    {"bash", false, "-o +o -O +O --rcfile --init-file", "-c"},
+    {"dash", false, "-o +o", "-c"},
+    {"zsh", false, "-o +o", "-c"},
+    {"ksh", false, "-o +o", "-c"},
+    {"mksh", false, "-o +o", "-c"},
+    {"fish", false, "-C --init-command", "-c --command"},
+    {"csh", false, "", "-c"},
+    {"tcsh", false, "", "-c"},
+    {"busybox", false, "", "-c"},
+    // Runs the program it names, after variables and options.
+    {"env", false, "-u --unset -C --chdir", "-S --split-string"},
+    // Script languages.
+    {"python", true, "-W -X -Q", "-c -m"},
+    {"pypy", true, "-W -X", "-c -m"},
+    {"perl", true, "-I -M -m", "-e -E"},
+    {"ruby", true, "-I -r -C -E", "-e"},
+    {"node", false, "-r --require --import --loader", "-e --eval -p --print"},
+    {"nodejs", false, "-r --require --import --loader", "-e --eval -p --print"},
+    {"php", true, "-c -d", "-r", "-f"},
+    {"lua", true, "-l", "-e"},
+    {"luajit", false, "-l", "-e"},
+    {"tclsh", true},
+    {"wish", true},
+    {"guile", true, "-L -l", "-c"},
+    {"Rscript", false, "", "-e"},
+    {"awk", false, "-v -F", "", "-f"},
+    {"gawk", false, "-v -F", "", "-f"},
+    {"mawk", false, "-v -F", "", "-f"},
+    // Virtual machines of compiled code: the archive or assembly is the program.
+    {"java", false, "-cp -classpath --class-path -p --module-path --add-modules", "-m --module", "-jar"},
+    {"mono", false},
+    {"mono-sgen", false},
+    {"dotnet", false},
+    // Windows programs, each run by the same loader.
+    {"wine", false},
+    {"wine64", false},
+    {"wine-preloader", false},
+    {"wine64-preloader", false},
+    {"wineserver", false},
+    // JavaScript desktop runtimes, running the application folder they are given.
+    {"gjs", false, "-I --include-path", "-c --command", "-m --module"},
+    {"gjs-console", false, "-I --include-path", "-c --command", "-m --module"},
+    {"electron", true},
+    // Managers that start another package's application ("flatpak run org.x.Y", "snap run x").
+    {"flatpak", false},
+    {"snap", false},
+    // Wrappers that start the program they name with another priority, user or sandbox.
+    {"nice", false, "-n --adjustment"},
+    {"nohup", false},
+    {"setsid", false},
+    {"timeout", false, "-s --signal -k --kill-after"},
+    {"stdbuf", false, "-i -o -e"},
+    {"sudo", false, "-u -g -C -D -h -p -U"},
+    {"pkexec", false, "--user"},
+    {"firejail", false},
+    {"bwrap", false},
+    {"dbus-run-session", false},
+    {"xvfb-run", false, "-n -s -f -e"},
+    {"gamemoderun", false},
+    {"prime-run", false},
+    {"primusrun", false},
+    {"optirun", false},
+};
+
+bool listed(std::string_view list, std::string_view word) {
+    while (!list.empty()) {
+        const std::size_t end = list.find(' ');
+        if (list.substr(0, end) == word)
+            return true;
+        list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+    }
+    return false;
+}
+
+// The short option of the list that the word begins with, its value attached ("-Wignore"); empty
+// when none.
+std::string_view attachedTo(std::string_view list, std::string_view word) {
+    while (!list.empty()) {
+        const std::size_t end = list.find(' ');
+        const std::string_view option = list.substr(0, end);
+        if (option.size() == 2 && option[0] == '-' && word.size() > 2 && word.starts_with(option))
+            return option;
+        list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+    }
+    return {};
+}
+
+const Interpreter* interpreterNamed(std::string_view fileName) {
+    for (const Interpreter& interpreter : kInterpreters) {
+        if (fileName == interpreter.name)
+            return &interpreter;
+        if (!interpreter.versioned || !fileName.starts_with(interpreter.name))
+            continue;
+        const std::string_view version = fileName.substr(interpreter.name.size());
+        if (version.find_first_not_of("0123456789.") == std::string_view::npos)
+            return &interpreter;
+    }
+    return nullptr;
+}
+
+// Folders whose executables are commands: $PATH's and the system's usual ones, below the system root.
+std::vector<Path> commandFolders() {
+    std::vector<Path> folders;
+    std::set<Path> seen;
+    const char* pathVariable = std::getenv("PATH");
+    QString searchPath = pathVariable != nullptr ? QString::fromLocal8Bit(pathVariable) : QString();
+    searchPath += QStringLiteral(":/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/games:"
+                                 "/usr/local/games:/snap/bin");
+    for (const QString& dir : searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!isPlainAbsolutePath(dir))
+            continue;
+        Path folder = FileSystem::systemPath(dir.toStdString());
+        if (seen.insert(folder).second)
+            folders.push_back(std::move(folder));
+    }
+    return folders;
+}
+
 } // namespace
+
+bool isInterpreter(std::string_view fileName) {
+    return interpreterNamed(fileName) != nullptr;
+}
+
+std::optional<std::size_t> scriptIndex(const std::vector<std::string>& words, std::string_view interpreterName) {
+    if (words.empty())
+        return std::nullopt;
+    const std::string firstName = Path(words.front()).filename().native();
+    const Interpreter* interpreter = interpreterNamed(interpreterName.empty() ? firstName : interpreterName);
+    const Interpreter none{};
+    const Interpreter& rules = interpreter != nullptr ? *interpreter : none;
+    const bool isEnv = rules.name == "env";
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        if (word == "--")
+            return i + 1 < words.size() ? std::optional<std::size_t>(i + 1) : std::nullopt;
+        if (listed(rules.naming, word))
+            return i + 1 < words.size() ? std::optional<std::size_t>(i + 1) : std::nullopt;
+        if (listed(rules.inlined, word) || !attachedTo(rules.inlined, word).empty())
+            return std::nullopt;
+        if (listed(rules.valued, word)) {
+            ++i;
+            continue;
+        }
+        const bool shellOption =
+            word.size() > 1 && word.front() == '+' && rules.valued.find("+o") != std::string_view::npos;
+        if ((word.size() > 1 && word.front() == '-') || shellOption)
+            continue;
+        if (isEnv && word.find('=') != std::string_view::npos)
+            continue;
+        return i;
+    }
+    return std::nullopt;
+}
+
+QString execProgram(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return QString();
+    if (arguments.front() != u"env" && !arguments.front().endsWith(u"/env"))
+        return arguments.front();
+    // After env's options (and their values) and the variables it sets.
+    std::vector<std::string> words;
+    for (const QString& argument : arguments)
+        words.push_back(argument.toStdString());
+    const std::optional<std::size_t> index = scriptIndex(words, "env");
+    return index ? arguments.at(static_cast<qsizetype>(*index)) : QString();
+}
+
+bool isBorrowedName(const QString& name, const std::function<bool(const Path&)>& isOwn) {
+    if (!isPlainName(name))
+        return true;
+    for (const QString& form : {name, name.toLower()}) {
+        const std::string bytes = form.toStdString();
+        if (isInterpreter(bytes))
+            return true;
+        for (const Path& folder : commandFolders()) {
+            const Path command = folder / bytes;
+            if (isExecutableFile(command) && !isOwn(command))
+                return true;
+        }
+    }
+    return false;
+}
 
 std::optional<Entry> parse(std::string_view text) {
     Entry entry;

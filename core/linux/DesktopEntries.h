@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +50,28 @@ std::vector<Path> systemDataFolders();
 // looked up in $PATH (absolute folders only); each prefixed with the system root. None when there
 // is no such executable file.
 std::optional<Path> resolveExecutable(const QString& program);
+
+// Whether an executable's file name is that of an interpreter, a shell or a launcher: a program that
+// runs code or a program named on its command line (python3.11, sh, env, java, wine, flatpak, ...).
+// Such a name says nothing about which application runs; the table in DesktopEntries.cpp lists them.
+bool isInterpreter(std::string_view fileName);
+
+// Which of an interpreter's command-line words (argv, the interpreter first) names the file it runs:
+// the first that is not an option or an option's value, or the value of an option that names the
+// file ("java -jar x.jar", "gjs -m main.js", "awk -f x.awk"). None when the code is given inline
+// ("sh -c", "python3 -c", "python3 -m module", "perl -e") or no such word is there.
+// The rules are those of `interpreter` (a file name) when given, else of the first word's file name.
+std::optional<std::size_t> scriptIndex(const std::vector<std::string>& words, std::string_view interpreter = {});
+
+// The program an Exec= line starts, as its arguments read: the first word, or after `env` the first
+// word that is neither an option nor an assignment. Empty when there is none.
+QString execProgram(const QStringList& arguments);
+
+// Whether a name belongs to some other program, so that no application may claim files by it: an
+// interpreter's or shell's name, or the file name of an executable in a folder of commands ($PATH and
+// the system's bin folders, below the system root) that `isOwn` does not call the application's own.
+// Checked as written and lower-cased, since files are matched by lower-cased names.
+bool isBorrowedName(const QString& name, const std::function<bool(const Path&)>& isOwn);
 
 // Finds the icon files an Icon= value names, in the hicolor theme and the pixmaps folder of the
 // given data folders (already prefixed with any system root). Builds its index of those folders once.

@@ -4,6 +4,7 @@
 
 #include "Sources.h"
 
+#include "DesktopEntries.h"
 #include "FileSystem.h"
 
 #include <algorithm>
@@ -114,8 +115,12 @@ std::vector<Path> exportedDesktopEntries(const char* deployDir) {
     return entries;
 }
 
-void addAlias(AppInfo& app, const QString& alias) {
-    if (!alias.isEmpty() && isPlainName(alias.toStdString()) && alias != app.bundleID && !app.aliases.contains(alias))
+// `borrowable`: the name comes from what the application says of itself (its window class, its
+// command), not from a file it exports, and so counts only when no interpreter or command on the
+// host goes by it (a "java" command, a "git" window class). Nothing on the host is a flatpak's own.
+void addAlias(AppInfo& app, const QString& alias, bool borrowable = false) {
+    if (!alias.isEmpty() && isPlainName(alias.toStdString()) && alias != app.bundleID && !app.aliases.contains(alias) &&
+        !(borrowable && DesktopEntries::isBorrowedName(alias, [](const Path&) { return false; })))
         app.aliases.append(alias);
 }
 
@@ -149,7 +154,7 @@ std::optional<AppInfo> appOf(const Path& installation, FlatpakInstalledRef* ref)
 
     for (const Path& file : entries)
         addAlias(app, QString::fromStdString(file.stem().string()));
-    addAlias(app, keyText(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_STARTUP_WM_CLASS));
+    addAlias(app, keyText(entry.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_STARTUP_WM_CLASS), true);
     GError* error = nullptr;
     const Owned<GBytes> metadata(flatpak_installed_ref_load_metadata(ref, nullptr, &error));
     g_clear_error(&error);
@@ -158,7 +163,7 @@ std::optional<AppInfo> appOf(const Path& installation, FlatpakInstalledRef* ref)
         const auto* data = static_cast<const char*>(g_bytes_get_data(metadata.get(), &size));
         const Owned<GKeyFile> keys = size <= kMaxKeyFile ? keysFrom(data, size) : nullptr;
         const QString command = keyText(keys.get(), "Application", "command");
-        addAlias(app, command.section(QLatin1Char('/'), -1));
+        addAlias(app, command.section(QLatin1Char('/'), -1), true);
     }
     app.icon = exportedIcon(installation, id);
     return app;
@@ -272,8 +277,8 @@ std::optional<AppInfo> find(const QString& text) {
     return std::nullopt;
 }
 
-std::vector<pid_t> processes(const AppInfo& app) {
-    std::vector<pid_t> result;
+std::vector<Processes::Process> processes(const AppInfo& app) {
+    std::vector<Processes::Process> result;
     if (app.source != AppSource::flatpak || app.bundleID.isEmpty())
         return result;
     const QByteArray id = app.bundleID.toUtf8();
@@ -282,11 +287,23 @@ std::vector<pid_t> processes(const AppInfo& app) {
         auto* instance = FLATPAK_INSTANCE(g_ptr_array_index(instances.get(), i));
         // An instance without its pid file reads as pid 0, which is no process of its own. The
         // application's own process, as this side sees it, is the sandbox's child.
-        if (g_strcmp0(flatpak_instance_get_app(instance), id.constData()) == 0 &&
-            flatpak_instance_get_pid(instance) > 0 && flatpak_instance_is_running(instance)) {
-            const int child = flatpak_instance_get_child_pid(instance);
-            result.push_back(child > 0 ? child : flatpak_instance_get_pid(instance));
-        }
+        if (g_strcmp0(flatpak_instance_get_app(instance), id.constData()) != 0 ||
+            flatpak_instance_get_pid(instance) <= 0 || !flatpak_instance_is_running(instance))
+            continue;
+        const int child = flatpak_instance_get_child_pid(instance);
+        std::optional<Processes::Process> process =
+            Processes::byPid(child > 0 ? child : flatpak_instance_get_pid(instance));
+        if (!process)
+            continue;
+        // The pid came from a file the instance wrote; the process held now is that instance's only
+        // when the sandbox it sees says so (.flatpak-info at its root names the application and the
+        // instance, as flatpak's own portal checks), and it is still alive after that reading.
+        const Owned<GKeyFile> info = keysAt(process->rootFolder() / ".flatpak-info");
+        if (keyText(info.get(), "Application", "name") != app.bundleID ||
+            keyText(info.get(), "Instance", "instance-id") != textOf(flatpak_instance_get_id(instance)) ||
+            !process->stillAlive())
+            continue;
+        result.push_back(std::move(*process));
     }
     return result;
 }

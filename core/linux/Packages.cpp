@@ -220,6 +220,100 @@ std::optional<Date> lastUsedOf(const Path& executable) {
     return Date(std::chrono::duration_cast<Date::duration>(accessed));
 }
 
+// The files a package installed, as its lists in dpkg's info folder name them ("name.list", and
+// "name:arch.list" for each architecture it is installed for). Read once, on first use.
+class PackageFiles final {
+public:
+    explicit PackageFiles(std::string packageName)
+        : m_name(std::move(packageName)) {}
+
+    // Whether the file (links followed) is one the package installed: a listed entry of the same file
+    // name that is that very file. Entries that are links themselves never count, so that a package's
+    // link to another package's program does not make that program its own.
+    bool owns(const FileSystem::FileId& file, const std::vector<std::string>& names) const {
+        load();
+        for (const std::string& name : names) {
+            const auto [first, last] = m_byName.equal_range(name);
+            for (auto it = first; it != last; ++it) {
+                if (FileSystem::fileId(FileSystem::systemPath(it->second), false) == file)
+                    return true;
+            }
+        }
+        return false;
+    }
+    // The same for a path as this process sees it, by its own name and the name its links lead to.
+    bool owns(const Path& file) const {
+        const std::optional<FileSystem::FileId> id = FileSystem::fileId(file);
+        if (!id)
+            return false;
+        std::vector<std::string> names = {file.filename().native()};
+        std::error_code error;
+        const Path target = std::filesystem::canonical(file, error);
+        if (!error && target.filename() != file.filename())
+            names.push_back(target.filename().native());
+        return owns(*id, names);
+    }
+    bool empty() const {
+        load();
+        return m_byName.empty();
+    }
+
+private:
+    void load() const {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        const Path info = FileSystem::systemPath("/var/lib/dpkg/info");
+        std::vector<Path> lists;
+        if (FileSystem::exists(info / (m_name + ".list")))
+            lists.push_back(info / (m_name + ".list"));
+        else {
+            for (const Path& list : FileSystem::children(info, true)) {
+                const std::string name = list.filename().native();
+                if (name.starts_with(m_name + ":") && name.ends_with(".list"))
+                    lists.push_back(list);
+            }
+        }
+        for (const Path& list : lists) {
+            const std::optional<std::string> text = FileSystem::readFile(list, kMaxListBytes);
+            if (!text)
+                continue;
+            std::string_view rest(*text);
+            while (!rest.empty()) {
+                const std::size_t end = rest.find('\n');
+                const std::string_view line = rest.substr(0, end);
+                rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+                const std::size_t slash = line.rfind('/');
+                if (line.empty() || line.front() != '/' || slash + 1 == line.size())
+                    continue;
+                m_byName.emplace(std::string(line.substr(slash + 1)), std::string(line));
+            }
+        }
+    }
+
+    std::string m_name;
+    mutable bool m_loaded = false;
+    mutable std::multimap<std::string, std::string> m_byName; // file name -> path as listed
+};
+
+// The file an Exec= line runs for the application: its program, or for an interpreter the script
+// it is given as an absolute path (below the system root). None when there is no such file.
+std::optional<Path> launchedFile(const QStringList& arguments) {
+    const QString program = DesktopEntries::execProgram(arguments);
+    if (program.isEmpty())
+        return std::nullopt;
+    if (!DesktopEntries::isInterpreter(program.section(QLatin1Char('/'), -1).toStdString()))
+        return DesktopEntries::resolveExecutable(program);
+    std::vector<std::string> words;
+    for (qsizetype i = arguments.indexOf(program); i >= 0 && i < arguments.size(); ++i)
+        words.push_back(arguments.at(i).toStdString());
+    const std::optional<std::size_t> index = DesktopEntries::scriptIndex(words);
+    if (!index || !words[*index].starts_with('/') || words[*index].find("/..") != std::string::npos)
+        return std::nullopt;
+    const Path script = FileSystem::systemPath(words[*index]);
+    return FileSystem::exists(script) ? std::optional<Path>(script) : std::nullopt;
+}
+
 AppInfo makeApp(const OwnedEntry& owned, const Entry& entry, const Record& record,
                 const DesktopEntries::IconFinder& icons, const std::set<std::string>& metainfoFiles) {
     AppInfo app;
@@ -246,15 +340,21 @@ AppInfo makeApp(const OwnedEntry& owned, const Entry& entry, const Record& recor
         app.name = app.bundleID;
     app.icon = icons.find(entry.icon);
     const QStringList arguments = DesktopEntries::execArguments(entry.exec);
-    if (!arguments.isEmpty()) {
-        const QString executable = arguments.front().section(QLatin1Char('/'), -1);
-        if (!executable.isEmpty())
-            app.aliases.append(executable);
-        if (const std::optional<Path> path = DesktopEntries::resolveExecutable(arguments.front()))
-            app.lastUsed = lastUsedOf(*path);
-    }
-    if (!entry.startupWMClass.isEmpty() && !app.aliases.contains(entry.startupWMClass))
-        app.aliases.append(entry.startupWMClass);
+    const std::optional<Path> launched = launchedFile(arguments);
+    if (launched)
+        app.lastUsed = lastUsedOf(*launched);
+    // The program's name and the window class are names of its files only when no other program goes
+    // by them: an interpreter's, another package's command or any other command on PATH says nothing
+    // of this application ("wine", "java", "git"). A command the package installed is its own.
+    // (A program Exec= names by its full path may still be another package's: only the list says.)
+    const PackageFiles files(owned.owner.substr(0, owned.owner.find(':')));
+    const auto isOwn = [&](const Path& command) { return files.owns(command); };
+    const auto addAlias = [&](const QString& alias) {
+        if (!alias.isEmpty() && !app.aliases.contains(alias) && !DesktopEntries::isBorrowedName(alias, isOwn))
+            app.aliases.append(alias);
+    };
+    addAlias(DesktopEntries::execProgram(arguments).section(QLatin1Char('/'), -1));
+    addAlias(entry.startupWMClass);
     return app;
 }
 
@@ -268,22 +368,6 @@ QString systemNeeds(const QString& packages) {
 }
 
 const QString kNoPackageKit = QStringLiteral("Packages cannot be removed from here because PackageKit is not running.");
-
-// The file the process runs for the entry at the path, with its links resolved as /proc shows it.
-std::optional<Path> executableOf(const AppInfo& app) {
-    const std::optional<Entry> entry = DesktopEntries::read(app.url);
-    if (!entry)
-        return std::nullopt;
-    const QStringList arguments = DesktopEntries::execArguments(entry->exec);
-    if (arguments.isEmpty())
-        return std::nullopt;
-    const std::optional<Path> path = DesktopEntries::resolveExecutable(arguments.front());
-    if (!path)
-        return std::nullopt;
-    std::error_code error;
-    Path resolved = std::filesystem::canonical(*path, error);
-    return error ? std::nullopt : std::optional<Path>(resolved);
-}
 
 } // namespace
 
@@ -352,16 +436,26 @@ std::optional<AppInfo> find(const QString& text) {
     return std::nullopt;
 }
 
-std::vector<pid_t> processes(const AppInfo& app) {
-    std::vector<pid_t> result;
-    const std::optional<Path> executable = executableOf(app);
-    if (!executable)
-        return result;
-    Processes::forEach([&](pid_t pid, const Path& running) {
-        if (running == *executable)
-            result.push_back(pid);
+std::vector<Processes::Process> processes(const AppInfo& app) {
+    if (app.source != AppSource::package || !isPackageName(app.managerID))
+        return {};
+    const PackageFiles files(app.managerID.toStdString());
+    if (files.empty())
+        return {};
+    // A process is the package's when it runs a program the package installed, or when an
+    // interpreter runs a script the package installed. An interpreter of its own proves nothing: any
+    // job runs it.
+    return Processes::find([&](const Processes::Process& process) {
+        const std::optional<Path> executable = process.executable();
+        if (!executable)
+            return false;
+        if (!DesktopEntries::isInterpreter(executable->filename().native())) {
+            const std::optional<FileSystem::FileId> id = process.executableId();
+            return id && files.owns(*id, {executable->filename().native()});
+        }
+        const std::optional<Path> script = process.script();
+        return script && files.owns(*script);
     });
-    return result;
 }
 
 AppSources::Plan plan(const AppInfo& app) {

@@ -43,27 +43,38 @@ std::optional<QString> ownBundleIdentifier() {
     return identifier;
 }
 
-std::vector<pid_t> runningProcesses(const QString& bundleID) {
-    std::vector<pid_t> result;
+namespace {
+
+// This user's processes whose executable lies inside a bundle with this identifier, held.
+std::vector<Processes::Process> bundleProcesses(const QString& bundleID) {
     if (bundleID.isEmpty())
-        return result;
+        return {};
     // Many processes may share one bundle; its dictionary is read once per call.
     std::map<Path, std::optional<QString>> identifiers;
-    Processes::forEach([&](pid_t pid, const Path& executable) {
-        const std::optional<Path> bundle = enclosingBundle(executable);
+    return Processes::find([&](const Processes::Process& process) {
+        const std::optional<Path> executable = process.executable();
+        const std::optional<Path> bundle = executable ? enclosingBundle(*executable) : std::nullopt;
         if (!bundle)
-            return;
+            return false;
         auto known = identifiers.find(*bundle);
         if (known == identifiers.end())
             known = identifiers.emplace(*bundle, bundleIdentifier(*bundle)).first;
-        if (known->second == bundleID)
-            result.push_back(pid);
+        return known->second == bundleID;
     });
+}
+
+} // namespace
+
+std::vector<pid_t> runningProcesses(const QString& bundleID) {
+    std::vector<pid_t> result;
+    for (const Processes::Process& process : bundleProcesses(bundleID))
+        result.push_back(process.pid());
     return result;
 }
 
 int requestQuit(const QString& bundleID) {
-    return Processes::requestQuit(runningProcesses(bundleID));
+    // Found afresh and asked through the pidfds that held them while they were found.
+    return Processes::requestQuit(bundleProcesses(bundleID));
 }
 
 } // namespace Platform

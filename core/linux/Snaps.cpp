@@ -3,6 +3,7 @@
 // one would break every snap built on it (snapd refuses most of them anyway).
 #include "Sources.h"
 
+#include "DesktopEntries.h"
 #include "FileSystem.h"
 #include "Processes.h"
 #include "SnapdClient.h"
@@ -80,11 +81,16 @@ std::optional<AppInfo> appInfo(const QJsonObject& snap) {
             break;
         }
     }
-    // Its commands and their launchers ("<snap>_<app>.desktop") are the names its files go by.
+    // Its commands and their launchers ("<snap>_<app>.desktop") are the names its files go by; a
+    // command is not when an interpreter or another program goes by its name. snapd puts the snap's
+    // own commands in /snap/bin.
+    const std::string ownCommands = FileSystem::systemPath("/snap/bin").native() + "/";
+    const auto isOwnCommand = [&](const Path& command) { return command.native().starts_with(ownCommands); };
     for (const QJsonValue value : snap.value(QStringLiteral("apps")).toArray()) {
         const QJsonObject command = value.toObject();
         const QString commandName = command.value(QStringLiteral("name")).toString();
-        if (isPlainName(commandName) && !app.aliases.contains(commandName))
+        if (isPlainName(commandName) && !app.aliases.contains(commandName) &&
+            !DesktopEntries::isBorrowedName(commandName, isOwnCommand))
             app.aliases.append(commandName);
         const QString desktopFile = command.value(QStringLiteral("desktop-file")).toString();
         if (!desktopFile.isEmpty() && isPlainName(commandName)) {
@@ -158,17 +164,28 @@ std::optional<AppInfo> find(const QString& text) {
     return app;
 }
 
-std::vector<pid_t> processes(const AppInfo& app) {
-    std::vector<pid_t> result;
+std::vector<Processes::Process> processes(const AppInfo& app) {
     if (!isSnapName(app.managerID))
-        return result;
-    // Every revision of the snap is mounted below its folder ("/snap/<name>/<revision>/...").
+        return {};
+    // snapd starts every command of a snap in a cgroup of its own, "snap.<name>.<command>-<uuid>.scope"
+    // (or "snap.<name>.<service>.service"), which its children inherit and no other program is put
+    // in. A program of the snap's own file system is the snap's too, unless it is an interpreter,
+    // which runs whatever it is given.
+    const std::string prefix = "snap." + app.managerID.toStdString() + ".";
     const std::string folder = snapFolder(app.managerID).native() + "/";
-    Processes::forEach([&](pid_t pid, const Path& executable) {
-        if (executable.native().starts_with(folder))
-            result.push_back(pid);
+    return Processes::find([&](const Processes::Process& process) {
+        if (const std::optional<Path> executable = process.executable();
+            executable && executable->native().starts_with(folder) &&
+            !DesktopEntries::isInterpreter(executable->filename().native()))
+            return true;
+        for (const std::string& cgroup : process.cgroups()) {
+            const std::size_t slash = cgroup.rfind('/');
+            const std::string_view last = std::string_view(cgroup).substr(slash == std::string::npos ? 0 : slash + 1);
+            if (last.starts_with(prefix) && last.size() > prefix.size())
+                return true;
+        }
+        return false;
     });
-    return result;
 }
 
 AppSources::Plan plan(const AppInfo& app) {

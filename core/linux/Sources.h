@@ -1,18 +1,20 @@
 #pragma once
 
 #include "AppSources.h"
-
-#include <sys/types.h>
+#include "Processes.h"
 
 // One namespace per source of applications on this platform, one file each. AppSources calls them;
 // nothing else should. Each may block and may be called from any thread.
+
+// Each source's processes() lists only what it can prove is the application's, never a process that
+// merely shares a name, a variable or an interpreter with it.
 
 // Flatpaks of every installation libflatpak knows (Flatpaks.cpp).
 namespace Flatpaks {
 std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
-// Its processes now; isRunning() when there is one.
-std::vector<pid_t> processes(const AppInfo& app);
+// Its processes now, held (Processes.h); isRunning() when there is one.
+std::vector<Processes::Process> processes(const AppInfo& app);
 inline bool isRunning(const AppInfo& app) {
     return !processes(app).empty();
 }
@@ -24,8 +26,8 @@ AppSources::ManagerResult uninstall(const AppInfo& app);
 namespace Packages {
 std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
-// Its processes now; isRunning() when there is one.
-std::vector<pid_t> processes(const AppInfo& app);
+// Its processes now, held (Processes.h); isRunning() when there is one.
+std::vector<Processes::Process> processes(const AppInfo& app);
 inline bool isRunning(const AppInfo& app) {
     return !processes(app).empty();
 }
@@ -39,8 +41,8 @@ std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
 // The image at a path, or the one the desktop entry there launches; the path's bytes as they are.
 std::optional<AppInfo> findAt(const Path& location);
-// Its processes now; isRunning() when there is one.
-std::vector<pid_t> processes(const AppInfo& app);
+// Its processes now, held (Processes.h); isRunning() when there is one.
+std::vector<Processes::Process> processes(const AppInfo& app);
 inline bool isRunning(const AppInfo& app) {
     return !processes(app).empty();
 }
@@ -52,8 +54,8 @@ QByteArray iconData(const AppInfo& app);
 namespace Snaps {
 std::vector<AppInfo> apps();
 std::optional<AppInfo> find(const QString& text);
-// Its processes now; isRunning() when there is one.
-std::vector<pid_t> processes(const AppInfo& app);
+// Its processes now, held (Processes.h); isRunning() when there is one.
+std::vector<Processes::Process> processes(const AppInfo& app);
 inline bool isRunning(const AppInfo& app) {
     return !processes(app).empty();
 }

@@ -53,6 +53,7 @@ public:
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
     bool started() const { return m_started; }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
     // Whether it ended within the time, and by SIGTERM (a polite request, not a kill).
     bool endsByTermination(int msecs) {
         return m_process.waitForFinished(msecs) && m_process.exitStatus() == QProcess::CrashExit &&
@@ -137,7 +138,9 @@ private Q_SLOTS:
         QCOMPARE(app.name, QStringLiteral("Foo App"));
         QCOMPARE(app.version, QStringLiteral("1.2"));
         QCOMPARE(app.bundleID, QStringLiteral("org.example.foo"));
-        QCOMPARE(app.aliases, QStringList({QStringLiteral("foo"), QStringLiteral("fooWindow")}));
+        // Its names are its desktop id and its file name; what its Exec= and window class say is not.
+        const QString stem = QString::fromStdString(found.filename().native()).remove(QStringLiteral(".AppImage"));
+        QCOMPARE(app.aliases, QStringList({QStringLiteral("org.example.foo"), stem}));
         QCOMPARE(app.size, std::optional<std::int64_t>(Sandbox::allocated(image)));
         QVERIFY(app.managerID.isEmpty());
         QVERIFY(!app.isManaged());
@@ -152,25 +155,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bundleID");
         QTest::addColumn<QStringList>("aliases");
         const QByteArray usualEntry = AppImageFixture::desktopEntry("Foo App", "1.2", "foo", "foo %U", "FooWin");
+        // The names are the image's desktop id and file name, whatever its Exec= and window class say.
+        const QStringList ownNames = {"org.example.foo", "Tool-x86_64"};
         QTest::addRow("plain") << usualEntry << false << "Foo App"
                                << "1.2"
-                               << "org.example.foo" << QStringList{"foo", "FooWin"};
+                               << "org.example.foo" << ownNames;
         QTest::addRow("a link into usr/share") << usualEntry << true << "Foo App"
                                                << "1.2"
-                                               << "org.example.foo" << QStringList{"foo", "FooWin"};
+                                               << "org.example.foo" << ownNames;
         QTest::addRow("none: the file's name") << QByteArray() << false << "Tool-x86_64"
                                                << ""
-                                               << "" << QStringList{};
+                                               << "" << QStringList{"Tool-x86_64"};
         QTest::addRow("started through AppRun, localised name first")
             << QByteArray("[Desktop Entry]\nName[de]=Werkzeug\nName=Tool\nExec=AppRun\nIcon=tool\n"
                           "[Desktop Action New]\nName=Other\nExec=other\n")
             << false << "Tool"
             << ""
-            << "org.example.foo" << QStringList{};
+            << "org.example.foo" << ownNames;
         QTest::addRow("quoted program with a path")
             << QByteArray("[Desktop Entry]\nName=Tool\nExec=\"usr/bin/my tool\" --x\n") << false << "Tool"
             << ""
-            << "org.example.foo" << QStringList{"my tool"};
+            << "org.example.foo" << ownNames;
     }
     void readsTheImagesOwnEntry() {
         QFETCH(QByteArray, entry);
@@ -450,8 +455,9 @@ private Q_SLOTS:
             QCOMPARE(bytes, picture);
     }
 
-    // An image runs as itself (its runtime is the process's executable); what runs from inside it
-    // carries APPIMAGE in its environment.
+    // An image runs as itself (its runtime is the process's executable). A program that merely
+    // carries APPIMAGE in its environment (one the application started, a browser for a link) is not
+    // the image's: the variable is inherited by everything it starts.
     void isRunning() {
         Sandbox sandbox;
         const Path image = sandbox.home() / "Applications/Foo.AppImage";
@@ -468,22 +474,23 @@ private Q_SLOTS:
         QVERIFY(!AppImages::isRunning(foo));
         QVERIFY(!AppImages::isRunning(bar));
 
-        const Running itself(QString::fromStdString(image.native()), {QStringLiteral("60")});
+        Running itself(QString::fromStdString(image.native()), {QStringLiteral("60")});
         QVERIFY(itself.started());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("APPIMAGE"), QString::fromStdString(other.native()));
-        Running inside(QStringLiteral("/bin/sleep"), {QStringLiteral("60")}, environment);
-        QVERIFY(inside.started());
-        QVERIFY(AppImages::isRunning(foo));
-        QVERIFY(AppImages::isRunning(bar));
-        QVERIFY(!AppImages::isRunning(baz));
-
-        // Quit asks exactly that application's processes, and they end.
-        QCOMPARE(AppSources::requestQuit(baz), 0);
-        QCOMPARE(AppSources::requestQuit(bar), 1);
-        QVERIFY(inside.endsByTermination(10000));
+        Running inherited(QStringLiteral("/bin/sleep"), {QStringLiteral("60")}, environment);
+        QVERIFY(inherited.started());
         QVERIFY(AppImages::isRunning(foo));
         QVERIFY(!AppImages::isRunning(bar));
+        QVERIFY(!AppImages::isRunning(baz));
+
+        // Quit asks exactly that application's processes, and they end; the other is left alone.
+        QCOMPARE(AppSources::requestQuit(baz), 0);
+        QCOMPARE(AppSources::requestQuit(bar), 0);
+        QCOMPARE(AppSources::requestQuit(foo), 1);
+        QVERIFY(itself.endsByTermination(10000));
+        QVERIFY(!AppImages::isRunning(foo));
+        QVERIFY(inherited.isRunning());
     }
 };
 

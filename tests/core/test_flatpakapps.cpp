@@ -7,6 +7,7 @@
 #include "Sandbox.h"
 #include "linux/Sources.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -268,14 +269,17 @@ void TestFlatpakApps::findsByIdOrRef() {
 
 // flatpak keeps one folder a running sandbox in $XDG_RUNTIME_DIR/.flatpak: its info (the application)
 // and the pid of its outermost process. Without a .ref lock file libflatpak never tidies one away.
+// The pid counts only when the process it names sees that instance's .flatpak-info at its root, as a
+// sandbox does: a pid file left behind names whatever process took the number next.
 void TestFlatpakApps::runsWhileAnInstanceOfItRuns_data() {
     QTest::addColumn<QString>("instanceApp"); // empty: no instance
     QTest::addColumn<QString>("pid");         // the pid file's content; empty: no pid file
     QTest::addColumn<bool>("running");
     const QString alive = QString::number(::getpid());
-    QTest::addRow("its instance runs") << kEditor << alive << true;
+    QTest::addRow("its instance runs") << kEditor << "sandbox" << true;
+    QTest::addRow("its instance names a live process that is no sandbox") << kEditor << alive << false;
     QTest::addRow("no instance") << "" << alive << false;
-    QTest::addRow("another application's instance") << kViewer << alive << false;
+    QTest::addRow("another application's instance") << kViewer << "sandbox" << false;
     QTest::addRow("its instance has ended") << kEditor << QString::number(INT_MAX) << false;
     QTest::addRow("its instance has no pid") << kEditor << "" << false;
 }
@@ -284,6 +288,31 @@ void TestFlatpakApps::runsWhileAnInstanceOfItRuns() {
     QFETCH(QString, instanceApp);
     QFETCH(QString, pid);
     QFETCH(bool, running);
+    // A stand-in for a sandbox: a process whose root is a folder of its own, holding the instance's
+    // .flatpak-info and the system's /usr, bound in a private mount namespace.
+    QTemporaryDir rootDir;
+    QProcess sandboxed;
+    if (pid == u"sandbox") {
+        if (::geteuid() != 0)
+            QSKIP("needs root: a stand-in sandbox is a process in a root folder of its own (chroot)");
+        const std::string root = rootDir.path().toStdString();
+        Sandbox::makeText(Path(root) / ".flatpak-info",
+                          "[Application]\nname=" + QString(kEditor).toStdString() + "\n[Instance]\ninstance-id=1234\n");
+        sandboxed.start(QStringLiteral("unshare"),
+                        {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("set -e; mkdir -p \"$1/usr\"; mount --bind /usr \"$1/usr\"; "
+                                        "for d in bin lib lib64 sbin; do [ -e /$d ] && ln -s usr/$d \"$1/$d\"; done; "
+                                        "exec chroot \"$1\" /usr/bin/sh -c 'echo ready; exec sleep 600'"),
+                         QStringLiteral("sh"), rootDir.path()});
+        QVERIFY(sandboxed.waitForStarted());
+        // "ready" comes from inside the new root.
+        QByteArray said;
+        while (!said.contains('\n') && sandboxed.waitForReadyRead(60000))
+            said += sandboxed.readAllStandardOutput();
+        if (said != "ready\n")
+            QSKIP("cannot make a process with a root of its own here");
+        pid = QString::number(sandboxed.processId());
+    }
     const Path instances = Path(m_runtimeDir.path().toStdString()) / ".flatpak";
     std::filesystem::remove_all(instances);
     if (!instanceApp.isEmpty()) {
@@ -293,8 +322,13 @@ void TestFlatpakApps::runsWhileAnInstanceOfItRuns() {
         if (!pid.isEmpty())
             Sandbox::makeText(instance / "pid", pid.toStdString());
     }
-    QCOMPARE(Flatpaks::isRunning(flatpakNamed(kEditor)), running);
+    const bool answer = Flatpaks::isRunning(flatpakNamed(kEditor));
     std::filesystem::remove_all(instances);
+    if (sandboxed.state() != QProcess::NotRunning) {
+        sandboxed.kill();
+        sandboxed.waitForFinished();
+    }
+    QCOMPARE(answer, running);
 }
 
 void TestFlatpakApps::planAllowsWhatWeCanChange_data() {

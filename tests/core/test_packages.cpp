@@ -158,6 +158,20 @@ private Q_SLOTS:
             << QByteArray(
                    "# comment\n[Desktop Entry]\r\nType = Application\r\nName = Two\\sWords\r\nExec=\\s editor\r\n")
             << true << "Two Words" << QStringList{"editor"} << false;
+        QTest::newRow("an interpreter is no name of the application")
+            << "editor" << ok << optional << false
+            << QByteArray("[Desktop Entry]\nType=Application\nName=E\nExec=python3 /usr/share/editor/main.py\n"
+                          "StartupWMClass=java\n")
+            << true << "E" << QStringList() << false;
+        QTest::newRow("nor is env or a shell before the program")
+            << "editor" << ok << optional << false
+            << QByteArray("[Desktop Entry]\nType=Application\nName=E\nExec=env A=1 sh -c \"editor\"\n"
+                          "StartupWMClass=Wine\n")
+            << true << "E" << QStringList() << false;
+        QTest::newRow("the program after env")
+            << "editor" << ok << optional << false
+            << QByteArray("[Desktop Entry]\nType=Application\nName=E\nExec=env -u X A=1 editor %F\n") << true << "E"
+            << QStringList{"editor"} << false;
         QTest::newRow("no name falls back to the desktop id")
             << "editor" << ok << optional << false << QByteArray("[Desktop Entry]\nType=Application\nExec=editor\n")
             << true << "editor" << QStringList{"editor"} << false;
@@ -425,7 +439,7 @@ private Q_SLOTS:
             QVERIFY2(!Packages::find(text).has_value(), qPrintable(text));
     }
 
-    // Running means a process whose executable is the one Exec= names, found through PATH.
+    // Running means a process whose executable the package installed.
     void isRunning() {
         Sandbox sandbox;
         PackageFixture fixture(sandbox.systemRoot());
@@ -436,7 +450,8 @@ private Q_SLOTS:
         Package package;
         package.name = "sleeper";
         fixture.addPackage(package, {fixture.writeEntry("sleeper.desktop", "[Desktop Entry]\nType=Application\nName=S\n"
-                                                                           "Exec=brindlewick-sleeper %U\n")});
+                                                                           "Exec=brindlewick-sleeper %U\n"),
+                                     "/usr/bin/brindlewick-sleeper"});
         Package other;
         other.name = "other";
         fixture.addPackage(other, {fixture.writeEntry("other.desktop", "[Desktop Entry]\nType=Application\nName=O\n"
