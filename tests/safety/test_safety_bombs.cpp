@@ -12,21 +12,22 @@
 #include "Sources.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // How much more a probe may hold at its peak for a bomb than for the small input of the same kind.
-// Each bomb below made the readers that kept everything grow by well over twice this.
-constexpr long kGrowthBoundKiB = 48 * 1024;
+// Each bomb below made the readers that kept everything grow by twice this or far more.
+constexpr long kGrowthBoundKiB = 16 * 1024;
 
 // ---- The child's side ----
 
@@ -45,9 +46,18 @@ int probe(const std::string& kind, const std::string& argument) {
         for (const AppInfo& app : Packages::apps())
             answer += app.managerID.toStdString() + " " + app.version.toStdString() + ";";
     }
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s\npeak %ld\n", answer.c_str(), usage.ru_maxrss);
+    // The high-water mark of this program's own memory since it started (getrusage would also count
+    // what the test held when it forked this process).
+    long peak = -1;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1)
+                break;
+        }
+        std::fclose(status);
+    }
+    std::printf("%s\npeak %ld\n", answer.c_str(), peak);
     return 0;
 }
 
@@ -95,14 +105,14 @@ bool makeEmptyFiles(const Path& folder, int count, const char* prefix = "file-")
     return made;
 }
 
-// Pseudo definitions of `folders` folders of 1000 FIFOs each, named "<prefix><n>/e<m>".
+// Pseudo definitions of `folders` folders of 1000 FIFOs each, named "<prefix><n>/an-entry-...-<m>".
 std::string manyEntries(const char* prefix, int folders) {
     std::string pseudo;
     for (int folder = 0; folder < folders; ++folder) {
         const std::string name = prefix + std::to_string(folder);
         pseudo += name + " d 755 0 0\n";
         for (int entry = 0; entry < 1000; ++entry)
-            pseudo += name + "/e" + std::to_string(entry) + " i 644 0 0 f\n";
+            pseudo += name + "/an-entry-of-a-longer-name-" + std::to_string(entry) + " i 644 0 0 f\n";
     }
     return pseudo;
 }
@@ -167,6 +177,7 @@ private:
     // Compares the bomb's probe with the small input's: same kind of answer, bounded growth.
     static void checkGrowth(const Probed& small, const Probed& bomb) {
         QVERIFY2(small.peakKiB > 0 && bomb.peakKiB > 0, "a probe did not finish");
+        qInfo("peak %ld KiB for the bomb, %ld KiB for the small input", bomb.peakKiB, small.peakKiB);
         QVERIFY2(bomb.peakKiB - small.peakKiB < kGrowthBoundKiB,
                  qPrintable(QStringLiteral("peak %1 KiB for the bomb, %2 KiB for the small input")
                                 .arg(bomb.peakKiB)
@@ -177,10 +188,16 @@ private:
 // 1,000,000 files took 839 MB to look inside; the 30 largest need no list of them all.
 void TestSafetyBombs::lookInsideAHugeFolder() {
     Sandbox sandbox;
-    const Path small = Sandbox::makeDir(sandbox.home() / "small");
-    const Path huge = Sandbox::makeDir(sandbox.home() / "huge");
+    // Hundreds of thousands of files are made and removed far faster in memory, where there is a
+    // shared-memory file system.
+    const QTemporaryDir scratch(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm/brindlewick-bombs-XXXXXX")
+                                    : QString::fromStdString((sandbox.root() / "scratch-XXXXXX").native()));
+    QVERIFY(scratch.isValid());
+    const Path small = Sandbox::makeDir(Path(scratch.path().toStdString()) / "small");
+    const Path huge = Sandbox::makeDir(Path(scratch.path().toStdString()) / "huge");
     QVERIFY(makeEmptyFiles(small, 100));
-    QVERIFY(makeEmptyFiles(huge, 200000));
+    QVERIFY(makeEmptyFiles(huge, 120000));
     // Two real sizes among them, made last so that the listing's order is no help.
     Sandbox::makeFile(huge / "large", 256 * 1024);
     Sandbox::makeFile(huge / "folder" / "inside", 128 * 1024);
@@ -188,7 +205,7 @@ void TestSafetyBombs::lookInsideAHugeFolder() {
     const Probed few = runProbe("folder", small);
     const Probed many = runProbe("folder", huge);
     QCOMPARE(few.answer, QStringLiteral("30 shown, 70 more"));
-    QCOMPARE(many.answer, QStringLiteral("30 shown, 199972 more"));
+    QCOMPARE(many.answer, QStringLiteral("30 shown, 119972 more"));
     checkGrowth(few, many);
     // What was listed first is the largest, measured as a walk measures it.
     const FolderContents::Contents contents = FolderContents::largestChildren(huge, 2);
@@ -196,7 +213,7 @@ void TestSafetyBombs::lookInsideAHugeFolder() {
     QCOMPARE(contents.shown[0].name, QStringLiteral("large"));
     QCOMPARE(contents.shown[1].name, QStringLiteral("folder"));
     QVERIFY(contents.shown[1].isFolder);
-    QCOMPARE(contents.restCount, std::size_t(200000));
+    QCOMPARE(contents.restCount, std::size_t(120000));
     QCOMPARE(contents.restSize, std::int64_t(0));
 }
 
@@ -220,7 +237,7 @@ void TestSafetyBombs::appImageOfManyEntries() {
     const Path bomb = sandbox.home() / "Bomb.AppImage";
     QByteArray why;
     QVERIFY2(AppImageFixture::make(small, bombImage("z", 1), &why), why.constData());
-    QVERIFY2(AppImageFixture::make(bomb, bombImage(bulkPrefix.toLatin1().constData(), 300), &why), why.constData());
+    QVERIFY2(AppImageFixture::make(bomb, bombImage(bulkPrefix.toLatin1().constData(), 200), &why), why.constData());
 
     const Probed few = runProbe("appimage", small);
     const Probed many = runProbe("appimage", bomb);
