@@ -74,16 +74,21 @@ sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
-# The property-list reader and the settings reader under libFuzzer, FUZZ_SECONDS each, from the
-# committed seeds; what they find new lands in build-fuzz/corpus*, crashes in build-fuzz/ as crash-* files.
+# The property-list, settings, .trashinfo and desktop-entry readers under libFuzzer, FUZZ_SECONDS each,
+# from the committed seeds; what they find new lands in build-fuzz/corpus*, crashes in build-fuzz/ as
+# crash-* files.
 fuzz: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEWICK_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_plist fuzz_settings
-	mkdir -p build-fuzz/corpus build-fuzz/corpus-settings
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_plist fuzz_settings fuzz_trashinfo fuzz_desktopentry
+	mkdir -p build-fuzz/corpus build-fuzz/corpus-settings build-fuzz/corpus-trashinfo build-fuzz/corpus-desktop
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_plist -max_total_time=$(FUZZ_SECONDS) \
 	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus ../tests/fuzz/corpus
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_settings -max_total_time=$(FUZZ_SECONDS) \
 	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus-settings ../tests/fuzz/settings-corpus
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_trashinfo -max_total_time=$(FUZZ_SECONDS) \
+	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus-trashinfo ../tests/fuzz/trashinfo-corpus
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_desktopentry -max_total_time=$(FUZZ_SECONDS) \
+	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus-desktop ../tests/fuzz/desktop-corpus
 
 # ThreadSanitizer over the whole test suite, in a build tree of its own. Qt, glibc and libdbus are not
 # built with it, so what their own locks order is invisible to it; tests/tsan.supp drops those

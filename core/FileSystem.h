@@ -78,6 +78,13 @@ std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes);
 // Reading a folder here or in a walk leaves its access time as it was wherever the kernel allows.
 std::vector<Path> children(const Path& folder, bool skipHidden);
 
+// Calls `visit` with each direct child's name and kind (links not followed), in the file system's
+// order, as the listing is read: nothing of the folder is held but the entry at hand, however many it
+// has. `visit` returns false to stop the listing. False when the folder cannot be listed or the
+// listing broke off half way (the children already visited stay visited).
+bool forEachChild(const Path& folder, bool skipHidden,
+                  const std::function<bool(std::string_view name, Kind kind)>& visit);
+
 // A direct child with its own attributes (links not followed), absent when they cannot be read.
 struct ChildInfo {
     Path path;

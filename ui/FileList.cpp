@@ -316,6 +316,7 @@ FileList::FileList(FileListSource source, QWidget* parent)
     connect(rows, &FileRow::openToggled, this,
             [this](const QModelIndex& index) { setExpanded(index, !isExpanded(index)); });
     connect(this, &QTreeView::expanded, m_model, &FileListModel::open);
+    connect(this, &QTreeView::collapsed, m_model, &FileListModel::close);
     expandGroups();
 }
 

@@ -4,6 +4,7 @@
 #include "FolderContents.h"
 #include "Format.h"
 #include "Pools.h"
+#include "ScanProgress.h"
 
 #include <QHash>
 
@@ -22,9 +23,22 @@ FileListModel::FileListModel(FileListSource source, QObject* parent)
     reload();
 }
 
+FileListModel::~FileListModel() {
+    cancelMeasurements();
+}
+
+void FileListModel::cancelMeasurements() {
+    for (ItemState& state : m_states) {
+        if (state.measuring)
+            state.measuring->cancel();
+    }
+}
+
 void FileListModel::reload() {
     beginResetModel();
-    // A measurement still running belongs to the old list: its result is dropped when it comes.
+    // A measurement still running belongs to the old list: it stops, and its result is dropped when
+    // it comes.
+    cancelMeasurements();
     ++m_generation;
     m_groups.clear();
     m_places.clear();
@@ -134,16 +148,42 @@ void FileListModel::open(const QModelIndex& item) {
 
     const Path folder = m_source.items()[static_cast<std::size_t>(itemIndex)].url;
     const std::uint64_t generation = m_generation;
+    auto progress = std::make_shared<ScanProgress>();
+    state.measuring = progress;
     // The watcher is a child of this model: when the model goes first, the result is dropped unread.
-    // The task itself holds nothing of the model.
-    Pools::whenFinished(this,
-                        Pools::runUserInitiated(
-                            Pools::guarded([folder] { return FolderContents::largestChildren(folder, shownChildren); },
-                                           [] { return FolderContents::Contents{}; })),
-                        [this, generation, itemIndex](FolderContents::Contents contents) {
-                            if (generation == m_generation)
-                                applyContents(itemIndex, std::move(contents));
-                        });
+    // The task itself holds nothing of the model, only its own cancel flag.
+    Pools::whenFinished(
+        this,
+        Pools::runUserInitiated(Pools::guarded(
+            [folder, progress] { return FolderContents::largestChildren(folder, shownChildren, progress.get()); },
+            [] { return FolderContents::Contents{}; })),
+        [this, generation, itemIndex, progress](FolderContents::Contents contents) {
+            if (generation != m_generation || progress->isCancelled())
+                return;
+            ItemState& current = m_states[static_cast<std::size_t>(itemIndex)];
+            if (current.measuring != progress)
+                return;
+            current.measuring.reset();
+            applyContents(itemIndex, std::move(contents));
+        });
+}
+
+void FileListModel::close(const QModelIndex& item) {
+    if (!isExpandable(item))
+        return;
+    ItemState& state = m_states[static_cast<std::size_t>(itemIndexOf(item))];
+    if (!state.opened || state.measured)
+        return;
+    if (state.measuring) {
+        state.measuring->cancel();
+        state.measuring.reset();
+    }
+    state.opened = false;
+    if (!state.rows.empty()) {
+        beginRemoveRows(item, 0, static_cast<int>(state.rows.size()) - 1);
+        state.rows.clear();
+        endRemoveRows();
+    }
 }
 
 void FileListModel::applyContents(int itemIndex, FolderContents::Contents contents) {

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace FolderContents {
 struct Contents;
 }
+struct ScanProgress;
 
 // Where a grouped checklist reads its items and ticks and writes ticks back. The functions are
 // called on every read, so the list shows the owner's current state and keeps no copy of it.
@@ -50,15 +52,20 @@ public:
     static constexpr std::size_t shownChildren = 30;
 
     explicit FileListModel(FileListSource source, QObject* parent = nullptr);
+    // Cancels every measurement still running.
+    ~FileListModel() override;
 
     // Rebuilds the groups from the items; call when the list itself changed. Drops every folder's
-    // measured contents, and any measurement still running is ignored when it finishes.
+    // measured contents; any measurement still running is cancelled and ignored when it finishes.
     void reload();
     // Shows what the folder at an item row holds: at once one "Measuring…" row, then, when the
     // measurement is done, its children largest first (at most shownChildren, then one row for the
     // rest), or one row "Empty folder" or "Can't be read". Measures once per reload(); anything but
     // a folder's item row is ignored.
     void open(const QModelIndex& item);
+    // The folder row was closed: a measurement still running for it is cancelled and its
+    // "Measuring…" row goes, so that opening it again measures afresh. Measured rows stay.
+    void close(const QModelIndex& item);
     // Whether the row is an item whose location is a real folder (not a link). Asked of the disk
     // once per item and reload(), so painting never does.
     bool isExpandable(const QModelIndex& index) const;
@@ -106,6 +113,9 @@ private:
         bool opened = false;     // a measurement was started
         bool measured = false;   // its result is in `rows`
         std::vector<ContentRow> rows;
+        // The measurement running for it, to cancel; a result whose measurement is no longer this
+        // one is dropped.
+        std::shared_ptr<ScanProgress> measuring;
     };
     // Where an item row sits.
     struct Place {
@@ -126,6 +136,8 @@ private:
     // The position in the source's items of an item row, or of the item a content row belongs to.
     int itemIndexOf(const QModelIndex& index) const;
     bool isFolderItem(int itemIndex) const;
+    // Cancels every measurement still running.
+    void cancelMeasurements();
     // Puts a finished measurement in place of the item's "Measuring…" row.
     void applyContents(int itemIndex, FolderContents::Contents contents);
     QVariant contentData(const ContentRow& row, int role) const;

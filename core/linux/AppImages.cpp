@@ -139,7 +139,14 @@ std::optional<QByteArray> readCapped(std::istream& in, std::int64_t maxBytes) {
     return bytes;
 }
 
-// What an image's file system holds, as far as this source needs it.
+// An image holds as many entries as its maker likes (a few megabytes of squashfs can list millions):
+// only this many are looked at, in libappimage's order, and of those only the few that can matter
+// are kept. Real images hold a few thousand.
+constexpr std::size_t kMaxEntries = 100000;
+constexpr std::size_t kMaxKept = 20000;
+
+// The entries of an image's file system that can lead to its desktop entry or its icon: those at its
+// root, and deeper ones that are links or may be the picture or entry a root link leads to.
 struct Contents {
     struct Entry {
         PayloadEntryType type = PayloadEntryType::UNKNOWN;
@@ -148,6 +155,14 @@ struct Contents {
     std::map<std::string, Entry> entries; // by path from the root, "usr/share/..."
     std::string desktopName;              // the desktop entry at the root, "org.example.App.desktop"
     std::optional<QByteArray> desktop;    // its bytes
+
+    static bool worthKeeping(const std::string& path, PayloadEntryType type) {
+        if (path.find('/') == std::string::npos)
+            return true;
+        return type == PayloadEntryType::LINK ||
+               (type == PayloadEntryType::REGULAR &&
+                (path.ends_with(".png") || path.ends_with(".svg") || path.ends_with(".desktop")));
+    }
 
     // The regular entry a name leads to after the image's own links; none when it leads outside the
     // image, nowhere, or round in a loop.
@@ -175,7 +190,8 @@ struct Contents {
 std::optional<QByteArray> readEntry(const Path& image, const std::string& name, std::int64_t maxBytes) {
     try {
         const appimage::core::AppImage appImage(image.native());
-        for (auto file = appImage.files(); file != file.end(); ++file) {
+        std::size_t seen = 0;
+        for (auto file = appImage.files(); file != file.end() && seen < kMaxEntries; ++file, ++seen) {
             if (file.path() == name && file.type() == PayloadEntryType::REGULAR)
                 return readCapped(file.read(), maxBytes);
         }
@@ -185,8 +201,8 @@ std::optional<QByteArray> readEntry(const Path& image, const std::string& name, 
     return std::nullopt;
 }
 
-// The image's entries and its own desktop entry (the first at the root, as libappimage takes it);
-// none when the image cannot be read at all.
+// The image's own desktop entry (the first at the root, as libappimage takes it) and the entries
+// that may lead to its icon; none when the image cannot be read at all.
 std::optional<Contents> readContents(const Path& image) {
     const AccessTimeKept kept(image);
     quietLibrary();
@@ -194,11 +210,13 @@ std::optional<Contents> readContents(const Path& image) {
     Contents contents;
     try {
         const appimage::core::AppImage appImage(image.native());
-        for (auto file = appImage.files(); file != file.end(); ++file) {
+        std::size_t seen = 0;
+        for (auto file = appImage.files(); file != file.end() && seen < kMaxEntries; ++file, ++seen) {
             std::string path = file.path();
-            if (path.empty())
+            const PayloadEntryType type = file.type();
+            if (path.empty() || contents.entries.size() >= kMaxKept || !Contents::worthKeeping(path, type))
                 continue;
-            Contents::Entry entry{file.type(), {}};
+            Contents::Entry entry{type, {}};
             if (entry.type == PayloadEntryType::LINK)
                 entry.linkTarget = file.linkTarget();
             const bool atRoot = path.find('/') == std::string::npos;
@@ -219,6 +237,110 @@ std::optional<Contents> readContents(const Path& image) {
             contents.desktop = readEntry(image, *target, kEntryBytes);
     }
     return contents;
+}
+
+// What the source keeps of an image: its desktop entry and where its icon may be.
+struct Summary {
+    std::string desktopName;
+    std::optional<QByteArray> desktop;
+    std::vector<std::string> iconEntries; // regular entries that may hold the icon, best first
+};
+
+Summary summaryOf(const Contents& contents) {
+    Summary summary{contents.desktopName, contents.desktop, {}};
+    // The icon named by the image's own desktop entry sits at the root beside it; .DirIcon is the
+    // image's icon when that is missing.
+    std::vector<std::string> candidates;
+    if (contents.desktop) {
+        const QString icon = AppImageEntry::read(*contents.desktop).value(QStringLiteral("Icon")).trimmed();
+        if (!icon.isEmpty() && !icon.contains(u'/') && icon != u"." && icon != u"..") {
+            const std::string name = icon.toStdString();
+            if (icon.endsWith(u".png") || icon.endsWith(u".svg"))
+                candidates.push_back(name);
+            candidates.push_back(name + ".png");
+            candidates.push_back(name + ".svg");
+        }
+    }
+    candidates.emplace_back(".DirIcon");
+    for (const std::string& candidate : candidates) {
+        if (std::optional<std::string> entry = contents.regularEntry(candidate))
+            summary.iconEntries.push_back(std::move(*entry));
+    }
+    return summary;
+}
+
+// Which file an image is, as it was when read: the same device, inode, size and modification time
+// mean the same contents (an image is replaced whole or rewritten, either of which moves one).
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    friend auto operator<=>(const Identity&, const Identity&) = default;
+};
+
+std::optional<Identity> identityOf(const Path& image) {
+    const std::optional<struct stat> st = regularFile(image);
+    if (!st)
+        return std::nullopt;
+    return Identity{st->st_dev, st->st_ino, st->st_size, st->st_mtim.tv_sec, st->st_mtim.tv_nsec};
+}
+
+// What the last images read hold, so that listing the applications again does not read every
+// unchanged image again. Small: each summary is a desktop entry and a few names.
+class SummaryCache final {
+public:
+    std::optional<Summary> find(const Identity& identity) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_summaries.find(identity);
+        if (found == m_summaries.end())
+            return std::nullopt;
+        found->second.used = ++m_clock;
+        return found->second.summary;
+    }
+    void insert(const Identity& identity, Summary summary) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_summaries.size() >= kCapacity && !m_summaries.contains(identity)) {
+            const auto oldest =
+                std::min_element(m_summaries.begin(), m_summaries.end(),
+                                 [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+            m_summaries.erase(oldest);
+        }
+        m_summaries.insert_or_assign(identity, Kept{std::move(summary), ++m_clock});
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 128;
+    struct Kept {
+        Summary summary;
+        std::uint64_t used = 0;
+    };
+    std::mutex m_mutex;
+    std::map<Identity, Kept> m_summaries;
+    std::uint64_t m_clock = 0;
+};
+
+SummaryCache& summaryCache() {
+    static SummaryCache cache;
+    return cache;
+}
+
+// The image's summary, read once per identity; none when it cannot be read at all.
+std::optional<Summary> summaryOf(const Path& image) {
+    const std::optional<Identity> before = identityOf(image);
+    if (!before)
+        return std::nullopt;
+    if (std::optional<Summary> cached = summaryCache().find(*before))
+        return cached;
+    const std::optional<Contents> contents = readContents(image);
+    if (!contents)
+        return std::nullopt;
+    Summary summary = summaryOf(*contents);
+    // An image replaced while it was read is read again next time.
+    if (identityOf(image) == before)
+        summaryCache().insert(*before, summary);
+    return summary;
 }
 
 QString withoutSuffix(const QString& name, QStringView suffix) {
@@ -254,7 +376,7 @@ AppInfo appInfo(const Path& path) {
                 app.lastUsed = info->lastUsed;
         }
     }
-    const std::optional<Contents> contents = readContents(path);
+    const std::optional<Summary> contents = summaryOf(path);
     if (!contents || !contents->desktop) {
         addOwnNames(app);
         return app;
@@ -515,32 +637,15 @@ std::vector<Path> integrationFiles(const AppInfo& app) {
 QByteArray iconData(const AppInfo& app) {
     if (!isAppImage(app.url))
         return {};
-    const std::optional<Contents> contents = readContents(app.url);
-    if (!contents)
+    const std::optional<Summary> summary = summaryOf(app.url);
+    if (!summary)
         return {};
-    // The icon named by the image's own desktop entry sits at the root beside it; .DirIcon is the
-    // image's icon when that is missing.
-    std::vector<std::string> candidates;
-    if (contents->desktop) {
-        const QString icon = AppImageEntry::read(*contents->desktop).value(QStringLiteral("Icon")).trimmed();
-        if (!icon.isEmpty() && !icon.contains(u'/') && icon != u"." && icon != u"..") {
-            const std::string name = icon.toStdString();
-            if (icon.endsWith(u".png") || icon.endsWith(u".svg"))
-                candidates.push_back(name);
-            candidates.push_back(name + ".png");
-            candidates.push_back(name + ".svg");
-        }
-    }
-    candidates.emplace_back(".DirIcon");
-    for (const std::string& candidate : candidates) {
-        const std::optional<std::string> entry = contents->regularEntry(candidate);
-        if (!entry)
-            continue;
+    for (const std::string& entry : summary->iconEntries) {
         std::optional<QByteArray> bytes;
         {
             const AccessTimeKept kept(app.url);
             const std::lock_guard<std::mutex> lock(imageLock);
-            bytes = readEntry(app.url, *entry, kIconBytes);
+            bytes = readEntry(app.url, entry, kIconBytes);
         }
         // Only a picture is handed on: PNG by its signature, SVG by its element.
         if (bytes && (bytes->startsWith("\x89PNG\r\n\x1a\n") || bytes->left(4096).contains("<svg")))

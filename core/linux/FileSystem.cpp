@@ -231,6 +231,40 @@ std::vector<ChildInfo> childrenWithInfo(const Path& folder, bool skipHidden) {
     return listChildren(folder, skipHidden, true);
 }
 
+bool forEachChild(const Path& folder, bool skipHidden, const std::function<bool(std::string_view, Kind)>& visit) {
+    const int fd = openNoAtime(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    Native::EntryReader reader;
+    bool stopped = false;
+    const bool read = reader.read(fd, [&](Native::EntryType type, const char* name) {
+        if (stopped || (skipHidden && isHiddenName(name)))
+            return;
+        Kind kind = Kind::Other;
+        switch (type) {
+        case Native::EntryType::Regular:
+            kind = Kind::Regular;
+            break;
+        case Native::EntryType::Directory:
+            kind = Kind::Directory;
+            break;
+        case Native::EntryType::Symlink:
+            kind = Kind::Symlink;
+            break;
+        case Native::EntryType::Other:
+            break;
+        case Native::EntryType::Unknown:
+            // Some file systems leave the type out of the listing: it is asked of the entry itself.
+            if (const std::optional<Info> info = Native::entryInfo(fd, name, false))
+                kind = info->kind;
+            break;
+        }
+        stopped = !visit(std::string_view(name), kind);
+    });
+    ::close(fd);
+    return read || stopped;
+}
+
 namespace {
 
 std::vector<ChildInfo> listChildren(const Path& folder, bool skipHidden, bool withInfo) {

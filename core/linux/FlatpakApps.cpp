@@ -5,12 +5,15 @@
 #include "Sources.h"
 
 #include "DesktopEntries.h"
+#include "FlatpakHooks.h"
+
 #include "FileSystem.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -260,7 +263,29 @@ gboolean onOperationError(FlatpakTransaction* /*transaction*/, FlatpakTransactio
     return FALSE;
 }
 
+std::mutex hookLock;
+std::function<void()>& operationStartedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void onNewOperation(FlatpakTransaction* /*transaction*/, FlatpakTransactionOperation* /*operation*/,
+                    FlatpakTransactionProgress* /*progress*/, gpointer /*data*/) {
+    std::function<void()> hook;
+    {
+        const std::lock_guard<std::mutex> lock(hookLock);
+        hook = operationStartedHook();
+    }
+    if (hook)
+        hook();
+}
+
 } // namespace
+
+void setOperationStartedHook(std::function<void()> hook) {
+    const std::lock_guard<std::mutex> lock(hookLock);
+    operationStartedHook() = std::move(hook);
+}
 
 std::vector<AppInfo> apps() {
     const std::lock_guard<std::mutex> lock(queryLock());
@@ -323,14 +348,21 @@ AppSources::Plan plan(const AppInfo& app) {
 ManagerResult uninstall(const AppInfo& app) {
     if (app.source != AppSource::flatpak || app.managerID.isEmpty() || app.installation.empty())
         return {Removal::failed, QStringLiteral("It is not a flatpak.")};
-    const std::lock_guard<std::mutex> lock(queryLock());
     // Without a repository nothing is installed there, and libflatpak would set one up.
     if (!isFolderAt(app.installation / "repo"))
         return {Removal::gone, QString()};
     if (needsSystemHelper(app.installation) && !systemHelperReachable())
         return {Removal::unavailable, QStringLiteral("Flatpak's system helper cannot be reached.")};
     GError* error = nullptr;
-    const Owned<FlatpakInstallation> installation = openForChange(app.installation, &error);
+    Owned<FlatpakInstallation> installation;
+    {
+        // Only finding the installation goes with the listings. The transaction runs without the lock:
+        // it may wait on the administrator for as long as the password prompt stays open, and
+        // libflatpak's installation objects may be used from several threads (a listing opens its
+        // own), while flatpak's own lock on the installation keeps its changes and reads apart.
+        const std::lock_guard<std::mutex> lock(queryLock());
+        installation = openForChange(app.installation, &error);
+    }
     Owned<GError> failure(error);
     if (!installation)
         return resultOf(failure.get());
@@ -343,6 +375,7 @@ ManagerResult uninstall(const AppInfo& app) {
         return resultOf(failure.get());
     Owned<GError> operationError;
     g_signal_connect(transaction.get(), "operation-error", G_CALLBACK(onOperationError), &operationError);
+    g_signal_connect(transaction.get(), "new-operation", G_CALLBACK(onNewOperation), nullptr);
     error = nullptr;
     if (!flatpak_transaction_add_uninstall(transaction.get(), app.managerID.toUtf8().constData(), &error)) {
         failure.reset(error);

@@ -15,8 +15,9 @@
 
 namespace Flatpaks {
 
-// libflatpak documents nothing about calls from several threads at once, and the overview runs every
-// scan together: one query at a time, held while libflatpak is called.
+// One listing at a time, held while libflatpak is asked what is installed (the overview runs every
+// scan together, and listing the same installations twice at once gains nothing). Never held across
+// a change: a removal's transaction may wait on the administrator's password prompt.
 std::mutex& queryLock();
 
 // The user's installation as the environment names it now ($FLATPAK_USER_DIR, else

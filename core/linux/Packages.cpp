@@ -12,9 +12,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +32,12 @@ namespace {
 using DesktopEntries::Entry;
 
 constexpr std::int64_t kMaxStatusBytes = 256 << 20;
+// A line of the status file is held up to this length (a description's line may be longer; no field
+// read here is), a field's value up to the other.
+constexpr std::size_t kMaxLineBytes = 4096;
+constexpr std::size_t kMaxFieldBytes = 1024;
+// No system has this many packages that matter to one listing; past it, the rest are not kept.
+constexpr std::size_t kMaxRecords = 100000;
 constexpr std::int64_t kMaxListBytes = 64 << 20;
 
 // Packages that are part of the desktop itself: removing one leaves a session without its shell, its
@@ -83,17 +92,69 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Every package of dpkg's status file, by the names its file lists go by: "name" and "name:arch" (a
-// package installed for several architectures has one list per architecture, named the second way).
-std::unordered_map<std::string, Record> readStatus(const Path& file) {
+// Calls `line` with each line of a regular file (without its newline), read a piece at a time so
+// that no more than one line is ever held. A line longer than kMaxLineBytes is never held whole:
+// `line` gets its first kMaxLineBytes, and the rest is skipped. False when the file cannot be opened
+// as a regular file of at most kMaxStatusBytes.
+bool forEachLine(const Path& path, const std::function<void(std::string_view)>& line) {
+    // Non-blocking, so that a FIFO put in its place never holds the listing up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxStatusBytes) {
+        ::close(fd);
+        return false;
+    }
+    std::string pending;   // the line read so far, at most kMaxLineBytes
+    bool overlong = false; // the line at hand went past kMaxLineBytes: the rest of it is dropped
+    std::int64_t total = 0;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        // A file that grows while it is read is read no further than its size allows.
+        total += count;
+        if (total > kMaxStatusBytes)
+            break;
+        std::string_view rest(buffer, static_cast<std::size_t>(count));
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view piece = rest.substr(0, end);
+            if (!overlong) {
+                const std::size_t room = kMaxLineBytes - pending.size();
+                pending.append(piece.substr(0, room));
+                overlong = piece.size() > room;
+            }
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+            line(pending);
+            pending.clear();
+            overlong = false;
+        }
+    }
+    ::close(fd);
+    if (!pending.empty())
+        line(pending);
+    return true;
+}
+
+// The installed packages of dpkg's status file whose names `wanted` holds, by the names their file
+// lists go by: "name" and "name:arch" (a package installed for several architectures has one list
+// per architecture, named the second way). The file is read as a stream and only the few fields used
+// here are kept, so that a status file of any size costs what the wanted packages cost.
+std::unordered_map<std::string, Record> readStatus(const Path& file, const std::set<std::string, std::less<>>& wanted) {
     std::unordered_map<std::string, Record> records;
-    const std::optional<std::string> text = FileSystem::readFile(file, kMaxStatusBytes);
-    if (!text)
+    if (wanted.empty())
         return records;
     Record record;
     std::string architecture;
     const auto keep = [&] {
-        if (!record.name.empty()) {
+        if (record.installed && !record.name.empty() && wanted.contains(record.name) && records.size() < kMaxRecords) {
             if (!architecture.empty())
                 records.emplace(record.name + ':' + architecture, record);
             records.emplace(record.name, record);
@@ -101,23 +162,22 @@ std::unordered_map<std::string, Record> readStatus(const Path& file) {
         record = Record();
         architecture.clear();
     };
-    std::string_view rest(*text);
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    const bool read = forEachLine(file, [&](std::string_view line) {
         if (trimmed(line).empty()) {
             keep();
-            continue;
+            return;
         }
         // Continuation lines (descriptions, conffiles) begin with a space; no field of ours has any.
         if (line.front() == ' ' || line.front() == '\t')
-            continue;
+            return;
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
-            continue;
+            return;
         const std::string_view key = line.substr(0, colon);
         const std::string_view value = trimmed(line.substr(colon + 1));
+        // A field of ours is a short word; anything longer is no name, version or size of a package.
+        if (value.size() > kMaxFieldBytes)
+            return;
         if (key == "Package")
             record.name = value;
         else if (key == "Status")
@@ -139,7 +199,9 @@ std::unordered_map<std::string, Record> readStatus(const Path& file) {
             }
             record.installedKiB = digits ? kib : -1;
         }
-    }
+    });
+    if (!read)
+        return {};
     keep();
     return records;
 }
@@ -373,11 +435,15 @@ const QString kNoPackageKit = QStringLiteral("Packages cannot be removed from he
 
 std::vector<AppInfo> apps() {
     const Path dpkg = FileSystem::systemPath("/var/lib/dpkg");
-    const std::unordered_map<std::string, Record> records = readStatus(dpkg / "status");
-    if (records.empty())
-        return {};
     const std::vector<std::string> folders = applicationFolders();
     std::vector<OwnedEntry> owned = ownedEntries(dpkg / "info", folders);
+    // Only the packages that own a desktop entry matter here.
+    std::set<std::string, std::less<>> owners;
+    for (const OwnedEntry& entry : owned)
+        owners.insert(entry.owner.substr(0, entry.owner.find(':')));
+    const std::unordered_map<std::string, Record> records = readStatus(dpkg / "status", owners);
+    if (records.empty())
+        return {};
     // One entry per desktop id: the folder of higher precedence wins, as desktops choose.
     std::sort(owned.begin(), owned.end(), [](const OwnedEntry& a, const OwnedEntry& b) {
         return a.id != b.id ? a.id < b.id : a.folder < b.folder;
@@ -492,7 +558,11 @@ AppSources::Plan plan(const AppInfo& app) {
     }
     AppSources::Plan result{true, QString(), QStringList(others.begin(), others.end())};
     // What goes with it is held to the same rule as the package itself.
-    const std::unordered_map<std::string, Record> records = readStatus(FileSystem::systemPath("/var/lib/dpkg/status"));
+    std::set<std::string, std::less<>> removed;
+    for (const QString& other : result.alsoRemoved)
+        removed.insert(other.toStdString());
+    const std::unordered_map<std::string, Record> records =
+        readStatus(FileSystem::systemPath("/var/lib/dpkg/status"), removed);
     QStringList needed;
     for (const QString& other : result.alsoRemoved) {
         const auto record = records.find(other.toStdString());

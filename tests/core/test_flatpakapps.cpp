@@ -5,6 +5,7 @@
 #include "FlatpakFixture.h"
 #include "Process.h"
 #include "Sandbox.h"
+#include "linux/FlatpakHooks.h"
 #include "linux/Sources.h"
 
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using AppSources::Removal;
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void planAllowsWhatWeCanChange_data();
     void planAllowsWhatWeCanChange();
     void uninstallRemovesThatAppAlone();
+    void listingGoesOnWhileARemovalRuns();
     void uninstallElsewhereRemovesNothing_data();
     void uninstallElsewhereRemovesNothing();
 
@@ -378,6 +381,44 @@ void TestFlatpakApps::uninstallRemovesThatAppAlone() {
     // A second time there is nothing left to remove.
     const AppSources::ManagerResult again = Flatpaks::uninstall(*editor);
     QCOMPARE(again.status, Removal::gone);
+    QCOMPARE(m_flatpaks->listedBy(user), std::optional<QStringList>(QStringList{kViewer}));
+}
+
+// A removal may wait on the administrator's password for as long as the prompt stays open: from the
+// moment its transaction runs, the listings (every app list, the Leftovers scan) go on without it.
+void TestFlatpakApps::listingGoesOnWhileARemovalRuns() {
+    Sandbox sandbox;
+    const Path user = userInstallation(sandbox);
+    QVERIFY(m_flatpaks->installInto(user, kEditor));
+    QVERIFY(m_flatpaks->installInto(user, kViewer));
+    const std::optional<AppInfo> editor = Flatpaks::find(kEditor);
+    QVERIFY(editor.has_value());
+
+    int operations = 0;
+    bool lockFree = false;
+    QStringList listedMeanwhile;
+    Flatpaks::setOperationStartedHook([&] {
+        ++operations;
+        // Asked from another thread, as the overview's scans ask, while this one is inside the
+        // transaction. The lock is tried, never waited for: held, the test fails instead of hanging.
+        std::thread other([&] {
+            lockFree = Flatpaks::queryLock().try_lock();
+            if (!lockFree)
+                return;
+            Flatpaks::queryLock().unlock();
+            for (const AppInfo& app : Flatpaks::apps())
+                listedMeanwhile.append(app.bundleID);
+        });
+        other.join();
+    });
+    const AppSources::ManagerResult result = Flatpaks::uninstall(*editor);
+    Flatpaks::setOperationStartedHook({});
+
+    QCOMPARE(result, (AppSources::ManagerResult{Removal::removed, QString()}));
+    QCOMPARE(operations, 1);
+    QVERIFY(lockFree);
+    // The other application was listed, whatever the state of the one being removed.
+    QVERIFY2(listedMeanwhile.contains(QString::fromLatin1(kViewer)), qPrintable(listedMeanwhile.join(u", ")));
     QCOMPARE(m_flatpaks->listedBy(user), std::optional<QStringList>(QStringList{kViewer}));
 }
 

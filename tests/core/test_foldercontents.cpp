@@ -1,6 +1,7 @@
 #include "FolderContents.h"
 #include "Models.h"
 #include "Sandbox.h"
+#include "ScanProgress.h"
 #include "TestGuards.h"
 
 #include <QStringList>
@@ -78,13 +79,15 @@ private Q_SLOTS:
     void largestChildren();
     void unreadable_data();
     void unreadable();
+    void cancelledMeasuresNothing_data();
+    void cancelledMeasuresNothing();
 };
 
 void TestFolderContents::largestChildren_data() {
     QTest::addColumn<QString>("shape");
     for (const char* shape :
          {"fewer than the cap", "more than the cap", "equal sizes by name", "link child", "hidden and odd names",
-          "empty folder", "missing folder", "folder is a link", "cap of zero"})
+          "empty folder", "missing folder", "folder is a link", "cap of zero", "more than one slice"})
         QTest::addRow("%s", shape) << QString::fromLatin1(shape);
 }
 
@@ -145,6 +148,18 @@ void TestFolderContents::largestChildren() {
         cap = 0;
         expected.file("a", kBlock, true);
         expected.folder("b", {kBlock, kBlock}, true);
+    } else if (shape == "more than one slice") {
+        // Measured a slice at a time: the largest of every slice compete, whichever slice they are in.
+        for (int i = 0; i < 3000; ++i)
+            expected.file(("empty-" + std::to_string(i)).c_str(), 0, true);
+        const std::int64_t s1 = Sandbox::allocated(Sandbox::makeFile(folder / "one", kBlock));
+        const std::int64_t s2 = Sandbox::allocated(Sandbox::makeFile(folder / "two" / "inside", 2 * kBlock));
+        const std::int64_t s3 = Sandbox::allocated(Sandbox::makeFile(folder / "three", 3 * kBlock));
+        const std::int64_t s4 = Sandbox::allocated(Sandbox::makeFile(folder / "four", 4 * kBlock));
+        const std::int64_t s5 = Sandbox::allocated(Sandbox::makeFile(folder / "five", 5 * kBlock));
+        expected.shown = {{"five", s5, false}, {"four", s4, false}, {"three", s3, false}, {"two", s2, true}};
+        ++expected.restCount;
+        expected.restSize += s1;
     }
 
     const FolderContents::Contents contents = FolderContents::largestChildren(folder, cap);
@@ -192,6 +207,38 @@ void TestFolderContents::unreadable() {
     for (const FolderContents::Child& child : contents.shown)
         seen.push_back({child.name, child.size, child.isFolder});
     QVERIFY2(seen == expected.shown, qPrintable(describe(seen)));
+}
+
+void TestFolderContents::cancelledMeasuresNothing_data() {
+    QTest::addColumn<bool>("cancelled");
+    QTest::addRow("running") << false;
+    QTest::addRow("cancelled before it starts") << true;
+}
+
+// A cancel stops the listing and every walk: nothing more is read, and the progress counts nothing.
+void TestFolderContents::cancelledMeasuresNothing() {
+    QFETCH(bool, cancelled);
+    Sandbox sandbox;
+    const Path folder = sandbox.home() / "item";
+    std::int64_t total = 0;
+    for (int i = 0; i < 40; ++i)
+        total += Sandbox::allocated(Sandbox::makeFile(folder / ("sub" + std::to_string(i)) / "inside", kBlock));
+    ScanProgress progress;
+    if (cancelled)
+        progress.cancel();
+
+    const FolderContents::Contents contents = FolderContents::largestChildren(folder, 4, &progress);
+    if (cancelled) {
+        QVERIFY(contents.shown.empty());
+        QCOMPARE(contents.restCount, std::size_t(0));
+        QCOMPARE(progress.counts(), (ScanProgress::Counts{0, 0}));
+        return;
+    }
+    QVERIFY(contents.readable);
+    QCOMPARE(contents.shown.size(), std::size_t(4));
+    QCOMPARE(contents.restCount, std::size_t(36));
+    // Every file below was counted once as it was measured.
+    QCOMPARE(progress.counts(), (ScanProgress::Counts{40, total}));
 }
 
 QTEST_GUILESS_MAIN(TestFolderContents)

@@ -90,11 +90,22 @@ bool make(const Path& image, const Contents& contents, QByteArray* why) {
             return false;
     }
     const Path payload = Path(staging.path().toStdString()) / "payload.squashfs";
+    QStringList arguments{QString::fromStdString(root.native()),
+                          QString::fromStdString(payload.native()),
+                          QStringLiteral("-noappend"),
+                          QStringLiteral("-comp"),
+                          QStringLiteral("gzip"),
+                          QStringLiteral("-all-root"),
+                          QStringLiteral("-quiet"),
+                          QStringLiteral("-no-progress")};
+    if (!contents.pseudo.empty()) {
+        const Path definitions = Path(staging.path().toStdString()) / "pseudo";
+        if (!writeBytes(definitions, QByteArray::fromStdString(contents.pseudo)))
+            return false;
+        arguments << QStringLiteral("-pf") << QString::fromStdString(definitions.native());
+    }
     const ProcessRun run =
-        runProcess(QStringLiteral("mksquashfs"),
-                   {QString::fromStdString(root.native()), QString::fromStdString(payload.native()),
-                    QStringLiteral("-noappend"), QStringLiteral("-comp"), QStringLiteral("gzip"),
-                    QStringLiteral("-all-root"), QStringLiteral("-quiet"), QStringLiteral("-no-progress")});
+        runProcess(QStringLiteral("mksquashfs"), arguments, QProcessEnvironment::systemEnvironment(), {}, 300000);
     if (run.exitCode != 0) {
         if (why != nullptr)
             *why = "mksquashfs: " + run.err;

@@ -19,6 +19,9 @@ namespace AppImageFixture {
 struct Contents {
     std::map<std::string, QByteArray> files;
     std::map<std::string, std::string> links;
+    // More entries as mksquashfs pseudo definitions, one a line ("a d 755 0 0", "a/b i 644 0 0 f"):
+    // hundreds of thousands of them cost no file on the disk.
+    std::string pseudo;
 };
 
 // A 16x16 PNG picture (a real one: libappimage's integration decodes it).

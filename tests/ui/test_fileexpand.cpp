@@ -3,6 +3,7 @@
 #include "FileListModel.h"
 #include "Format.h"
 #include "Look.h"
+#include "PoolBlocker.h"
 #include "Sandbox.h"
 #include "Settle.h"
 #include "TestGuards.h"
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void reloadDuringMeasurementDropsTheResult_data();
     void reloadDuringMeasurementDropsTheResult();
     void destroyedModelDropsTheResult();
+    void closingWhileMeasuringStopsIt_data();
+    void closingWhileMeasuringStopsIt();
     void measuredOnceUntilReload();
     void viewOpensByArrowAndKeys();
     void contentRowsReadInEitherPalette_data();
@@ -328,6 +331,51 @@ void TestFileExpand::destroyedModelDropsTheResult() {
     // The measurement finishes with nobody to take it: nothing is touched, nothing breaks.
     QVERIFY(settle());
     QCOMPARE(inserted.count(), 1);
+}
+
+void TestFileExpand::closingWhileMeasuringStopsIt_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addRow("row closed") << "close";
+    QTest::addRow("list reloaded") << "reload";
+}
+
+// A folder closed (or a list rebuilt) while its measurement waits or runs: the measurement is
+// cancelled, its result never lands, and opening the folder again measures afresh.
+void TestFileExpand::closingWhileMeasuringStopsIt() {
+    QFETCH(QString, how);
+    const Path folder = m_sandbox->home() / "stuff";
+    makeFiles(folder, 3);
+    Owner owner;
+    owner.items = {{folder, 1, "G", {}}};
+    FileList list(owner.source());
+    FileListModel* model = list.fileModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    {
+        // The measurement waits in the pool's queue until the folder is closed.
+        PoolBlocker blocker;
+        list.expand(firstItem(*model));
+        QCOMPARE(rowNames(*model, firstItem(*model)), QStringList{QStringLiteral("Measuring…")});
+        if (how == "close")
+            list.collapse(firstItem(*model));
+        else
+            list.reload();
+        QCOMPARE(model->rowCount(firstItem(*model)), 0);
+        QVERIFY(!model->isMeasured(firstItem(*model)));
+    }
+    QVERIFY(settle());
+    const QModelIndex item = firstItem(*model);
+    QCOMPARE(model->rowCount(item), 0);
+    QVERIFY(!model->isMeasured(item));
+    const int before = inserted.count();
+
+    Sandbox::makeFile(folder / "new and large", 64 * 4096);
+    list.expand(item);
+    QCOMPARE(rowNames(*model, item), QStringList{QStringLiteral("Measuring…")});
+    QTRY_VERIFY(model->isMeasured(item));
+    QCOMPARE(model->rowCount(item), 4);
+    QCOMPARE(model->index(0, 0, item).data().toString(), QStringLiteral("new and large"));
+    QVERIFY(inserted.count() > before);
 }
 
 void TestFileExpand::measuredOnceUntilReload() {
