@@ -144,6 +144,8 @@ void TestAppStore::selectAndScan(AppStore& store, const Path& app) {
     store.setSelection(app);
     QTRY_VERIFY_WITH_TIMEOUT(!store.scanning(), kTimeout);
     QVERIFY(!store.related().empty());
+    // The look at whether it runs, started beside the scan, may still be out.
+    QVERIFY(settle());
 }
 
 void TestAppStore::sortOrderRawValues() {
