@@ -1,16 +1,41 @@
 #include "AppStore.h"
 
 #include "AppScanner.h"
+#include "AppSources.h"
 #include "Disk.h"
 #include "Format.h"
+#include "Platform.h"
 #include "Pools.h"
 #include "Preferences.h"
 #include "RelatedFilesFinder.h"
 #include "Remover.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
+
+namespace {
+
+// Both walk the processes of the machine (and may read each one's environment): never on the
+// main thread.
+bool runsNow(const AppInfo& app) {
+    return app.isRunning();
+}
+
+void askToQuit(const AppInfo& app) {
+    if (app.source == AppSource::bundle)
+        Platform::requestQuit(app.bundleID);
+    else
+        AppSources::requestQuit(app);
+}
+
+// A process asked to quit takes a moment to go: look a few times before saying it still runs.
+constexpr int kLooksAfterQuit = 20;
+constexpr unsigned long kBetweenLooksMs = 100;
+
+} // namespace
 
 // ---- SortOrder ----
 
@@ -189,6 +214,11 @@ void AppStore::scanSelection() {
     setRelated({});
     setChecked({});
     setPlan(std::nullopt);
+    // What was found for another application says nothing of this one; the same one keeps its
+    // answer until the new look replaces it.
+    if (m_running && m_selection != m_runningApp)
+        setRunning(std::nullopt);
+    checkRunning();
     // Any scan still running is stale from here on.
     const std::uint64_t scanNumber = ++m_relatedScans;
 
@@ -234,6 +264,67 @@ void AppStore::applyRelated(const Path& app, std::uint64_t scanNumber, std::vect
     setRelated(std::move(items));
     setChecked(std::move(ticks));
     setScanning(false);
+}
+
+bool AppStore::quitting() const {
+    return m_selection && m_quitting.contains(*m_selection);
+}
+
+void AppStore::checkRunning() {
+    const std::optional<AppInfo> app = selectedApp();
+    if (app && !app->isProtected() && m_quitting.contains(app->url))
+        return;
+    // Any look still running is stale from here on.
+    const std::uint64_t number = ++m_runningChecks;
+    if (!app || app->isProtected()) {
+        if (m_running)
+            setRunning(std::nullopt);
+        return;
+    }
+    Pools::whenFinished(
+        this, Pools::runUserInitiated(Pools::guarded([app = *app] { return runsNow(app); }, [] { return false; })),
+        [this, url = app->url, number](bool running) {
+            if (number == m_runningChecks && m_selection == url) {
+                m_runningApp = url;
+                setRunning(running);
+            }
+        });
+}
+
+bool AppStore::quitSelection() {
+    const std::optional<AppInfo> app = selectedApp();
+    if (!app || app->isProtected() || m_quitting.contains(app->url))
+        return false;
+    m_quitting.insert(app->url);
+    // Looks started before the request would answer for the processes as they were.
+    const std::uint64_t number = ++m_runningChecks;
+    Q_EMIT runningChanged();
+    Pools::whenFinished(this,
+                        Pools::runStandard(Pools::guarded(
+                            [app = *app] {
+                                askToQuit(app);
+                                for (int look = 1; look < kLooksAfterQuit; ++look) {
+                                    if (!runsNow(app))
+                                        return false;
+                                    QThread::msleep(kBetweenLooksMs);
+                                }
+                                return runsNow(app);
+                            },
+                            // Nothing is known of what happened: it is shown as still running.
+                            [] { return true; })),
+                        [this, url = app->url, number](bool running) {
+                            m_quitting.erase(url);
+                            if (number == m_runningChecks && m_selection == url) {
+                                m_runningApp = url;
+                                setRunning(running);
+                            } else {
+                                Q_EMIT runningChanged();
+                                // Away and back while it quit: the looks started meanwhile were for others.
+                                if (m_selection == url)
+                                    checkRunning();
+                            }
+                        });
+    return true;
 }
 
 bool AppStore::isUninstalling(const Path& app) const {
@@ -392,6 +483,11 @@ void AppStore::setOutcome(const std::optional<Outcome>& outcome) {
 void AppStore::setPlan(const std::optional<AppSources::Plan>& plan) {
     m_plan = plan;
     Q_EMIT planChanged();
+}
+
+void AppStore::setRunning(const std::optional<bool>& running) {
+    m_running = running;
+    Q_EMIT runningChanged();
 }
 
 void AppStore::setSearch(const QString& search) {

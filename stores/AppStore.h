@@ -51,6 +51,7 @@ private:
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     Q_PROPERTY(std::optional<Outcome> outcome READ outcome NOTIFY outcomeChanged)
     Q_PROPERTY(std::optional<AppSources::Plan> plan READ plan NOTIFY planChanged)
+    Q_PROPERTY(std::optional<bool> running READ running NOTIFY runningChanged)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(AppStore::SortOrder sortOrder READ sortOrder WRITE setSortOrder NOTIFY sortOrderChanged)
     Q_PROPERTY(bool unusedOnly READ unusedOnly WRITE setUnusedOnly NOTIFY unusedOnlyChanged)
@@ -78,6 +79,14 @@ public:
     // What the selected application's manager would do to remove it; absent for a bundle or an
     // AppImage, and until its manager has answered.
     const std::optional<AppSources::Plan>& plan() const { return m_plan; }
+    // Whether a process of the selected application runs, as the last look found. Absent with no
+    // selected application, for a protected one, and until the first look at a new selection has
+    // answered. The looks run on the pools: when the selection changes, on checkRunning(), and
+    // after quitSelection().
+    const std::optional<bool>& running() const { return m_running; }
+    // True from quitSelection() until the look that follows the request has answered. Announced
+    // by runningChanged.
+    bool quitting() const;
     const QString& search() const { return m_search; }
     SortOrder sortOrder() const { return m_sortOrder; }
     bool unusedOnly() const { return m_unusedOnly; }
@@ -110,6 +119,14 @@ public:
     // started. Refused (false) while an uninstall of the same application runs, so a second press cannot race the first
     // over the same items; items that another running uninstall holds are left out. Nothing ticked: nothing happens.
     Q_INVOKABLE bool uninstall();
+    // Looks again, on the pools, whether the selected application runs; a quit of it still pending
+    // answers instead. An answer that comes after the selection moved on is dropped.
+    Q_INVOKABLE void checkRunning();
+    // Asks the selected application's processes to quit (a normal request, never a forced kill) on
+    // the pools, then looks again until they have gone or a short while has passed. False, and
+    // nothing asked, with no selected application, for a protected one, or while a quit of it is
+    // pending.
+    Q_INVOKABLE bool quitSelection();
     // Puts back what the last uninstall moved to the Trash (its outcome's `trashed`), never over
     // anything, then lists the applications again. An application its manager removed is not among
     // them: only its files come back. True when it started; refused while one runs.
@@ -129,6 +146,8 @@ Q_SIGNALS:
     void scanningChanged();
     void outcomeChanged();
     void planChanged();
+    // `running` or quitting() changed.
+    void runningChanged();
     void searchChanged();
     void sortOrderChanged();
     void unusedOnlyChanged();
@@ -154,6 +173,7 @@ private:
     void setScanning(bool scanning);
     void setOutcome(const std::optional<Outcome>& outcome);
     void setPlan(const std::optional<AppSources::Plan>& plan);
+    void setRunning(const std::optional<bool>& running);
 
     std::vector<AppInfo> m_apps;
     bool m_loading = false;
@@ -164,6 +184,11 @@ private:
     bool m_scanning = false;
     std::optional<Outcome> m_outcome;
     std::optional<AppSources::Plan> m_plan;
+    std::optional<bool> m_running;
+    // The application `m_running` was found for.
+    Path m_runningApp;
+    // The applications a quit request is pending for.
+    LocationSet m_quitting;
     QString m_search;
     SortOrder m_sortOrder;
     bool m_unusedOnly = false;
@@ -172,4 +197,6 @@ private:
     bool m_puttingBack = false;
     // Numbers the related-files scans: only the latest one started may publish its result.
     std::uint64_t m_relatedScans = 0;
+    // Numbers the looks at whether the selection runs: only the latest one started may publish.
+    std::uint64_t m_runningChecks = 0;
 };

@@ -16,11 +16,12 @@
 // they need and touch no store state.
 namespace Pools {
 
-// Scans the user is waiting for: category scans, the application-folder scan, related-files scans.
+// Scans the user is waiting for: category scans, the application-folder scan, related-files scans,
+// the look at whether the selected application runs.
 QThreadPool* userInitiated();
 // Work nobody waits for (application sizes): its threads run at a lower scheduling priority.
 QThreadPool* utility();
-// Work with no priority of its own (removals).
+// Work with no priority of its own (removals, asking an application to quit).
 QThreadPool* standard();
 
 // True when no task of any of the three pools is queued or running.

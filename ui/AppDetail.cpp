@@ -8,7 +8,6 @@
 #include "MessageHolder.h"
 #include "Navigation.h"
 #include "OutcomeBanner.h"
-#include "Platform.h"
 #include "PlatformWords.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
@@ -18,7 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -74,6 +72,7 @@ AppDetail::AppDetail(AppStore& store, AppIcons* icons, QWidget* parent)
     });
     connect(&m_store, &AppStore::outcomeChanged, this, &AppDetail::updateBanner);
     connect(&m_store, &AppStore::uninstallingChanged, this, &AppDetail::updateActionBar);
+    connect(&m_store, &AppStore::runningChanged, this, [this] { updateRunningNotice(m_store.selectedApp()); });
     connect(m_dialog, &Navigation::confirmingChanged, this, [this] {
         updateActionBar();
         if (m_dialog->confirming())
@@ -134,16 +133,8 @@ void AppDetail::buildRunningNotice(QVBoxLayout* files) {
     files->addWidget(m_runningNotice);
     m_noticeDivider = Look::divider(m_filesPage);
     files->addWidget(m_noticeDivider);
-    connect(m_quitButton, &QPushButton::clicked, this, [this] {
-        if (const std::optional<AppInfo> app = m_store.selectedApp()) {
-            if (app->source == AppSource::bundle)
-                Platform::requestQuit(app->bundleID);
-            else
-                AppSources::requestQuit(*app);
-            // Nothing waits for the quit; the notice is looked at again a moment later.
-            QTimer::singleShot(1000, this, [this] { updateRunningNotice(m_store.selectedApp()); });
-        }
-    });
+    // The store asks and looks again off this thread; the notice follows its answer.
+    connect(m_quitButton, &QPushButton::clicked, this, [this] { m_store.quitSelection(); });
 }
 
 QString AppDetail::countPhrase(int count) {
@@ -236,13 +227,22 @@ void AppDetail::updateDetail() {
 }
 
 void AppDetail::updateRunningNotice(const std::optional<AppInfo>& app) {
-    const bool running = app && !app->isProtected() && app->isRunning();
+    // As the store last found it: looking means walking every process, which never happens here.
+    const bool running = app && !app->isProtected() && m_store.running().value_or(false);
     if (running) {
         m_runningText->setText(app->name + QStringLiteral(" is open. Quit it before uninstalling."));
         m_quitButton->setText(QStringLiteral("Quit ") + app->name);
+        // Asked once; the answer comes with the next look.
+        m_quitButton->setEnabled(!m_store.quitting());
     }
     m_runningNotice->setVisible(running);
     m_noticeDivider->setVisible(running);
+}
+
+void AppDetail::showEvent(QShowEvent* event) {
+    // The user may have started or quit the application while another screen was shown.
+    m_store.checkRunning();
+    QWidget::showEvent(event);
 }
 
 void AppDetail::updateBanner() {

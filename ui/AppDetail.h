@@ -63,6 +63,9 @@ public:
     QMessageBox* confirmation() const { return m_confirmation; }
     Navigation& dialog() const { return *m_dialog; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildFilesPage();
     void buildRunningNotice(QVBoxLayout* files);

@@ -34,10 +34,6 @@ QFont captionFont(const QFont& base) {
 
 namespace FileIcons {
 
-QIcon iconFor(const Path& path) {
-    return iconFor(path, FileSystem::isDirectory(path));
-}
-
 QIcon iconFor(const Path& path, bool folder) {
     static QHash<QString, QIcon> cache;
     static const QMimeDatabase mimes;
@@ -73,6 +69,11 @@ QRect FileRow::checkRect(const QStyleOptionViewItem& option) {
 QRect FileRow::arrowRect(const QStyleOptionViewItem& option) {
     const QRect box = checkRect(option);
     return {box.right() + 1 + kArrowGap, option.rect.center().y() - kArrow / 2 + 1, kArrow, kArrow};
+}
+
+QRect FileRow::iconRect(const QStyleOptionViewItem& option) {
+    const QRect content = option.rect.adjusted(0, kPadding, -kInset, -kPadding);
+    return {arrowRect(option).right() + 1 + kArrowGap, content.center().y() - kIcon / 2 + 1, kIcon, kIcon};
 }
 
 namespace {
@@ -215,16 +216,14 @@ void FileRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const
     }
 
     // Every item keeps the arrow's place, so that the icons line up whether or not a row opens.
-    const QRect arrow = arrowRect(option);
     if (index.data(FileListModel::ExpandableRole).toBool())
-        drawArrow(painter, arrow, isOpen(option, index), secondary);
-    left = arrow.right() + 1 + kArrowGap;
-
-    if (const QByteArray native = index.data(FileListModel::PathRole).toByteArray(); !native.isEmpty()) {
-        const QIcon icon = FileIcons::iconFor(Path(native.toStdString()));
-        icon.paint(painter, QRect(left, content.center().y() - kIcon / 2 + 1, kIcon, kIcon));
-    }
-    left += kIcon + kSpacing;
+        drawArrow(painter, arrowRect(option), isOpen(option, index), secondary);
+    const QRect icon = iconRect(option);
+    // Folder or file as the model knows it: painting never asks the disk.
+    if (const QByteArray native = index.data(FileListModel::PathRole).toByteArray(); !native.isEmpty())
+        FileIcons::iconFor(Path(native.toStdString()), index.data(FileListModel::IsFolderRole).toBool())
+            .paint(painter, icon);
+    left = icon.right() + 1 + kSpacing;
 
     const QFontMetrics body(option.font);
     const QFont caption = captionFont(option.font);

@@ -23,6 +23,8 @@ public:
     static QRect checkRect(const QStyleOptionViewItem& option);
     // Where the open/close arrow of an item row lies, in view coordinates.
     static QRect arrowRect(const QStyleOptionViewItem& option);
+    // Where the icon of an item row lies, in view coordinates.
+    static QRect iconRect(const QStyleOptionViewItem& option);
     // Draws a tick box as the style does, in the row's palette, with an outline that stays visible on
     // the list's background in a dark palette too (some styles darken the window colour for it, which
     // on a dark palette leaves an unticked box invisible).
@@ -67,10 +69,9 @@ private:
     FileListModel* m_model;
 };
 
-// A file's icon as the desktop shows it (its MIME type's theme icon; a folder's icon for a folder),
-// cached by type so a long list asks the theme once per kind of file.
+// A file's icon as the desktop shows it (its MIME type's theme icon, by the name's extension; a
+// folder's icon for a folder), cached by type so a long list asks the theme once per kind of file.
+// Whether it is a folder is the caller's to know: nothing is asked of the disk.
 namespace FileIcons {
-QIcon iconFor(const Path& path);
-// The same when whether it is a folder is known already: nothing is asked of the disk.
 QIcon iconFor(const Path& path, bool folder);
 } // namespace FileIcons

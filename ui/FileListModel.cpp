@@ -198,10 +198,9 @@ void FileListModel::applyContents(int itemIndex, FolderContents::Contents conten
             rows.push_back(ContentRow{ContentRow::Kind::Child, std::move(child.name), std::move(child.path), child.size,
                                       child.isFolder});
         if (contents.restCount > 0) {
-            const QString name =
-                contents.restCount == 1
-                    ? QStringLiteral("1 more item")
-                    : QStringLiteral("%L1 more items").arg(static_cast<qulonglong>(contents.restCount));
+            const QString name = contents.restCount == 1
+                                     ? QStringLiteral("1 more item")
+                                     : QString::number(contents.restCount) + QStringLiteral(" more items");
             rows.push_back(ContentRow{ContentRow::Kind::More, name, {}, contents.restSize, false});
         }
     }
@@ -382,6 +381,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case IsContentRole:
         return false;
     case ExpandableRole:
+    case IsFolderRole:
         return isExpandable(index);
     case SizeRole:
         return QVariant::fromValue<qint64>(item.size);

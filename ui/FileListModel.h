@@ -45,7 +45,7 @@ public:
         PathRole,                       // an item's or a content row's native path as bytes (QByteArray)
         ExpandableRole,                 // bool: an item that is a folder, which opens to show what it holds
         IsContentRole,                  // bool: a row inside an opened folder
-        IsFolderRole,                   // bool: a content row for a folder
+        IsFolderRole,                   // bool: a real folder (an item's as ExpandableRole; a child's)
     };
 
     // How many children an opened folder lists; the rest are summed in one last row.

@@ -120,13 +120,16 @@ private:
     mutable bool m_measuredWrap = false;
 };
 
+} // namespace
+
 void recolour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
+    // A label draws in its parent's text role: the button text inside a button, the window text elsewhere.
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::ButtonText, colour);
     widget->setPalette(palette);
 }
-} // namespace
 
 void makeSecondary(QWidget* widget) {
     recolour(widget, secondary(widget->palette()));

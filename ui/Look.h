@@ -24,6 +24,9 @@ QColor quaternaryFill(const QPalette& palette);
 enum class TextStyle { body, caption, callout, title3, title2 };
 QFont font(TextStyle style, const QFont& base, QFont::Weight weight = QFont::Normal);
 
+// Paints a label's text in this colour, whichever text role it draws with (a label inside a
+// button takes the button's).
+void recolour(QWidget* widget, const QColor& colour);
 // Paints a label's text in the secondary (or tertiary) colour of its palette.
 void makeSecondary(QWidget* widget);
 void makeTertiary(QWidget* widget);

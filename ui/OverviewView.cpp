@@ -29,6 +29,7 @@ public:
         , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
         , m_status(new QLabel(this)) {
         setAccessibleName(category.title());
+        m_status->setObjectName(QStringLiteral("status"));
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 4, 8, 4);
@@ -43,7 +44,9 @@ public:
 
         auto* column = new QVBoxLayout;
         column->setSpacing(2);
-        column->addWidget(new QLabel(category.title(), this));
+        auto* title = new QLabel(category.title(), this);
+        title->setObjectName(QStringLiteral("title"));
+        column->addWidget(title);
         QLabel* blurb = Look::label(category.blurb(), Look::TextStyle::caption, QFont::Normal, this);
         blurb->setObjectName(QStringLiteral("blurb"));
         blurb->setWordWrap(true);
@@ -84,10 +87,7 @@ public:
         }
         m_status->setText(text);
         m_status->setVisible(!text.isEmpty());
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText,
-                         primary ? palette.color(QPalette::WindowText) : Look::secondary(palette));
-        m_status->setPalette(palette);
+        Look::recolour(m_status, primary ? palette().color(QPalette::WindowText) : Look::secondary(palette()));
     }
 
     QString status() const { return m_busy->isHidden() ? m_status->text() : QStringLiteral("busy"); }

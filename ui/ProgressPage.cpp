@@ -5,7 +5,6 @@
 #include "Look.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,10 +50,6 @@ void ProgressPage::setCancellable(bool cancellable) {
 QString ProgressPage::countsText(std::int64_t files, std::int64_t bytes) {
     if (files <= 0)
         return {};
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    const QString count = files == 1 ? QStringLiteral("1 file")
-                                     : locale.toString(static_cast<qlonglong>(files)) + QStringLiteral(" files");
+    const QString count = files == 1 ? QStringLiteral("1 file") : QString::number(files) + QStringLiteral(" files");
     return count + QStringLiteral(" · ") + Format::bytes(bytes) + QStringLiteral(" so far");
 }

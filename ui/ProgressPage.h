@@ -26,9 +26,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     void setCancellable(bool cancellable);
 
-    // What a scan counted so far: "12,345 files · 1.2 GB so far", "1 file · 4 KB so far"; "" before
-    // the first file. The count is grouped as the user's locale groups numbers (US English under
-    // the plain "C" and "POSIX" locales, as every text here).
+    // What a scan counted so far: "12345 files · 1.2 GB so far", "1 file · 4 KB so far"; "" before
+    // the first file. Counts are plain decimal digits in every locale, as everywhere in the window.
     static QString countsText(std::int64_t files, std::int64_t bytes);
 
 Q_SIGNALS:

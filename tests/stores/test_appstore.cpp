@@ -1,16 +1,20 @@
 #include "AppFixture.h"
 #include "AppStore.h"
 #include "Disk.h"
+#include "PoolBlocker.h"
 #include "Pools.h"
 #include "Sandbox.h"
 #include "Settle.h"
 #include "TestGuards.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>
 #include <memory>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +78,10 @@ private Q_SLOTS:
     void secondUninstallOfSameAppRefused();
     void quickSuccessionNeverSticks();
     void destroyedWhileWorking();
+    void runningIsLookedAtOnThePools();
+    void quitAsksThenLooksAgain();
+    void staleRunningResultDropped_data();
+    void staleRunningResultDropped();
 
 private:
     // An application in the system folder, padded to roughly `bytes`, last used at `lastUsed`
@@ -81,6 +89,9 @@ private:
     Path makeApp(const char* fileName, const char* bundleID, std::int64_t bytes = 0,
                  std::optional<Date> lastUsed = std::nullopt, const Path& folder = {});
     void reloadAndMeasure(AppStore& store);
+    // An application whose program is a copy of sleep(1), with that program started (and ended with
+    // the test).
+    Path makeRunningApp(const char* fileName, const char* bundleID, QProcess& process);
     void selectAndScan(AppStore& store, const Path& app);
 
     std::unique_ptr<Sandbox> m_sandbox;
@@ -133,6 +144,8 @@ void TestAppStore::selectAndScan(AppStore& store, const Path& app) {
     store.setSelection(app);
     QTRY_VERIFY_WITH_TIMEOUT(!store.scanning(), kTimeout);
     QVERIFY(!store.related().empty());
+    // The look at whether it runs, started beside the scan, may still be out.
+    QVERIFY(settle());
 }
 
 void TestAppStore::sortOrderRawValues() {
@@ -585,6 +598,179 @@ void TestAppStore::destroyedWhileWorking() {
     // The results arrive with nobody to take them: no crash, and nothing is applied.
     QVERIFY(settle());
     QCOMPARE(published, 0);
+}
+
+Path TestAppStore::makeRunningApp(const char* fileName, const char* bundleID, QProcess& process) {
+    const Path app = makeApp(fileName, bundleID, 10'000);
+    std::filesystem::copy_file("/bin/sleep", AppFixture::executableOf(app),
+                               std::filesystem::copy_options::overwrite_existing);
+    process.start(QString::fromStdString(AppFixture::executableOf(app).native()), {QStringLiteral("60")});
+    return app;
+}
+
+void TestAppStore::runningIsLookedAtOnThePools() {
+    QProcess process;
+    const Path sleeper = makeRunningApp("Sleeper.app", "com.example.sleeper", process);
+    const auto stop = qScopeGuard([&process] {
+        process.kill();
+        process.waitForFinished();
+    });
+    QVERIFY(process.waitForStarted());
+    const Path idle = makeApp("Idle.app", "com.example.idle", 10'000);
+    const Path system = makeApp("System Tool.app", "com.apple.tool", 10'000);
+    AppStore store;
+    reloadAndMeasure(store);
+    QVERIFY(!store.running());
+
+    {
+        // The pool's threads are held: the answer cannot come from anywhere else.
+        PoolBlocker blocker;
+        store.setSelection(sleeper);
+        QCoreApplication::processEvents();
+        QVERIFY(!store.running());
+    }
+    QSignalSpy changes(&store, &AppStore::runningChanged);
+    QVERIFY(changes.wait(kTimeout));
+    QCOMPARE(store.running(), std::optional<bool>(true));
+    QVERIFY(settle());
+
+    // Another application: the answer for the first goes at once, its own follows.
+    store.setSelection(idle);
+    QVERIFY(!store.running());
+    QVERIFY(settle());
+    QCOMPARE(store.running(), std::optional<bool>(false));
+    // A protected application, nothing and a location that is no application are not looked at.
+    for (const std::optional<Path>& selection :
+         {std::optional<Path>(system), std::optional<Path>(), std::optional<Path>(m_sandbox->root() / "nothing")}) {
+        store.setSelection(idle);
+        QVERIFY(settle());
+        store.setSelection(selection);
+        QVERIFY(!store.running());
+        store.checkRunning();
+        QVERIFY(settle());
+        QVERIFY(!store.running());
+        QVERIFY(!store.quitSelection());
+    }
+
+    // A reload keeps the answer for the same selection while it looks again.
+    store.setSelection(sleeper);
+    QVERIFY(settle());
+    QCOMPARE(store.running(), std::optional<bool>(true));
+    store.reload();
+    QVERIFY(settle());
+    QCOMPARE(store.running(), std::optional<bool>(true));
+    QCOMPARE(process.state(), QProcess::Running); // looking asks nothing of it
+}
+
+void TestAppStore::quitAsksThenLooksAgain() {
+    QProcess process;
+    QProcess other;
+    const Path sleeper = makeRunningApp("Sleeper.app", "com.example.sleeper", process);
+    const Path napper = makeRunningApp("Napper.app", "com.example.napper", other);
+    const auto stop = qScopeGuard([&] {
+        for (QProcess* each : {&process, &other}) {
+            each->kill();
+            each->waitForFinished();
+        }
+    });
+    QVERIFY(process.waitForStarted() && other.waitForStarted());
+    AppStore store;
+    reloadAndMeasure(store);
+    store.setSelection(sleeper);
+    QVERIFY(settle());
+    QCOMPARE(store.running(), std::optional<bool>(true));
+
+    QSignalSpy changes(&store, &AppStore::runningChanged);
+    QVERIFY(store.quitSelection());
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(store.quitting());
+    // Asked once: a second press, and a look meanwhile, wait for the answer of the first.
+    QVERIFY(!store.quitSelection());
+    store.checkRunning();
+    QVERIFY(process.waitForFinished(kTimeout));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), SIGTERM); // asked, not killed
+    QTRY_VERIFY_WITH_TIMEOUT(!store.quitting(), kTimeout);
+    QCOMPARE(store.running(), std::optional<bool>(false));
+    QVERIFY(settle());
+    QCOMPARE(store.running(), std::optional<bool>(false));
+    QCOMPARE(other.state(), QProcess::Running); // only that application was asked
+
+    // Selected away while it quits: its answer is not published for the other application, and the
+    // quit still counts when it is selected again.
+    store.setSelection(napper);
+    QVERIFY(settle());
+    QVERIFY(store.quitSelection());
+    store.setSelection(sleeper);
+    QVERIFY(!store.quitting());
+    store.setSelection(napper);
+    QVERIFY(store.quitting());
+    QVERIFY(other.waitForFinished(kTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(!store.quitting(), kTimeout);
+    QVERIFY(settle());
+    QCOMPARE(store.running(), std::optional<bool>(false));
+}
+
+void TestAppStore::staleRunningResultDropped_data() {
+    QTest::addColumn<QString>("then");     // what the selection moves to while the first look waits
+    QTest::addColumn<QString>("expected"); // "yes", "no" or "" (absent)
+    QTest::addRow("another application") << "other"
+                                         << "no";
+    QTest::addRow("a protected application") << "protected"
+                                             << "";
+    QTest::addRow("nothing") << "nothing"
+                             << "";
+    QTest::addRow("no application") << "elsewhere"
+                                    << "";
+    QTest::addRow("away and back") << "back"
+                                   << "yes";
+}
+
+void TestAppStore::staleRunningResultDropped() {
+    QFETCH(QString, then);
+    QFETCH(QString, expected);
+    QProcess process;
+    const Path sleeper = makeRunningApp("Sleeper.app", "com.example.sleeper", process);
+    const auto stop = qScopeGuard([&process] {
+        process.kill();
+        process.waitForFinished();
+    });
+    QVERIFY(process.waitForStarted());
+    const Path other = makeApp("Other.app", "com.example.other", 10'000);
+    const Path system = makeApp("System Tool.app", "com.apple.tool", 10'000);
+    AppStore store;
+    reloadAndMeasure(store);
+    // Every answer published, with the selection it was published under.
+    std::vector<std::pair<std::optional<Path>, std::optional<bool>>> published;
+    connect(&store, &AppStore::runningChanged, this,
+            [&] { published.emplace_back(store.selection(), store.running()); });
+
+    {
+        // Both looks wait in the queue and then run side by side, finishing in either order.
+        PoolBlocker blocker;
+        store.setSelection(sleeper);
+        if (then == u"other")
+            store.setSelection(other);
+        else if (then == u"protected")
+            store.setSelection(system);
+        else if (then == u"nothing")
+            store.setSelection(std::nullopt);
+        else if (then == u"elsewhere")
+            store.setSelection(m_sandbox->root() / "nothing");
+        else {
+            store.setSelection(std::nullopt);
+            store.setSelection(sleeper);
+        }
+        QVERIFY(!store.running());
+    }
+    QVERIFY(settle());
+    const std::optional<bool> wanted = expected.isEmpty() ? std::nullopt : std::optional<bool>(expected == u"yes");
+    QCOMPARE(store.running(), wanted);
+    // Only the running application was ever said to run.
+    for (const auto& [selection, running] : published) {
+        if (running.value_or(false))
+            QCOMPARE(selection, std::optional<Path>(sleeper));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAppStore)

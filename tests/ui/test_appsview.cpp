@@ -13,6 +13,7 @@
 #include "Navigation.h"
 #include "OutcomeBanner.h"
 #include "PackageFixture.h"
+#include "PoolBlocker.h"
 #include "Pools.h"
 #include "Sandbox.h"
 #include "StatusMessage.h"
@@ -30,6 +31,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -95,6 +97,7 @@ private Q_SLOTS:
     void detailCases();
     void protectedAppWhileScanning();
     void runningAppShowsNoticeBetweenListAndBar();
+    void runningNoticeFollowsTheStore();
     void countPhrase_data();
     void countPhrase();
     void cancelChangesNothing();
@@ -725,12 +728,47 @@ void TestAppsView::runningAppShowsNoticeBetweenListAndBar() {
     QVERIFY(topIn(notice, detail) + notice->height() <= topIn(m_view->actionBar(), detail));
     QVERIFY(m_view->actionBar()->actionButton()->isEnabled());
 
-    // Quit asks the process to end, normally; the notice goes at the next look.
+    // Quit asks the process to end, normally, once; the notice goes with the store's next look.
     QTest::mouseClick(m_view->quitButton(), Qt::LeftButton);
+    QVERIFY(m_store->quitting());
+    QVERIFY(!m_view->quitButton()->isEnabled());
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), SIGTERM);
-    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), kTimeout);
+    QCOMPARE(m_store->running(), std::optional<bool>(false));
     QCOMPARE(m_view->body(), Body::files);
+}
+
+// The notice shows what the store found, on its pools: the screen itself never looks, so while the
+// store's answer is pending nothing is shown, and an answer for another application never is.
+void TestAppsView::runningNoticeFollowsTheStore() {
+    const Path app = makeApp("Sleeper.app", "com.example.sleeper");
+    const Path other = makeApp("Other.app", "com.example.other");
+    std::filesystem::copy_file("/bin/sleep", AppFixture::executableOf(app),
+                               std::filesystem::copy_options::overwrite_existing);
+    QProcess process;
+    process.start(QString::fromStdString(AppFixture::executableOf(app).native()), {QStringLiteral("60")});
+    QVERIFY(process.waitForStarted());
+    const auto stop = qScopeGuard([&process] {
+        process.kill();
+        process.waitForFinished();
+    });
+    showLoaded();
+    selectAndScan(other);
+    QVERIFY(!m_view->runningNotice()->isVisible());
+    QCOMPARE(m_store->running(), std::optional<bool>(false));
+    {
+        PoolBlocker blocker;
+        m_store->setSelection(app);
+        m_store->setSelection(other);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_view->runningNotice()->isVisibleTo(m_view.get()));
+    }
+    QVERIFY(settle());
+    QCOMPARE(m_view->body(), Body::files);
+    QVERIFY(!m_view->runningNotice()->isVisible());
+    selectAndScan(app);
+    QVERIFY(m_view->runningNotice()->isVisible());
 }
 
 void TestAppsView::countPhrase_data() {

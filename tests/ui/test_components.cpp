@@ -50,6 +50,8 @@ private Q_SLOTS:
     void detailText();
     void nonUtf8NameShowsReadablyKeepsBytes();
     void rowClickOnBoxTicks();
+    void rowIconComesFromTheModel_data();
+    void rowIconComesFromTheModel();
     void contextMenuCopiesExactPath_data();
     void contextMenuCopiesExactPath();
     void actionBar_data();
@@ -244,6 +246,91 @@ void TestComponents::rowClickOnBoxTicks() {
     // Rows share one height, for long lists.
     QVERIFY(list.uniformRowHeights());
     QCOMPARE(list.visualRect(first).height(), list.visualRect(list.model()->index(0, 0)).height());
+}
+
+void TestComponents::rowIconComesFromTheModel_data() {
+    QTest::addColumn<QString>("recorded"); // the kind the search recorded: "folder", "file" or "" (none)
+    QTest::addColumn<QString>("before");   // on disk when the row is first painted: "folder", "file" or ""
+    QTest::addColumn<QString>("after");    // on disk when it is painted again
+    QTest::addColumn<bool>("folder");      // the icon both paintings show
+    QTest::addRow("recorded folder, a file on disk") << "folder"
+                                                     << "file"
+                                                     << "file" << true;
+    QTest::addRow("recorded folder, gone") << "folder"
+                                           << ""
+                                           << "" << true;
+    QTest::addRow("recorded file, a folder on disk") << "file"
+                                                     << "folder"
+                                                     << "folder" << false;
+    QTest::addRow("a file, then a folder") << ""
+                                           << "file"
+                                           << "folder" << false;
+    QTest::addRow("a folder, then a file") << ""
+                                           << "folder"
+                                           << "file" << true;
+    QTest::addRow("a folder, then gone") << ""
+                                         << "folder"
+                                         << "" << true;
+}
+
+// A row's icon is the folder's or the file's as the model knows the item: the kind the search
+// recorded, else what the disk said once when the list was built. Painting asks the disk nothing,
+// so an entry replaced or gone since keeps its icon until the list is reloaded.
+void TestComponents::rowIconComesFromTheModel() {
+    QFETCH(QString, recorded);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, folder);
+    const Path path = m_sandbox->home() / "notes.txt";
+    const auto make = [&path](const QString& kind) {
+        std::filesystem::remove_all(path);
+        if (kind == u"folder")
+            Sandbox::makeFile(path / "inside", 10);
+        else if (kind == u"file")
+            Sandbox::makeFile(path, 10);
+    };
+    make(before);
+    Owner owner;
+    FoundFile item{path, 4096, "A", {}};
+    if (!recorded.isEmpty())
+        item.found = FileSystem::EntryIdentity{
+            {}, recorded == u"folder" ? FileSystem::Kind::Directory : FileSystem::Kind::Regular};
+    owner.items = {item};
+    FileListModel model(owner.source());
+    const QModelIndex index = model.index(0, 0, model.index(0, 0));
+    FileRow row;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 400, row.sizeHint(option, index).height());
+    const QColor background(Qt::white);
+    // The icon's square of the painted row, and of the one icon painted alone on the same ground.
+    const auto painted = [&] {
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(background);
+        QPainter painter(&image);
+        row.paint(&painter, option, index);
+        painter.end();
+        return image.copy(FileRow::iconRect(option));
+    };
+    const auto alone = [&](bool asFolder) {
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(background);
+        QPainter painter(&image);
+        FileIcons::iconFor(path, asFolder).paint(&painter, FileRow::iconRect(option));
+        painter.end();
+        return image.copy(FileRow::iconRect(option));
+    };
+    // The two icons differ, or the comparison would prove nothing.
+    QVERIFY(alone(true) != alone(false));
+    QVERIFY(painted() == alone(folder));
+    make(after);
+    QVERIFY(painted() == alone(folder));
+    QCOMPARE(index.data(FileListModel::IsFolderRole).toBool(), folder);
+    // A reload asks afresh.
+    if (recorded.isEmpty() && after != before) {
+        model.reload();
+        const QModelIndex again = model.index(0, 0, model.index(0, 0));
+        QCOMPARE(again.data(FileListModel::IsFolderRole).toBool(), after == u"folder");
+    }
 }
 
 void TestComponents::contextMenuCopiesExactPath_data() {

@@ -11,8 +11,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -59,8 +61,9 @@ private:
         }
     };
 
-    // A folder of `count` files, the i-th (from 0) taking i + 1 blocks of 4 KiB, named so that
-    // the listing's order says nothing about the sizes. Returns each file's allocated size by name.
+    // A folder of `count` files, the i-th (from 0) taking i + 1 blocks of 4 KiB (one block from the
+    // 65th on, so that a thousand stay small), named so that the listing's order says nothing about
+    // the sizes. Returns each file's allocated size by name.
     static std::vector<std::pair<QString, std::int64_t>> makeFiles(const Path& folder, int count);
     // The item row of the first item of the first group.
     static QModelIndex firstItem(const QAbstractItemModel& model) { return model.index(0, 0, model.index(0, 0)); }
@@ -86,7 +89,7 @@ std::vector<std::pair<QString, std::int64_t>> TestFileExpand::makeFiles(const Pa
     for (int i = 0; i < count; ++i) {
         // Larger files get earlier names: neither the name nor the creation order gives the answer.
         const std::string name = "f" + std::to_string((i * 7) % count) + "-" + std::to_string(i);
-        const Path path = Sandbox::makeFile(folder / name, (i + 1) * 4096);
+        const Path path = Sandbox::makeFile(folder / name, (i < 64 ? i + 1 : 1) * 4096);
         files.emplace_back(QString::fromStdString(name), Sandbox::allocated(path));
     }
     return files;
@@ -144,11 +147,15 @@ void TestFileExpand::largestChildrenThenTheRest_data() {
     QTest::addRow("exactly the cap") << 30 << "";
     QTest::addRow("one over") << 31 << "1 more item";
     QTest::addRow("three over") << 33 << "3 more items";
+    // Plain digits, though the locale the test sets groups thousands.
+    QTest::addRow("over a thousand more") << 1264 << "1234 more items";
 }
 
 void TestFileExpand::largestChildrenThenTheRest() {
     QFETCH(int, count);
     QFETCH(QString, moreText);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
     const Path folder = m_sandbox->home() / "stuff";
     std::vector<std::pair<QString, std::int64_t>> files = makeFiles(folder, count);
     // Largest first; equal sizes (on a file system of large blocks) by name.

@@ -1,17 +1,22 @@
 #include "CleanupStore.h"
+#include "DarkPalette.h"
 #include "FileSystem.h"
 #include "Format.h"
 #include "FullDiskAccessNotice.h"
 #include "HomeFixture.h"
+#include "Look.h"
 #include "OverviewView.h"
 #include "Sandbox.h"
 #include "UiTest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 using Category = CleanCategory;
@@ -33,6 +38,8 @@ private Q_SLOTS:
     void scanningFromElsewhereDisablesTheButton();
     void rowStatuses();
     void lockedTrashShowsNoticeAndNoAccess();
+    void rowTextColoursInEitherPalette_data();
+    void rowTextColoursInEitherPalette();
     void rowOpensItsCategory();
     void keyboardOpensTheFocusedRow_data();
     void keyboardOpensTheFocusedRow();
@@ -205,6 +212,81 @@ void TestOverview::lockedTrashShowsNoticeAndNoAccess() {
     QCOMPARE(view->rowStatus(Category::trash), QStringLiteral("Clean"));
     QCOMPARE(FullDiskAccessNotice::settingsUrl(),
              QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"));
+}
+
+void TestOverview::rowTextColoursInEitherPalette_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("light") << false;
+    QTest::addRow("dark") << true;
+}
+
+// A row's title and a found size are drawn in the primary colour; its blurb, "Clean" and "No access"
+// in the secondary one. Checked on the pixels drawn, in either palette.
+void TestOverview::rowTextColoursInEitherPalette() {
+    QFETCH(bool, dark);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    const QPalette palette = QApplication::palette();
+    // A Trash that cannot be listed, so its row says "No access".
+    Sandbox::makeFile(m_home->trashFiles(), 10);
+    auto view = makeView();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    CleanupStore::State found;
+    found.scanned = true;
+    found.items = {{"/x/a", 1'500'000, "G", {}}};
+    m_store->setState(Category::installers, found);
+    CleanupStore::State nothing;
+    nothing.scanned = true;
+    m_store->setState(Category::iosBackups, nothing);
+    QCOMPARE(view->rowStatus(Category::iosBackups), QStringLiteral("Clean"));
+    QCOMPARE(view->rowStatus(Category::trash), QStringLiteral("No access"));
+
+    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // What a colour looks like drawn over the ground (the palette's secondary colour may be translucent).
+    const auto over = [](const QColor& colour, const QColor& ground) {
+        const double a = colour.alphaF();
+        return QColor::fromRgbF(static_cast<float>(colour.redF() * a + ground.redF() * (1 - a)),
+                                static_cast<float>(colour.greenF() * a + ground.greenF() * (1 - a)),
+                                static_cast<float>(colour.blueF() * a + ground.blueF() * (1 - a)));
+    };
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    // A label's ink: of the pixels where it stands, the one that stands out most from the most common
+    // one (the ground). Whole glyph stems reach the text's own colour.
+    const auto check = [&](CleanCategory category, const char* name, bool secondary) {
+        const QLabel* label = view->row(category)->findChild<QLabel*>(QString::fromLatin1(name));
+        QVERIFY2(label != nullptr && label->isVisible(), name);
+        const QRect area = QRect(label->mapTo(view.get(), QPoint()), label->size()).intersected(image.rect());
+        std::map<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        }
+        const QColor ground(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                return a.second < b.second;
+                            })->first);
+        QColor ink = ground;
+        for (const auto& [pixel, count] : counts) {
+            if (Look::contrast(QColor(pixel), ground) > Look::contrast(ink, ground))
+                ink = QColor(pixel);
+        }
+        const QColor wanted = over(secondary ? Look::secondary(palette) : palette.color(QPalette::WindowText), ground);
+        const QColor other = over(secondary ? palette.color(QPalette::WindowText) : Look::secondary(palette), ground);
+        const QString what =
+            QStringLiteral("%1 of %2: ink %3, wanted %4, not %5")
+                .arg(QString::fromLatin1(name), category.title(), ink.name(), wanted.name(), other.name());
+        QVERIFY2(distance(wanted, other) > 40, qPrintable(what)); // the palette tells them apart
+        QVERIFY2(distance(ink, wanted) <= 12, qPrintable(what));
+    };
+    check(Category::caches, "blurb", true);
+    check(Category::iosBackups, "blurb", true);
+    check(Category::iosBackups, "status", true); // Clean
+    check(Category::trash, "status", true);      // No access
+    check(Category::installers, "status", false);
+    check(Category::installers, "title", false);
 }
 
 void TestOverview::rowOpensItsCategory() {

@@ -89,11 +89,15 @@ void TestScanProgressView::countsText_data() {
     QTest::addRow("nothing counted yet") << us << qint64(0) << qint64(0) << QString();
     QTest::addRow("one file") << us << qint64(1) << qint64(4096) << QStringLiteral("1 file");
     QTest::addRow("two files") << us << qint64(2) << qint64(8192) << QStringLiteral("2 files");
-    QTest::addRow("grouped") << us << qint64(12345) << qint64(1'200'000'000) << QStringLiteral("12,345 files");
-    QTest::addRow("grouped the German way") << QLocale(QLocale::German, QLocale::Germany) << qint64(1234567)
-                                            << qint64(5'000'000) << QStringLiteral("1.234.567 files");
-    QTest::addRow("plain C reads as US English")
-        << QLocale::c() << qint64(12345) << qint64(0) << QStringLiteral("12,345 files");
+    // Counts are plain digits whatever the locale would group them with.
+    QTest::addRow("a thousand") << us << qint64(1000) << qint64(4'096'000) << QStringLiteral("1000 files");
+    QTest::addRow("thousands in US English")
+        << us << qint64(95505) << qint64(1'200'000'000) << QStringLiteral("95505 files");
+    QTest::addRow("millions in German") << QLocale(QLocale::German, QLocale::Germany) << qint64(1234567)
+                                        << qint64(5'000'000) << QStringLiteral("1234567 files");
+    QTest::addRow("thousands in French") << QLocale(QLocale::French, QLocale::France) << qint64(12345) << qint64(0)
+                                         << QStringLiteral("12345 files");
+    QTest::addRow("plain C") << QLocale::c() << qint64(12345) << qint64(0) << QStringLiteral("12345 files");
 }
 
 void TestScanProgressView::countsText() {
