@@ -1322,16 +1322,6 @@ bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, 
     const std::optional<std::string> folder = realPath(location.folder);
     if (!folder)
         return false;
-    // A mount below would travel along into the emptying folder: the item stays where it is listed.
-    if (S_ISDIR(item.mode)) {
-        const std::optional<bool> mounted = holdsMount(joined(*folder, location.name));
-        if (!mounted)
-            return false;
-        if (*mounted) {
-            refusal = Refusal::MountInside;
-            return false;
-        }
-    }
     Fd emptying = openEmptying(trash);
     if (!emptying.valid())
         return false;
