@@ -273,6 +273,11 @@ void TestSafetyTrash::whatCannotGoIsListedAgain() {
     QVERIFY(mount.has_value());
     if (!mount->mounted())
         QSKIP(mount->why().constData());
+    // The mount came back with the item: it is taken away there however the test ends.
+    struct Unmount {
+        Path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } const unmount{trashed / "folder0"};
 
     QVERIFY(!removed);
     QCOMPARE(why, FileSystem::Refusal::MountInside);
@@ -280,7 +285,6 @@ void TestSafetyTrash::whatCannotGoIsListedAgain() {
     QCOMPARE(readBytes(recordOf(trashed)), record);
     QCOMPARE(FileSystem::trashItems(), std::vector<Path>{trashed});
     QCOMPARE(countIn(emptying), std::size_t(0));
-    ::umount2((trashed / "folder0").c_str(), MNT_DETACH);
 }
 
 void TestSafetyTrash::neverPutBackIntoATrash_data() {
