@@ -2,7 +2,10 @@
 
 #include "CleanupScanner.h"
 #include "Format.h"
+#include "Models.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -14,6 +17,28 @@ namespace Reports {
 
 namespace {
 
+// A Trash item's record: "origin", where it was (its bytes in base64 as "originBytes" too when they
+// are not valid UTF-8), and "deletedAt", when it went, in ISO 8601 (UTC); each null when not known.
+void putTrashRecord(QJsonObject& object, const FoundFile& item) {
+    QJsonValue origin(QJsonValue::Null);
+    if (item.origin) {
+        origin = displayPath(*item.origin);
+        const std::string& bytes = item.origin->native();
+        if (!QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8())
+            object.insert(
+                QLatin1String("originBytes"),
+                QString::fromLatin1(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64()));
+    }
+    object.insert(QLatin1String("origin"), origin);
+    QJsonValue deletedAt(QJsonValue::Null);
+    if (item.deletedAt) {
+        const auto milliseconds =
+            std::chrono::duration_cast<std::chrono::milliseconds>(item.deletedAt->time_since_epoch()).count();
+        deletedAt = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC).toString(Qt::ISODate);
+    }
+    object.insert(QLatin1String("deletedAt"), deletedAt);
+}
+
 // {"categories": [...]}: every category in order, each with every item it found.
 void cleanupJson(std::ostream& out, const CleanupScanner::AllItems& found) {
     QJsonArray categories;
@@ -24,7 +49,10 @@ void cleanupJson(std::ostream& out, const CleanupScanner::AllItems& found) {
         for (const FoundFile& item : items) {
             total += item.size;
             // A fresh scan ticks every item of a safe category and none of the others.
-            list.append(itemObject(item, category.isSafe()));
+            QJsonObject object = itemObject(item, category.isSafe());
+            if (category == CleanCategory::trash)
+                putTrashRecord(object, item);
+            list.append(object);
         }
         const std::string_view id = category.rawValue();
         categories.append(QJsonObject{

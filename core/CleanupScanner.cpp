@@ -455,20 +455,6 @@ std::vector<FoundFile> iosBackups(ScanProgress* progress, Sizes sizes) {
     return measureAll(std::move(items), progress, sizes);
 }
 
-// Where a trashed item came from and when it went: "From ~/Documents/report.txt · deleted Mar 12, 2026".
-QString trashNote(const FileSystem::TrashRecord& record) {
-    const std::string& original = record.originalPath.native();
-    const std::string ownHome = home().native();
-    QString place = displayPath(record.originalPath);
-    if (ownHome.size() > 1 && original.size() > ownHome.size() && original.starts_with(ownHome) &&
-        original[ownHome.size()] == '/')
-        place = QStringLiteral("~") + displayPath(Path(original.substr(ownHome.size())));
-    QString note = QStringLiteral("From ") + place;
-    if (record.deletedAt)
-        note += QStringLiteral(" · deleted ") + Format::mediumDate(*record.deletedAt);
-    return note;
-}
-
 std::vector<FoundFile> trash(ScanProgress* progress, Sizes sizes) {
     std::vector<FileSystem::TrashItem> contents = FileSystem::trashContents();
     std::erase_if(contents, [](const FileSystem::TrashItem& child) { return child.path.filename() == ".DS_Store"; });
@@ -481,9 +467,13 @@ std::vector<FoundFile> trash(ScanProgress* progress, Sizes sizes) {
     std::vector<FoundFile> items;
     items.reserve(contents.size());
     for (std::size_t i = 0; i < contents.size(); ++i) {
-        FoundFile item = unmeasured(contents[i].path, kTrashGroup,
-                                    records[i] ? std::optional<QString>(trashNote(*records[i])) : std::nullopt);
+        // No note: where it came from and when it went are fields of their own.
+        FoundFile item = unmeasured(contents[i].path, kTrashGroup);
         item.found = contents[i].identity;
+        if (records[i]) {
+            item.origin = records[i]->originalPath;
+            item.deletedAt = records[i]->deletedAt;
+        }
         items.push_back(std::move(item));
     }
     return measureAll(std::move(items), progress, sizes);

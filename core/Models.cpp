@@ -145,6 +145,9 @@ std::size_t hashValue(const FoundFile& file) {
     combine(seed, std::hash<std::int64_t>{}(file.size));
     combineText(seed, file.group);
     combineOptional(seed, file.note, [](const QString& note) { return static_cast<std::size_t>(qHash(note)); });
+    combineOptional(seed, file.origin, [](const Path& origin) { return std::filesystem::hash_value(origin); });
+    combineOptional(seed, file.deletedAt,
+                    [](Date date) { return std::hash<Date::rep>{}(date.time_since_epoch().count()); });
     return seed;
 }
 

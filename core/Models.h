@@ -52,8 +52,8 @@ private:
     Value m_value;
 };
 
-// One removable item. Its identity (`id`) is its location; equality compares the four fields the
-// user sees, not `found`.
+// One removable item. Its identity (`id`) is its location; equality compares the fields the user
+// sees, not `found`.
 struct FoundFile {
     Path url;
     std::int64_t size = 0; // bytes on disk when it was found
@@ -62,10 +62,15 @@ struct FoundFile {
     // The entry the location led to when it was found, where the search recorded it: a deletion
     // refuses whatever holds the name by then instead.
     std::optional<FileSystem::EntryIdentity> found = std::nullopt;
+    // A Trash item's record: where it was before it went to the Trash, and when it went. Absent for
+    // other items, and for a Trash item without a readable record (or date).
+    std::optional<Path> origin = std::nullopt;
+    std::optional<Date> deletedAt = std::nullopt;
 
     const Path& id() const { return url; }
     friend bool operator==(const FoundFile& a, const FoundFile& b) {
-        return a.url == b.url && a.size == b.size && a.group == b.group && a.note == b.note;
+        return a.url == b.url && a.size == b.size && a.group == b.group && a.note == b.note && a.origin == b.origin &&
+               a.deletedAt == b.deletedAt;
     }
 };
 

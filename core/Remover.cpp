@@ -72,6 +72,18 @@ PutBackResult putBack(const std::vector<FoundFile>& items) {
         case FileSystem::PutBackRefusal::Changed:
             result.failedChanged.push_back(item.url);
             break;
+        case FileSystem::PutBackRefusal::IntoTrash:
+            result.failedIntoTrash.push_back(item.url);
+            break;
+        case FileSystem::PutBackRefusal::Link:
+            result.failedLink.push_back(item.url);
+            break;
+        case FileSystem::PutBackRefusal::NoRights:
+            result.failedNoRights.push_back(item.url);
+            break;
+        case FileSystem::PutBackRefusal::Gone:
+            result.failedGone.push_back(item.url);
+            break;
         case FileSystem::PutBackRefusal::None:
         case FileSystem::PutBackRefusal::Other:
             break;

@@ -10,11 +10,17 @@ struct PutBackResult {
     std::vector<Path> restoredTo; // where each went, in the order of `restored`
     std::vector<Path> failed;     // stayed in the Trash, in the order they were tried
     // Subsets of `failed`: something else is at the original place; no readable record says where it
-    // came from; its place is on another file system; it is not the entry that was listed.
+    // came from; its place is on another file system; it is not the entry that was listed; its place
+    // is inside a Trash; a link on the way is not the user's own; the way cannot be entered or written;
+    // it is no longer in the Trash.
     std::vector<Path> failedOccupied = {};
     std::vector<Path> failedNoRecord = {};
     std::vector<Path> failedOtherFileSystem = {};
     std::vector<Path> failedChanged = {};
+    std::vector<Path> failedIntoTrash = {};
+    std::vector<Path> failedLink = {};
+    std::vector<Path> failedNoRights = {};
+    std::vector<Path> failedGone = {};
 
     friend bool operator==(const PutBackResult&, const PutBackResult&) = default;
 };

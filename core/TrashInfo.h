@@ -4,6 +4,7 @@
 #include "Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -36,17 +37,36 @@ enum class PutBackRefusal : std::uint8_t {
     NoRecord,        // no readable record says where it came from
     OtherFileSystem, // its original place is on another file system (or mount): it is never copied
     Changed,         // its name in the Trash leads to another entry than the one listed
-    Other,           // a link on the way, no rights, not in a real Trash, vanished, ...
+    IntoTrash,       // its original place is inside a Trash (any Trash's files/ or info/ included)
+    Link,            // a link on the way is not the user's own, or leads to another owner or mount
+    NoRights,        // a folder on the way cannot be entered or written
+    Gone,            // nothing is at its name in the Trash any more
+    Other,           // not in a real Trash, a mount point, another error
 };
 
 // Moves an item of a Trash's files/ folder back to the place its record names, by a rename that
 // never replaces anything, and removes the record. Missing folders on the way are made again, below
-// the home or the top of the Trash's file system, but no link is followed below those (a link put
-// in place of a folder refuses the move) and nothing is made outside the original path. Never
+// the home or the top of the Trash's file system, and nothing is made outside the original path. A
+// link on the way below those is followed only when the link and the folder it leads to are the
+// user's own and on the Trash's mount (a desktop trashing from a linked ~/Documents records the
+// link's path); any other link refuses the move. Never into any Trash, and never making one. Never
 // copies; refuses an item whose name no longer leads to `expected` (when given). On success true,
 // with the place in `restoredTo` when given; else false with the reason in `why`, the item and its
 // record left as they were.
 bool putBack(const Path& trashedItem, const std::optional<EntryIdentity>& expected = std::nullopt,
              Path* restoredTo = nullptr, PutBackRefusal* why = nullptr);
+
+// Where removeItem stands, for tests that race it: `checked` when the item's name was found to lead
+// to the listed entry, `takenOut` once the item sits in the Trash's private emptying folder, and
+// `walking` each time the deletion enters a folder of the item. Called on the deleting thread; set
+// only while no deletion runs. The program itself sets none.
+enum class DeletionStage : std::uint8_t { checked, takenOut, walking };
+using DeletionHook = std::function<void(DeletionStage)>;
+void setDeletionHook(DeletionHook hook);
+
+// The folder of a Trash where emptying takes each item before it deletes it, beside files/ and info/:
+// no Trash tool lists it or restores from it. What a crash leaves there is deleted by the next emptying
+// of that Trash.
+inline constexpr std::string_view kEmptyingFolder = ".brindlewick-emptying";
 
 } // namespace FileSystem

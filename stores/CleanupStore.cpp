@@ -52,7 +52,8 @@ namespace {
 // rest of a write for a list of many thousand items.
 bool sameItems(const std::vector<FoundFile>& a, const std::vector<FoundFile>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FoundFile& x, const FoundFile& y) {
-        return x.size == y.size && x.url.native() == y.url.native() && x.group == y.group && x.note == y.note;
+        return x.size == y.size && x.url.native() == y.url.native() && x.group == y.group && x.note == y.note &&
+               x.origin == y.origin && x.deletedAt == y.deletedAt;
     });
 }
 } // namespace

@@ -30,7 +30,8 @@ Outcome Outcome::fromPutBack(const PutBackResult& result) {
     outcome.removedCount = static_cast<int>(result.restored.size());
     outcome.failed = result.failed;
     outcome.putBack =
-        PutBackPart{result.failedOccupied, result.failedNoRecord, result.failedOtherFileSystem, result.failedChanged};
+        PutBackPart{result.failedOccupied,  result.failedNoRecord, result.failedOtherFileSystem, result.failedChanged,
+                    result.failedIntoTrash, result.failedLink,     result.failedNoRights,        result.failedGone};
     return outcome;
 }
 
@@ -98,6 +99,24 @@ QString Outcome::putBackSentences() const {
     }
     if (const qsizetype n = count(putBack->otherFileSystem); n > 0) {
         causes << stayed(n, "its place is on another disk.", "their places are on another disk.");
+        explained += n;
+    }
+    if (const qsizetype n = count(putBack->intoTrash); n > 0) {
+        causes << stayed(n, "its place is inside a Trash.", "their places are inside a Trash.");
+        explained += n;
+    }
+    if (const qsizetype n = count(putBack->link); n > 0) {
+        causes << stayed(n, "the way to its place goes through a link that is not yours or leads elsewhere.",
+                         "the way to their places goes through links that are not yours or lead elsewhere.");
+        explained += n;
+    }
+    if (const qsizetype n = count(putBack->noRights); n > 0) {
+        causes << stayed(n, "its place cannot be written to.", "their places cannot be written to.");
+        explained += n;
+    }
+    if (const qsizetype n = count(putBack->gone); n > 0) {
+        causes << itemCount(n) + (n == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
+                      QStringLiteral(" no longer in the Trash.");
         explained += n;
     }
     if (const qsizetype n = count(putBack->changed); n > 0) {

@@ -43,6 +43,10 @@ struct Outcome {
         std::vector<Path> noRecord;        // nothing says where it came from
         std::vector<Path> otherFileSystem; // its place is on another file system
         std::vector<Path> changed;         // not the entry that was listed
+        std::vector<Path> intoTrash = {};  // its place is inside a Trash
+        std::vector<Path> link = {};       // a link on the way is not the user's own
+        std::vector<Path> noRights = {};   // its place cannot be reached or written
+        std::vector<Path> gone = {};       // no longer in the Trash
         friend bool operator==(const PutBackPart&, const PutBackPart&) = default;
     };
     std::optional<PutBackPart> putBack = std::nullopt;

@@ -434,20 +434,30 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     return result;
 }
 
-QString FileListModel::abbreviatedParent(const Path& location) {
-    const std::string parent = location.parent_path().native();
+namespace {
+// A path with the home folder written as "~".
+QString abbreviated(const Path& path) {
+    const std::string& text = path.native();
     const std::string home = FileSystem::home().native();
     if (!home.empty() && home != "/" &&
-        (parent == home || (parent.size() > home.size() && parent.starts_with(home) && parent[home.size()] == '/')))
-        return QStringLiteral("~") + displayPath(Path(parent.substr(home.size())));
-    return displayPath(Path(parent));
+        (text == home || (text.size() > home.size() && text.starts_with(home) && text[home.size()] == '/')))
+        return QStringLiteral("~") + displayPath(Path(text.substr(home.size())));
+    return displayPath(path);
+}
+} // namespace
+
+QString FileListModel::abbreviatedParent(const Path& location) {
+    return abbreviated(location.parent_path());
 }
 
 QString FileListModel::detailText(const FoundFile& file) {
-    // A Trash item's note says where it came from: the Trash's own folder would say nothing more.
-    if (file.note && file.url.parent_path().filename() == "files" &&
-        file.url.parent_path() == FileSystem::homeTrashFiles())
-        return *file.note;
+    // A Trash item says where it came from and when it went: the Trash's own folder would say nothing more.
+    if (file.origin) {
+        QString text = QStringLiteral("From ") + abbreviated(*file.origin);
+        if (file.deletedAt)
+            text += QStringLiteral(" · deleted ") + Format::mediumDate(*file.deletedAt);
+        return text;
+    }
     const QString parent = abbreviatedParent(file.url);
     return file.note ? *file.note + QStringLiteral("  ·  ") + parent : parent;
 }

@@ -91,7 +91,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The second line of a row: the note, "  ·  ", then the parent folder with the home folder as "~";
-    // an item of the home Trash with a note (where it came from) shows the note alone.
+    // a Trash item with a record shows where it came from and when it went instead.
     static QString detailText(const FoundFile& file);
     // The parent folder of a location, the home folder written as "~".
     static QString abbreviatedParent(const Path& location);

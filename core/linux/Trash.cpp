@@ -3,7 +3,9 @@
 #include "NativeFolders.h"
 #include "TrashInfo.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -170,7 +173,9 @@ std::string percentEncoded(std::string_view bytes) {
 }
 
 std::string localTimestamp() {
-    const std::time_t now = std::time(nullptr);
+    // The clock every other reader of "now" uses: time() reads a coarser one, which can lag behind a
+    // moment taken just before.
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     ::localtime_r(&now, &local);
     char text[32];
@@ -548,6 +553,16 @@ void makeWritable(int folder, mode_t mode) {
         (void)::fchmod(folder, (mode & 07777) | S_IWUSR);
 }
 
+DeletionHook& deletionHook() {
+    static DeletionHook hook;
+    return hook;
+}
+
+void runDeletionHook(DeletionStage stage) {
+    if (const DeletionHook& hook = deletionHook())
+        hook(stage);
+}
+
 struct Level {
     dev_t dev;
     ino_t ino;
@@ -569,9 +584,11 @@ Fd openVerified(int parent, const std::string& name, const Identity& expected, s
 
 // Empties and removes the folder `rootName` of `parent` (whose identity is `root`). Only one folder
 // descriptor is open at any depth: going up reopens ".." and checks that it is still the folder we came
-// from, so a tree moved away mid-way stops the deletion instead of leading it elsewhere. Nothing on
-// another mount is entered or removed: not another file system, not a bind mount of this one. True
-// when nothing is left.
+// from, so a folder moved out of the tree mid-way stops the deletion there instead of leading it
+// elsewhere. That check alone cannot tell a tree moved away as a whole: the caller first takes the
+// tree to a folder no one else uses (removeItem), so that no restore can take it back while it goes.
+// Nothing on another mount is entered or removed: not another file system, not a bind mount of this
+// one. True when nothing is left.
 bool removeTree(int parent, const std::string& rootName, const Identity& root) {
     const std::uint64_t mount = root.mount;
     Fd current = openVerified(parent, rootName, root, mount);
@@ -617,6 +634,7 @@ bool removeTree(int parent, const std::string& rootName, const Identity& root) {
                 clean = false;
             levels.push_back(std::move(next));
             current = std::move(child);
+            runDeletionHook(DeletionStage::walking);
             continue;
         }
 
@@ -679,6 +697,7 @@ struct DeletionTrash {
     Fd info;
     std::uint64_t mount = 0;
     std::string relativeTo;
+    Fd base; // the Trash folder itself
 };
 
 // The Trash whose files/ is `folder`, when it is a real one: the home Trash (whose parent folders
@@ -716,7 +735,7 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
         return std::nullopt;
     }
 
-    const Fd trash = openWithoutLinks(base);
+    Fd trash = openWithoutLinks(base);
     if (!trash.valid())
         return std::nullopt;
     const std::optional<Identity> trashIdentity = identify(trash.get(), "");
@@ -725,11 +744,11 @@ std::optional<DeletionTrash> openDeletionTrash(const std::string& folder) {
     // info/ may be missing (nothing then records the items), but when it is there it must be a
     // real folder: a link there would lead the record's deletion outside.
     DeletionTrash opened{openDirectoryAt(trash.get(), "files", false), openDirectoryAt(trash.get(), "info", false),
-                         trashIdentity->mount, std::move(relativeTo)};
+                         trashIdentity->mount, std::move(relativeTo), std::move(trash)};
     if (!opened.files.valid())
         return std::nullopt;
     struct stat infoStat {};
-    if (!opened.info.valid() && ::fstatat(trash.get(), "info", &infoStat, AT_SYMLINK_NOFOLLOW) == 0)
+    if (!opened.info.valid() && ::fstatat(opened.base.get(), "info", &infoStat, AT_SYMLINK_NOFOLLOW) == 0)
         return std::nullopt;
     for (const int part : {opened.files.get(), opened.info.get()}) {
         if (part < 0)
@@ -803,6 +822,15 @@ std::optional<Date> localTime(std::string_view text) {
     const std::time_t seconds = std::mktime(&local);
     if (seconds == static_cast<std::time_t>(-1))
         return std::nullopt;
+    // A date beyond what a Date holds (before 1678 or after 2262) is clamped to the nearest end, as
+    // file dates are, instead of wrapping round to the other side.
+    using std::chrono::duration_cast;
+    constexpr std::int64_t kEarliest = duration_cast<std::chrono::seconds>(Date::duration::min()).count() + 1;
+    constexpr std::int64_t kLatest = duration_cast<std::chrono::seconds>(Date::duration::max()).count() - 1;
+    if (static_cast<std::int64_t>(seconds) < kEarliest)
+        return Date::min();
+    if (static_cast<std::int64_t>(seconds) > kLatest)
+        return Date::max();
     return std::chrono::system_clock::from_time_t(seconds);
 }
 
@@ -838,6 +866,11 @@ PutBackRefusal refusalOfRename(int error) {
         return PutBackRefusal::Occupied;
     case EXDEV:
         return PutBackRefusal::OtherFileSystem;
+    case EACCES:
+    case EPERM:
+        return PutBackRefusal::NoRights;
+    case ENOENT:
+        return PutBackRefusal::Gone; // emptied meanwhile
     default:
         return PutBackRefusal::Other;
     }
@@ -867,6 +900,63 @@ public:
 private:
     std::vector<std::pair<Fd, std::string>> m_made;
 };
+
+// Whether a place lies in a Trash: below a folder named as a Trash at the top of a file system
+// (".Trash", ".Trash-$uid" of any user, at any depth: such a name is a Trash's wherever a volume is
+// mounted), or in the home Trash by either its own or its resolved path. Its files/ and info/ included.
+bool insideTrash(const std::string& path) {
+    for (std::size_t from = 0; from < path.size();) {
+        std::size_t slash = path.find('/', from);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (isTopTrashName(std::string_view(path).substr(from, slash - from)))
+            return true;
+        from = slash + 1;
+    }
+    const std::string own = homeTrash().native();
+    if (isWithin(path, own))
+        return true;
+    const std::optional<std::string> resolved = realPath(own);
+    return resolved && isWithin(path, *resolved);
+}
+
+// The path an open folder is at now, as the kernel tells it.
+std::optional<std::string> pathOfFolder(int folder) {
+    const std::string link = "/proc/self/fd/" + std::to_string(folder);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size() || target.front() != '/')
+        return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    return target;
+}
+
+// The folder the link `name` of `folder` leads to, when the link and that folder are the user's own
+// and on the item's file system and mount (where a rename can land): a folder the user moved
+// elsewhere and left a link to, as a desktop's Trash records it. `wasLink` tells whether `name` is a
+// link at all.
+Fd followOwnLink(int folder, const std::string& name, const Identity& item, bool& wasLink) {
+    struct stat link {};
+    wasLink = ::fstatat(folder, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
+    if (!wasLink || link.st_uid != ::geteuid() || link.st_dev != item.dev)
+        return Fd();
+    Fd target = openDirectoryAt(folder, name.c_str(), true);
+    if (!target.valid())
+        return Fd();
+    const std::optional<Identity> reached = identify(target.get(), "");
+    if (!reached || reached->uid != ::geteuid() || reached->dev != item.dev || reached->mount != item.mount)
+        return Fd();
+    // Still the link that was checked: one swapped in meanwhile is not followed.
+    struct stat again {};
+    if (::fstatat(folder, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || again.st_dev != link.st_dev ||
+        again.st_ino != link.st_ino)
+        return Fd();
+    return target;
+}
+
+PutBackRefusal refusalOfOpen(int error) {
+    return error == EACCES || error == EPERM ? PutBackRefusal::NoRights : PutBackRefusal::Other;
+}
 
 // The folder an item is put back into: `target`'s parent, opened from a folder whose links are the
 // user's or the system's (the home, the top of the Trash's file system, the data folder), then one
@@ -903,33 +993,178 @@ Fd openOriginalParent(const std::string& target, const DeletionTrash& trash, con
         const std::optional<Identity> identity = identify(folder, "");
         return identity && identity->mount == item.mount;
     };
+    if (!current.valid()) {
+        refusal = refusalOfOpen(errno);
+        return Fd();
+    }
     for (const std::string& name : names) {
-        if (!current.valid())
-            return Fd();
         Fd next = openDirectoryAt(current.get(), name.c_str(), false);
         if (!next.valid()) {
-            // A link, a file or no rights: never made again, never followed.
-            if (errno != ENOENT)
+            const int error = errno;
+            if (error == ELOOP || error == ENOTDIR) {
+                // Only the user's own link is followed; a file where a folder belongs is in the way.
+                bool wasLink = false;
+                next = followOwnLink(current.get(), name, item, wasLink);
+                if (!next.valid()) {
+                    refusal = wasLink ? PutBackRefusal::Link : PutBackRefusal::Occupied;
+                    return Fd();
+                }
+                // Nor does a link lead into a Trash, where nothing may be made.
+                const std::optional<std::string> reached = pathOfFolder(next.get());
+                if (!reached || insideTrash(*reached)) {
+                    refusal = reached ? PutBackRefusal::IntoTrash : PutBackRefusal::Other;
+                    return Fd();
+                }
+            } else if (error != ENOENT) {
+                refusal = refusalOfOpen(error);
                 return Fd();
-            if (!onItemMount(current.get())) {
-                refusal = PutBackRefusal::OtherFileSystem;
-                return Fd();
+            } else {
+                if (!onItemMount(current.get())) {
+                    refusal = PutBackRefusal::OtherFileSystem;
+                    return Fd();
+                }
+                if (::mkdirat(current.get(), name.c_str(), 0777) != 0 || !made.add(current.get(), name)) {
+                    refusal = refusalOfOpen(errno);
+                    return Fd();
+                }
+                // Opened without following: a link swapped in since the mkdir stops here.
+                next = openDirectoryAt(current.get(), name.c_str(), false);
+                if (!next.valid()) {
+                    refusal = PutBackRefusal::Other;
+                    return Fd();
+                }
             }
-            if (::mkdirat(current.get(), name.c_str(), 0777) != 0 || !made.add(current.get(), name))
-                return Fd();
-            // Opened without following: a link swapped in since the mkdir stops here.
-            next = openDirectoryAt(current.get(), name.c_str(), false);
         }
         current = std::move(next);
     }
-    if (!current.valid())
-        return Fd();
     if (!onItemMount(current.get())) {
         refusal = PutBackRefusal::OtherFileSystem;
         return Fd();
     }
+    const std::optional<std::string> parent = pathOfFolder(current.get());
+    if (!parent || insideTrash(joined(*parent, lastName))) {
+        refusal = parent ? PutBackRefusal::IntoTrash : PutBackRefusal::Other;
+        return Fd();
+    }
     refusal = PutBackRefusal::None;
     return current;
+}
+
+// ---- Emptying ----
+
+// Users of an emptying folder tell each other apart by a lock on it: every deletion holds it shared
+// while its item is inside, so whoever gets it exclusively knows that anything inside was left by a
+// deletion that never finished (a crash) and finishes it; the user chose it for deletion, and without
+// its record no tool can put it back.
+bool lockFolder(int folder, int operation) {
+    while (::flock(folder, operation) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool sameEntry(const Identity& a, const Identity& b) {
+    return a.dev == b.dev && a.ino == b.ino && (a.mode & S_IFMT) == (b.mode & S_IFMT);
+}
+
+// Deletes whatever an unfinished deletion left in the emptying folder.
+void finishLeftovers(int emptying, std::uint64_t mount) {
+    std::vector<std::string> names;
+    if (!listNames(emptying, names))
+        return;
+    for (const std::string& name : names) {
+        const std::optional<Identity> entry = identify(emptying, name.c_str());
+        if (!entry || !onMount(*entry, mount))
+            continue;
+        if (S_ISDIR(entry->mode))
+            removeTree(emptying, name, *entry);
+        else
+            ::unlinkat(emptying, name.c_str(), 0);
+    }
+}
+
+// The Trash's emptying folder, made (0700) when missing and opened with the shared lock held; first
+// finishes what an unfinished deletion left there, when no one else is using it. Invalid when it is
+// not this user's own real folder on the Trash's mount.
+Fd openEmptying(const DeletionTrash& trash) {
+    const std::string name(kEmptyingFolder);
+    // A last user may remove the folder between our open and our lock: then it is made again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (::mkdirat(trash.base.get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+            return Fd();
+        Fd folder = openDirectoryAt(trash.base.get(), name.c_str(), false);
+        if (!folder.valid())
+            return Fd();
+        const std::optional<Identity> opened = identify(folder.get(), "");
+        if (!opened || !onMount(*opened, trash.mount) || opened->uid != ::geteuid())
+            return Fd();
+        if (::flock(folder.get(), LOCK_EX | LOCK_NB) == 0)
+            finishLeftovers(folder.get(), trash.mount);
+        if (!lockFolder(folder.get(), LOCK_SH))
+            return Fd();
+        const std::optional<Identity> named = identify(trash.base.get(), name.c_str());
+        if (named && sameEntry(*named, *opened))
+            return folder;
+    }
+    return Fd();
+}
+
+// Lets go of the emptying folder, removing it when it is empty and no one else is using it.
+void closeEmptying(const DeletionTrash& trash, Fd folder) {
+    if (::flock(folder.get(), LOCK_EX | LOCK_NB) == 0) {
+        const std::optional<Identity> opened = identify(folder.get(), "");
+        const std::optional<Identity> named = identify(trash.base.get(), std::string(kEmptyingFolder).c_str());
+        if (opened && named && sameEntry(*opened, *named))
+            ::unlinkat(trash.base.get(), std::string(kEmptyingFolder).c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Moves files/`name` into the emptying folder under a name of its own, by one rename that never
+// replaces anything; the name in `token`. False with errno set when it did not move.
+bool takeOut(const DeletionTrash& trash, const std::string& name, int emptying, std::string& token) {
+    static std::atomic<std::uint64_t> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        token = "item-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        if (::renameat2(trash.files.get(), name.c_str(), emptying, token.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL)
+            return false;
+        // A file system without RENAME_NOREPLACE: the name is ours alone in a folder only deletions use.
+        struct stat taken {};
+        if (::fstatat(emptying, token.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        return ::renameat(trash.files.get(), name.c_str(), emptying, token.c_str()) == 0;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Moves an entry of the emptying folder back into files/, under its old name or the first free one
+// beside it, and its record (`record`, when one went along) back into info/ under the matching name.
+// False when it stays where it is (the next emptying deletes it).
+bool bringBack(const DeletionTrash& trash, int emptying, const std::string& token, const std::string& name,
+               const std::optional<std::string>& record) {
+    for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
+        const std::string candidate = candidateName(name, attempt);
+        const std::string infoName = candidate + std::string(kInfoSuffix);
+        struct stat taken {};
+        if (record && trash.info.valid() &&
+            ::fstatat(trash.info.get(), infoName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        if (::renameat2(emptying, token.c_str(), trash.files.get(), candidate.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (record && (!trash.info.valid() || ::renameat2(emptying, record->c_str(), trash.info.get(), infoName.c_str(),
+                                                          RENAME_NOREPLACE) != 0))
+            ::unlinkat(emptying, record->c_str(), 0); // the item is listed without it
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -959,12 +1194,15 @@ struct TrashedItem {
     Identity item;
 };
 
-// The Trash item at `path`; absent when it is no item of a real Trash or is gone. `changed` is set
-// when the entry now there is not the one listed (`expected`): another tool may have emptied the
-// Trash and trashed something else under the same name, which is not what the user chose.
+// Why openTrashedItem gave nothing.
+enum class Unopened : std::uint8_t { notInTrash, gone, changed };
+
+// The Trash item at `path`; absent when it is no item of a real Trash, is gone, or (`changed`) the
+// entry now there is not the one listed (`expected`): another tool may have emptied the Trash and
+// trashed something else under the same name, which is not what the user chose.
 std::optional<TrashedItem> openTrashedItem(const Path& path, const std::optional<EntryIdentity>& expected,
-                                           bool& changed) {
-    changed = false;
+                                           Unopened& why) {
+    why = Unopened::notInTrash;
     auto location = split(path);
     if (!location)
         return std::nullopt;
@@ -972,11 +1210,13 @@ std::optional<TrashedItem> openTrashedItem(const Path& path, const std::optional
     if (!trash)
         return std::nullopt;
     const std::optional<Identity> item = identify(trash->files.get(), location->name.c_str());
-    if (!item)
+    if (!item) {
+        why = errno == ENOENT ? Unopened::gone : Unopened::notInTrash;
         return std::nullopt;
+    }
     if (expected && (expected->id.device != item->dev || expected->id.inode != item->ino ||
                      expected->kind != Native::kindOfMode(item->mode))) {
-        changed = true;
+        why = Unopened::changed;
         return std::nullopt;
     }
     return TrashedItem{std::move(*location), std::move(*trash), *item};
@@ -1063,10 +1303,11 @@ bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, 
     refusal = Refusal::Other;
     // Only an item of a real Trash is deleted, relative to the Trash's own open folders, so that
     // neither a link on the way nor a swap after the listing can lead the deletion elsewhere.
-    bool changed = false;
-    const std::optional<TrashedItem> opened = openTrashedItem(path, expected, changed);
+    Unopened unopened = Unopened::notInTrash;
+    const std::optional<TrashedItem> opened = openTrashedItem(path, expected, unopened);
     if (!opened) {
-        if (changed)
+        // A listed item no longer at its name may have been put back meanwhile: never followed.
+        if (unopened == Unopened::changed || (unopened == Unopened::gone && expected))
             refusal = Refusal::Changed;
         return false;
     }
@@ -1078,22 +1319,74 @@ bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, 
         refusal = Refusal::MountInside;
         return false;
     }
-    const bool removed = S_ISDIR(item.mode) ? removeTree(trash.files.get(), location.name, item)
-                                            : ::unlinkat(trash.files.get(), location.name.c_str(), 0) == 0;
-    // The deletion never crosses into a mount below the item: what stayed is told by its true reason.
-    if (!removed && S_ISDIR(item.mode)) {
-        const std::optional<std::string> folder = realPath(location.folder);
-        if (folder && holdsMount(joined(*folder, location.name)).value_or(false))
-            refusal = Refusal::MountInside;
+    const std::optional<std::string> folder = realPath(location.folder);
+    if (!folder)
+        return false;
+    Fd emptying = openEmptying(trash);
+    if (!emptying.valid())
+        return false;
+    runDeletionHook(DeletionStage::checked);
+
+    // The item leaves files/ before anything of it is deleted: a restore that comes later (a file
+    // manager's, another copy of this program's) finds nothing to take back, and one that came
+    // earlier took it away from the name, which then refuses the deletion.
+    std::string token;
+    bool out = takeOut(trash, location.name, emptying.get(), token);
+    if (!out && errno == EACCES && S_ISDIR(item.mode)) {
+        // Moving a folder to another parent writes its "..": a read-only folder is given back its
+        // owner's write permission, as the deletion would.
+        const Fd root = openVerified(trash.files.get(), location.name, item, trash.mount);
+        if (root.valid()) {
+            makeWritable(root.get(), item.mode);
+            out = takeOut(trash, location.name, emptying.get(), token);
+        }
     }
+    if (!out) {
+        if (errno == ENOENT)
+            refusal = Refusal::Changed;
+        closeEmptying(trash, std::move(emptying));
+        return false;
+    }
+    const std::optional<Identity> moved = identify(emptying.get(), token.c_str());
+    if (!moved || !sameEntry(*moved, item)) {
+        // Another entry took the name between the check and the move: it goes back untouched.
+        bringBack(trash, emptying.get(), token, location.name, std::nullopt);
+        refusal = Refusal::Changed;
+        closeEmptying(trash, std::move(emptying));
+        return false;
+    }
+    // The record goes along, so that no Put Back offers an item half deleted.
+    std::optional<std::string> record = token + std::string(kInfoSuffix);
+    const std::string recordName = location.name + std::string(kInfoSuffix);
+    if (!trash.info.valid() ||
+        ::renameat2(trash.info.get(), recordName.c_str(), emptying.get(), record->c_str(), RENAME_NOREPLACE) != 0)
+        record.reset();
+    runDeletionHook(DeletionStage::takenOut);
+
+    const bool removed = S_ISDIR(item.mode) ? removeTree(emptying.get(), token, item)
+                                            : ::unlinkat(emptying.get(), token.c_str(), 0) == 0;
     if (removed) {
-        // The record goes too, so the Trash lists no ghost; unlinkat never follows a link.
-        const std::string record = location.name + std::string(kInfoSuffix);
-        if (trash.info.valid())
-            ::unlinkat(trash.info.get(), record.c_str(), 0);
+        if (record)
+            ::unlinkat(emptying.get(), record->c_str(), 0);
         refusal = Refusal::None;
+    } else {
+        // What could not be deleted is listed again, with its record: nothing stays hidden. The
+        // deletion never crosses into a mount below the item: what stayed is told by its true reason.
+        const std::optional<Identity> left = identify(emptying.get(), token.c_str());
+        if (left && S_ISDIR(left->mode) &&
+            holdsMount(joined(joined(std::string(parentOf(*folder)), kEmptyingFolder), token)).value_or(false))
+            refusal = Refusal::MountInside;
+        if (left)
+            bringBack(trash, emptying.get(), token, location.name, record);
+        else if (record)
+            ::unlinkat(emptying.get(), record->c_str(), 0);
     }
+    closeEmptying(trash, std::move(emptying));
     return removed;
+}
+
+void setDeletionHook(DeletionHook hook) {
+    deletionHook() = std::move(hook);
 }
 
 std::optional<TrashRecord> parseTrashInfo(std::string_view text, const Path& relativeTo) {
@@ -1185,11 +1478,13 @@ bool putBack(const Path& trashedItem, const std::optional<EntryIdentity>& expect
     PutBackRefusal ignored = PutBackRefusal::None;
     PutBackRefusal& refusal = why != nullptr ? *why : ignored;
     refusal = PutBackRefusal::Other;
-    bool changed = false;
-    const std::optional<TrashedItem> opened = openTrashedItem(trashedItem, expected, changed);
+    Unopened unopened = Unopened::notInTrash;
+    const std::optional<TrashedItem> opened = openTrashedItem(trashedItem, expected, unopened);
     if (!opened) {
-        if (changed)
+        if (unopened == Unopened::changed)
             refusal = PutBackRefusal::Changed;
+        else if (unopened == Unopened::gone)
+            refusal = PutBackRefusal::Gone;
         return false;
     }
     const Location& location = opened->location;
@@ -1203,17 +1498,11 @@ bool putBack(const Path& trashedItem, const std::optional<EntryIdentity>& expect
         return false;
     }
     const std::string& target = record->originalPath.native();
-    // Never into a Trash: a record that names one would hide the item where no list shows it.
-    if (const auto home = resolvedHomeTrash(false); home && isWithin(target, *home))
+    // Never into a Trash, nor making one: a record that names one would hide the item where no list
+    // shows it.
+    if (insideTrash(target)) {
+        refusal = PutBackRefusal::IntoTrash;
         return false;
-    // Nor into a Trash at the top of a file system (checked for the home Trash's data folder too,
-    // where such a name means nothing but costs nothing).
-    if (!trash.relativeTo.empty() && isWithin(target, trash.relativeTo) && target.size() > trash.relativeTo.size()) {
-        std::string_view below = std::string_view(target).substr(trash.relativeTo.size());
-        while (below.starts_with('/'))
-            below.remove_prefix(1);
-        if (isTopTrashName(below.substr(0, below.find('/'))))
-            return false;
     }
 
     MadeFolders made;

@@ -1,9 +1,11 @@
 // The --scan-cleanup dump, run through the real program over a fixture home.
 #include "AppFixture.h"
+#include "FileSystem.h"
 #include "Format.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "TrashInfo.h"
 
 #include <QProcess>
 #include <QTest>
@@ -49,6 +51,7 @@ class TestCleanupDump final : public QObject {
 private Q_SLOTS:
     void printsEveryCategoryInOrder();
     void unreadableTrashCountsZero();
+    void trashLineHasNoNote();
     void ownCachesFolderIsLeftOut();
     void namesAreEscaped_data();
     void namesAreEscaped();
@@ -103,6 +106,21 @@ void TestCleanupDump::printsEveryCategoryInOrder() {
     const Run run = runDump();
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray::fromStdString(expected));
+}
+
+void TestCleanupDump::trashLineHasNoNote() {
+    // An item trashed with its record (where it came from, when it went): its line is the path alone.
+    Sandbox sandbox;
+    const Path original = Sandbox::makeFile(sandbox.home() / "Documents" / "report.txt", kBlock);
+    Path trashed;
+    QVERIFY(FileSystem::moveToTrash(original, nullptr, &trashed));
+    QVERIFY(FileSystem::trashRecords({trashed}).front().has_value());
+
+    const Run run = runDump();
+    QCOMPARE(run.exitCode, 0);
+    const std::string expected =
+        "Trash: 1 items, " + bytes(Sandbox::allocated(trashed)) + "\n" + itemLine(Sandbox::allocated(trashed), trashed);
+    QVERIFY2(run.out.endsWith(QByteArray::fromStdString(expected)), run.out.constData());
 }
 
 void TestCleanupDump::unreadableTrashCountsZero() {

@@ -4,6 +4,7 @@
 #include "AppImageFixture.h"
 #include "CommandLineMode.h"
 #include "Disk.h"
+#include "FileSystem.h"
 #include "Format.h"
 #include "HomeFixture.h"
 #include "Models.h"
@@ -121,6 +122,8 @@ private Q_SLOTS:
     void cleanupListsEveryItem();
     void pathsThatAreNotUtf8_data();
     void pathsThatAreNotUtf8();
+    void trashRecordIsNoNote_data();
+    void trashRecordIsNoNote();
     void appListsItsItemsFirstTheApplication_data();
     void appListsItsItemsFirstTheApplication();
     void notAnApplication_data();
@@ -231,6 +234,75 @@ void TestJsonReports::pathsThatAreNotUtf8() {
     const QString text = item.value(QLatin1String("path")).toString();
     QCOMPARE(text, QString::fromUtf8(pathOf(log)));
     QCOMPARE(text.contains(QChar::ReplacementCharacter), !valid);
+}
+
+void TestJsonReports::trashRecordIsNoNote_data() {
+    QTest::addColumn<QByteArray>("record"); // the .trashinfo's text, "@" standing for the original place
+    QTest::addColumn<QByteArray>("origin"); // expected bytes; empty: null
+    QTest::addColumn<QString>("deletedAt"); // expected, UTC; empty: null
+    QTest::addRow("place and date") << QByteArray(
+                                           "[Trash Info]\nPath=/data/report.txt\nDeletionDate=2026-03-12T10:15:30\n")
+                                    << QByteArray("/data/report.txt") << "2026-03-12T10:15:30Z";
+    QTest::addRow("no date") << QByteArray("[Trash Info]\nPath=/data/report.txt\n") << QByteArray("/data/report.txt")
+                             << "";
+    QTest::addRow("date past 2262") << QByteArray("[Trash Info]\nPath=/r\nDeletionDate=2300-01-01T00:00:00\n")
+                                    << QByteArray("/r") << "2262-04-11T23:47:16Z";
+    QTest::addRow("place not UTF-8") << QByteArray(
+                                            "[Trash Info]\nPath=/data/caf%E9\nDeletionDate=2026-03-12T10:15:30\n")
+                                     << QByteArray("/data/caf\xe9") << "2026-03-12T10:15:30Z";
+    QTest::addRow("no record") << QByteArray() << QByteArray() << "";
+}
+
+void TestJsonReports::trashRecordIsNoNote() {
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, origin);
+    QFETCH(QString, deletedAt);
+    Sandbox sandbox;
+    const HomeFixture home(sandbox);
+    const Path trashed = home.trashFile("report.txt", 2 * kBlock);
+    if (!record.isEmpty())
+        Sandbox::makeText(FileSystem::homeTrash() / "info" / "report.txt.trashinfo", record.toStdString());
+    // Deletion dates are local time: in UTC they read as written.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+
+    const ProcessRun json = runProcess(QStringLiteral(BRINDLEWICK_BINARY),
+                                       {QStringLiteral("--scan-cleanup"), QStringLiteral("--json")}, environment);
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject document = parsed(json.out);
+    const QJsonArray items = categoryNamed(document, "trash").value(QLatin1String("items")).toArray();
+    QCOMPARE(items.size(), 1);
+    const QJsonObject item = items.first().toObject();
+    QCOMPARE(pathOf(item), pathOf(trashed));
+    // Where it came from and when it went are fields of their own, never the note.
+    QVERIFY(item.value(QLatin1String("note")).isNull());
+    if (origin.isEmpty()) {
+        QVERIFY(item.value(QLatin1String("origin")).isNull());
+    } else {
+        const bool valid = QByteArrayView(origin).isValidUtf8();
+        QCOMPARE(item.contains(QLatin1String("originBytes")), !valid);
+        const QByteArray bytes =
+            valid ? item.value(QLatin1String("origin")).toString().toUtf8()
+                  : QByteArray::fromBase64(item.value(QLatin1String("originBytes")).toString().toLatin1());
+        QCOMPARE(bytes, origin);
+    }
+    if (deletedAt.isEmpty())
+        QVERIFY(item.value(QLatin1String("deletedAt")).isNull());
+    else
+        QCOMPARE(item.value(QLatin1String("deletedAt")).toString(), deletedAt);
+    // Other categories carry neither field.
+    for (const QJsonValue& category : document.value(QLatin1String("categories")).toArray()) {
+        if (category.toObject().value(QLatin1String("id")).toString() == QLatin1String("trash"))
+            continue;
+        for (const QJsonValue& other : category.toObject().value(QLatin1String("items")).toArray())
+            QVERIFY(!other.toObject().contains(QLatin1String("origin")));
+    }
+
+    // The text form is as it always was: the Trash line ends with its path.
+    const ProcessRun text =
+        runProcess(QStringLiteral(BRINDLEWICK_BINARY), {QStringLiteral("--scan-cleanup")}, environment);
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.out, cleanupTextOf(document));
 }
 
 void TestJsonReports::appListsItsItemsFirstTheApplication_data() {

@@ -204,7 +204,20 @@ private Q_SLOTS:
         // The same location spelled with a doubled separator: equal paths must hash alike.
         FoundFile doubledSlash = base;
         doubledSlash.url = "/home/u/Library//Caches/app";
+        // A Trash item's record is seen too (where it came from, when it went).
+        FoundFile withOrigin = base;
+        withOrigin.origin = Path("/home/u/Documents/app");
+        FoundFile otherOrigin = withOrigin;
+        otherOrigin.origin = Path("/home/u/Desktop/app");
+        FoundFile withDate = withOrigin;
+        withDate.deletedAt = Date(std::chrono::seconds(1'800'000'000));
+        FoundFile otherDate = withOrigin;
+        otherDate.deletedAt = Date(std::chrono::seconds(1'800'000'001));
         QTest::addRow("copy") << base << base << true << true;
+        QTest::addRow("origin vs none") << base << withOrigin << false << true;
+        QTest::addRow("different origin") << withOrigin << otherOrigin << false << true;
+        QTest::addRow("deletion date vs none") << withOrigin << withDate << false << true;
+        QTest::addRow("different deletion date") << withDate << otherDate << false << true;
         QTest::addRow("different group") << base << otherGroup << false << true;
         QTest::addRow("empty note vs none") << emptyNote << noNote << false << true;
         QTest::addRow("different note") << base << otherNote << false << true;

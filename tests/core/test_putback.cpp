@@ -67,8 +67,10 @@ enum class Setup {
     Folder,         // a folder with contents
     Occupied,       // something else was put at the original place
     ParentGone,     // the original folder and the one above it were removed
-    ParentLink,     // the original folder was replaced by a link to another folder
-    DeeperLink,     // the folders were removed; the one above came back, the original is a link
+    ParentLink,     // the original folder was replaced by another user's link to another folder
+    DeeperLink,     // the folders were removed; the one above came back, the original is another's link
+    OwnParentLink,  // the original folder was replaced by the user's own link to a folder of theirs
+    OwnDeeperLink,  // the same one level up
     RecordMissing,  // the .trashinfo was deleted
     RecordMangled,  // the .trashinfo holds no usable Path=
     RecordDotDot,   // Path= climbs out with ".."
@@ -179,12 +181,14 @@ void TestPutBack::putsBackOrStays_data() {
     QTest::addRow("folder with contents") << Setup::Folder << true << R::None;
     QTest::addRow("place occupied") << Setup::Occupied << false << R::Occupied;
     QTest::addRow("parent folders gone") << Setup::ParentGone << true << R::None;
-    QTest::addRow("parent is a link now") << Setup::ParentLink << false << R::Other;
-    QTest::addRow("link deeper on the way") << Setup::DeeperLink << false << R::Other;
+    QTest::addRow("parent is another's link now") << Setup::ParentLink << false << R::Link;
+    QTest::addRow("another's link deeper on the way") << Setup::DeeperLink << false << R::Link;
+    QTest::addRow("parent is the user's own link now") << Setup::OwnParentLink << true << R::None;
+    QTest::addRow("user's own link deeper on the way") << Setup::OwnDeeperLink << true << R::None;
     QTest::addRow("record missing") << Setup::RecordMissing << false << R::NoRecord;
     QTest::addRow("record mangled") << Setup::RecordMangled << false << R::NoRecord;
     QTest::addRow("record climbs out") << Setup::RecordDotDot << false << R::NoRecord;
-    QTest::addRow("record names the Trash") << Setup::RecordIntoTrash << false << R::Other;
+    QTest::addRow("record names the Trash") << Setup::RecordIntoTrash << false << R::IntoTrash;
 }
 
 void TestPutBack::putsBackOrStays() {
@@ -218,10 +222,12 @@ void TestPutBack::putsBackOrStays() {
         fs::remove_all(home / "work");
         break;
     case Setup::ParentLink:
+    case Setup::OwnParentLink:
         fs::remove_all(home / "work" / "docs");
         Sandbox::makeSymlink(elsewhere, home / "work" / "docs");
         break;
     case Setup::DeeperLink:
+    case Setup::OwnDeeperLink:
         fs::remove_all(home / "work");
         Sandbox::makeDir(home / "work");
         Sandbox::makeSymlink(elsewhere, home / "work" / "docs");
@@ -239,6 +245,13 @@ void TestPutBack::putsBackOrStays() {
         Sandbox::makeText(record, "[Trash Info]\nPath=" + trashed.parent_path().native() + "/other.txt\n");
         break;
     }
+    if (setup == Setup::ParentLink || setup == Setup::DeeperLink) {
+        // A link the user did not make is never followed, however it leads.
+        if (::geteuid() != 0)
+            QSKIP("giving a link to another user needs root");
+        QCOMPARE(::lchown((home / "work" / "docs").c_str(), 65534, 65534), 0);
+    }
+    const bool throughOwnLink = setup == Setup::OwnParentLink || setup == Setup::OwnDeeperLink;
     const std::string recordNow = present(record) ? readBytes(record) : std::string();
 
     Path restoredTo;
@@ -246,7 +259,14 @@ void TestPutBack::putsBackOrStays() {
     QCOMPARE(FileSystem::putBack(trashed, std::nullopt, &restoredTo, &refusal), restored);
     QCOMPARE(refusal, why);
 
-    // Nothing is ever written through a link.
+    // Nothing is ever written through a link but the user's own, to a folder of theirs.
+    if (throughOwnLink) {
+        QCOMPARE(namesIn(elsewhere), std::vector<std::string>{"report.txt"});
+        QCOMPARE(restoredTo, original);
+        QCOMPARE(readBytes(elsewhere / "report.txt"), std::string("the report"));
+        QVERIFY(!present(trashed) && !present(record));
+        return;
+    }
     QVERIFY(namesIn(elsewhere).empty());
     if (restored) {
         QCOMPARE(restoredTo, original);

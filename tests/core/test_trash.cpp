@@ -112,9 +112,12 @@ void TestTrash::movesItemWithRecord() {
         break;
     }
 
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    // Whole seconds, as the record writes them: the stamp comes from the clock read here, so it lies
+    // in the same or a later second than `before`, and never after `after`.
+    QDateTime before = QDateTime::currentDateTime();
+    before.setTime(QTime(before.time().hour(), before.time().minute(), before.time().second()));
     QVERIFY(FileSystem::moveToTrash(item));
-    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    const QDateTime after = QDateTime::currentDateTime();
 
     QVERIFY(!present(item));
     const Path trashed = FileSystem::homeTrashFiles() / name.toStdString();

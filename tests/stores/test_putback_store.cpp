@@ -86,18 +86,32 @@ void TestPutBackStore::outcomeSentences_data() {
     QTest::addColumn<int>("noRecord");
     QTest::addColumn<int>("otherDisk");
     QTest::addColumn<int>("unexplained");
+    QTest::addColumn<QList<int>>("more"); // into a Trash, through a link, no rights, gone
     QTest::addColumn<QString>("headline");
     QTest::addColumn<QString>("detail"); // empty: none
 
-    QTest::addRow("all back") << 3 << 0 << 0 << 0 << 0 << "Put back 3 items from the Trash"
+    const QList<int> none{0, 0, 0, 0};
+    QTest::addRow("all back") << 3 << 0 << 0 << 0 << 0 << none << "Put back 3 items from the Trash"
                               << "";
-    QTest::addRow("one occupied") << 1 << 1 << 0 << 0 << 0 << "Put back 1 item from the Trash"
+    QTest::addRow("one occupied") << 1 << 1 << 0 << 0 << 0 << none << "Put back 1 item from the Trash"
                                   << "1 item stayed in the Trash because something else is at its place.";
     QTest::addRow("every cause")
-        << 0 << 2 << 1 << 2 << 1 << "Nothing was put back"
+        << 0 << 2 << 1 << 2 << 1 << none << "Nothing was put back"
         << "2 items stayed in the Trash because something else is at their places. "
            "1 item stayed in the Trash because nothing records where it came from. "
            "2 items stayed in the Trash because their places are on another disk. 1 item could not be put back.";
+    QTest::addRow("one of each named cause")
+        << 0 << 0 << 0 << 0 << 0 << QList<int>{1, 1, 1, 1} << "Nothing was put back"
+        << "1 item stayed in the Trash because its place is inside a Trash. "
+           "1 item stayed in the Trash because the way to its place goes through a link that is not yours or "
+           "leads elsewhere. 1 item stayed in the Trash because its place cannot be written to. "
+           "1 item is no longer in the Trash.";
+    QTest::addRow("several of each named cause")
+        << 1 << 0 << 0 << 0 << 0 << QList<int>{2, 3, 2, 2} << "Put back 1 item from the Trash"
+        << "2 items stayed in the Trash because their places are inside a Trash. "
+           "3 items stayed in the Trash because the way to their places goes through links that are not yours or "
+           "lead elsewhere. 2 items stayed in the Trash because their places cannot be written to. "
+           "2 items are no longer in the Trash.";
 }
 
 void TestPutBackStore::outcomeSentences() {
@@ -106,6 +120,7 @@ void TestPutBackStore::outcomeSentences() {
     QFETCH(int, noRecord);
     QFETCH(int, otherDisk);
     QFETCH(int, unexplained);
+    QFETCH(QList<int>, more);
     QFETCH(QString, headline);
     QFETCH(QString, detail);
     PutBackResult result;
@@ -126,6 +141,10 @@ void TestPutBackStore::outcomeSentences() {
     add(noRecord, &result.failedNoRecord);
     add(otherDisk, &result.failedOtherFileSystem);
     add(unexplained, nullptr);
+    add(more[0], &result.failedIntoTrash);
+    add(more[1], &result.failedLink);
+    add(more[2], &result.failedNoRights);
+    add(more[3], &result.failedGone);
 
     const Outcome outcome = Outcome::fromPutBack(result);
     QCOMPARE(outcome.headline(), headline);
