@@ -32,6 +32,7 @@
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace AppImages {
@@ -277,7 +278,11 @@ struct Identity {
     off_t size = 0;
     std::int64_t modifiedSeconds = 0;
     long modifiedNanoseconds = 0;
-    friend auto operator<=>(const Identity&, const Identity&) = default;
+    friend bool operator<(const Identity& a, const Identity& b) {
+        return std::tie(a.device, a.inode, a.size, a.modifiedSeconds, a.modifiedNanoseconds) <
+               std::tie(b.device, b.inode, b.size, b.modifiedSeconds, b.modifiedNanoseconds);
+    }
+    friend bool operator==(const Identity&, const Identity&) = default;
 };
 
 std::optional<Identity> identityOf(const Path& image) {
