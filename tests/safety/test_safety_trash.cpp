@@ -1,5 +1,6 @@
 // Faults found by probing emptying and putting back the Trash as an attacker and as an unlucky user
 // would: each row is one danger (or a variation of it) and what must hold.
+#include "FileChecks.h"
 #include "FileSystem.h"
 #include "Format.h"
 #include "Models.h"
@@ -17,8 +18,6 @@
 #include <QTest>
 
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -27,18 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readBytes(const Path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool present(const Path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 std::size_t countIn(const Path& folder) {
     std::error_code ec;

@@ -602,9 +602,7 @@ void TestAppStore::destroyedWhileWorking() {
 
 Path TestAppStore::makeRunningApp(const char* fileName, const char* bundleID, QProcess& process) {
     const Path app = makeApp(fileName, bundleID, 10'000);
-    std::filesystem::copy_file("/bin/sleep", AppFixture::executableOf(app),
-                               std::filesystem::copy_options::overwrite_existing);
-    process.start(QString::fromStdString(AppFixture::executableOf(app).native()), {QStringLiteral("60")});
+    AppFixture::startRunning(app, process);
     return app;
 }
 

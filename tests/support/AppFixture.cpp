@@ -138,6 +138,12 @@ Path executableOf(const Path& bundle) {
     return bundle / "Contents/MacOS" / stemOf(bundle.filename().native());
 }
 
+void startRunning(const Path& bundle, QProcess& process) {
+    const Path executable = executableOf(bundle);
+    std::filesystem::copy_file("/bin/sleep", executable, std::filesystem::copy_options::overwrite_existing);
+    process.start(QString::fromStdString(executable.native()), {QStringLiteral("60")});
+}
+
 Path makeLibraryEntry(const Path& library, std::string_view subfolder, std::string_view name, std::int64_t bytes,
                       bool asFolder) {
     const Path entry = library / Path(std::string(subfolder)) / Path(std::string(name));

@@ -3,6 +3,7 @@
 #include "Models.h"
 #include "Types.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -45,6 +46,10 @@ Path makeAppWithInfoBytes(const Path& folder, std::string_view fileName, std::st
 
 // The main executable of a bundle made by makeApp: Contents/MacOS/<name without ".app">.
 Path executableOf(const Path& bundle);
+
+// Runs a bundle made by makeApp in `process`: its executable becomes a copy of sleep, started for a
+// minute, so the bundle counts as running. The caller waits for the start and ends the process.
+void startRunning(const Path& bundle, QProcess& process);
 
 // Makes `library`/`subfolder`/`name`. As a folder it holds one file of `bytes` bytes ("data");
 // otherwise it is a regular file of `bytes` bytes.

@@ -702,10 +702,8 @@ void TestAppsView::protectedAppWhileScanning() {
 
 void TestAppsView::runningAppShowsNoticeBetweenListAndBar() {
     const Path app = makeApp("Sleeper.app", "com.example.sleeper");
-    std::filesystem::copy_file("/bin/sleep", AppFixture::executableOf(app),
-                               std::filesystem::copy_options::overwrite_existing);
     QProcess process;
-    process.start(QString::fromStdString(AppFixture::executableOf(app).native()), {QStringLiteral("60")});
+    AppFixture::startRunning(app, process);
     QVERIFY(process.waitForStarted());
     const auto stop = qScopeGuard([&process] {
         process.kill();
@@ -744,10 +742,8 @@ void TestAppsView::runningAppShowsNoticeBetweenListAndBar() {
 void TestAppsView::runningNoticeFollowsTheStore() {
     const Path app = makeApp("Sleeper.app", "com.example.sleeper");
     const Path other = makeApp("Other.app", "com.example.other");
-    std::filesystem::copy_file("/bin/sleep", AppFixture::executableOf(app),
-                               std::filesystem::copy_options::overwrite_existing);
     QProcess process;
-    process.start(QString::fromStdString(AppFixture::executableOf(app).native()), {QStringLiteral("60")});
+    AppFixture::startRunning(app, process);
     QVERIFY(process.waitForStarted());
     const auto stop = qScopeGuard([&process] {
         process.kill();
