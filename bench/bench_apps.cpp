@@ -5,9 +5,9 @@
 // Usage: bench_apps [RUNS]
 
 #include "AppFixture.h"
-#include "AppScanner.h"
-#include "RelatedFilesFinder.h"
 #include "Sandbox.h"
+#include "apps/AppScanner.h"
+#include "apps/RelatedFilesFinder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,7 +62,7 @@ void makeApps(const Sandbox& sandbox) {
             folder /= "Suite " + std::to_string(i);
         const std::string name = "App " + std::to_string(i);
         AppFixture::makeApp(folder, name + ".app", QStringLiteral("com.vendor%1.app%1").arg(i),
-                            QStringLiteral("1.%1").arg(i), i % 2 == 0 ? Format::Xml : Format::Binary,
+                            QStringLiteral("1.%1").arg(i), i % 2 == 0 ? Format::xml : Format::binary,
                             {{"CFBundleName", QString::fromStdString(name)},
                              {"CFBundleVersion", QString::number(i)},
                              {"LSMinimumSystemVersion", "13.0"},

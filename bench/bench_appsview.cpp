@@ -157,7 +157,7 @@ void makeRoot(const Path& root) {
         const std::string name = std::string(words[i % 16]) + " " + words[(i / 16) % 16] + " " + std::to_string(i);
         const QString id = QStringLiteral("com.example.app%1").arg(i);
         const Path app =
-            AppFixture::makeApp(applications, name + ".app", id, QStringLiteral("1.%1").arg(i), AppFixture::Format::Xml,
+            AppFixture::makeApp(applications, name + ".app", id, QStringLiteral("1.%1").arg(i), AppFixture::Format::xml,
                                 {{QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon")}});
         const QByteArray icon = icnsBytes(i * 37);
         std::filesystem::create_directories(app / "Contents/Resources");

@@ -2,10 +2,10 @@
 // level must stay flat as the chain grows (a cost that builds a path per folder grows with depth).
 //   bench_deepchain [RUNS] [DEPTH...]
 // Prints, per depth, the median of RUNS scans of each category, and the time per thousand levels.
-#include "CleanupScanner.h"
-#include "Models.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "base/Models.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 //   bench_disk --make-tree ROOT [S]  builds the synthetic tree (S times the usual size) below ROOT
 // bench/disk.sh drives both and compares with du, ncdu and gdu.
 
-#include "Disk.h"
+#include "fs/Disk.h"
 
 #include <chrono>
 #include <cstdio>

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     for (const char* name : {"First.app", "Second.app"}) {
         QVariantMap extra{{QStringLiteral("CFBundleIconFile"), QStringLiteral("Icon")}};
         const Path bundle = AppFixture::makeApp(AppFixture::systemApplications(sandbox), name,
-                                                QStringLiteral("com.example.icon"), {}, AppFixture::Format::Xml, extra);
+                                                QStringLiteral("com.example.icon"), {}, AppFixture::Format::xml, extra);
         Sandbox::makeText(bundle / "Contents/Resources/Icon.icns", icon.toStdString());
         bundles.append(bundle);
     }

@@ -5,8 +5,8 @@
 //
 // Usage: bench_progress CACHE_DIR [RUNS]   (the fixture home is built once into CACHE_DIR and reused)
 #include "BenchSupport.h"
-#include "CleanupScanner.h"
-#include "ScanProgress.h"
+#include "base/ScanProgress.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <algorithm>
 #include <chrono>

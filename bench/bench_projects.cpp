@@ -5,7 +5,7 @@
 // The home is built once into CACHE_DIR and reused by later runs. Both commands run as fresh processes
 // on a warm tree: the search is this program started again with --search HOME.
 #include "BenchSupport.h"
-#include "CleanupScanner.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,8 +8,8 @@
 
 #include "AppFixture.h"
 #include "BenchSupport.h"
-#include "CleanupScanner.h"
 #include "CleanupStore.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

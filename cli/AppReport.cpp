@@ -1,9 +1,9 @@
 #include "Reports.h"
 
-#include "AppScanner.h"
-#include "AppSources.h"
-#include "Format.h"
-#include "RelatedFilesFinder.h"
+#include "apps/AppScanner.h"
+#include "apps/AppSources.h"
+#include "apps/RelatedFilesFinder.h"
+#include "base/Format.h"
 
 #include <QByteArrayView>
 #include <QJsonArray>

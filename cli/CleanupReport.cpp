@@ -1,8 +1,8 @@
 #include "Reports.h"
 
-#include "CleanupScanner.h"
-#include "Format.h"
-#include "Models.h"
+#include "base/Format.h"
+#include "base/Models.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <QByteArray>
 #include <QDateTime>

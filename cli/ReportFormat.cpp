@@ -1,6 +1,6 @@
 #include "Reports.h"
 
-#include "Models.h"
+#include "base/Models.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,11 @@
 #include "Reports.h"
 
-#include "FileSystem.h"
-#include "Models.h"
-#include "Remover.h"
+#include "base/Models.h"
+#include "fs/Entries.h"
+#include "fs/Paths.h"
+#include "fs/Reading.h"
+#include "trash/Remover.h"
+#include "trash/Trash.h"
 
 #include <QUuid>
 

@@ -1,8 +1,8 @@
 #include "Reports.h"
 
-#include "FileSystem.h"
-#include "Preferences.h"
 #include "Version.h"
+#include "base/Preferences.h"
+#include "trash/Trash.h"
 
 #include <ostream>
 

@@ -1,14 +1,14 @@
 #include "AppStore.h"
 
-#include "AppScanner.h"
-#include "AppSources.h"
-#include "Disk.h"
-#include "Format.h"
-#include "Platform.h"
 #include "Pools.h"
-#include "Preferences.h"
-#include "RelatedFilesFinder.h"
-#include "Remover.h"
+#include "apps/AppScanner.h"
+#include "apps/AppSources.h"
+#include "apps/RelatedFilesFinder.h"
+#include "base/Format.h"
+#include "base/Platform.h"
+#include "base/Preferences.h"
+#include "fs/Disk.h"
+#include "trash/Remover.h"
 
 #include <QThread>
 

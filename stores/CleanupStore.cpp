@@ -1,9 +1,9 @@
 #include "CleanupStore.h"
 
-#include "CleanupScanner.h"
-#include "Disk.h"
 #include "Pools.h"
-#include "Remover.h"
+#include "cleanup/CleanupScanner.h"
+#include "fs/Disk.h"
+#include "trash/Remover.h"
 
 #include <QTimer>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FileSystem.h"
 #include "LocationSet.h"
-#include "Models.h"
 #include "Outcome.h"
-#include "ScanProgress.h"
+#include "base/Models.h"
+#include "base/ScanProgress.h"
+#include "fs/Volumes.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #include "Outcome.h"
 
-#include "Format.h"
-#include "PlatformWords.h"
+#include "base/Format.h"
+#include "base/PlatformWords.h"
 
 #include <QStringList>
 

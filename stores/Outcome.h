@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppSources.h"
-#include "Models.h"
-#include "Remover.h"
+#include "apps/AppSources.h"
+#include "base/Models.h"
+#include "trash/Remover.h"
 
 #include <QString>
 

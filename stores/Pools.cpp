@@ -1,5 +1,5 @@
 #include "Pools.h"
-#include "Platform.h"
+#include "base/Platform.h"
 
 #include <QThread>
 

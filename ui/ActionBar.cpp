@@ -1,8 +1,8 @@
 #include "ActionBar.h"
 
-#include "Format.h"
 #include "Look.h"
 #include "Symbols.h"
+#include "base/Format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

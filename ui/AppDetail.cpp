@@ -8,9 +8,9 @@
 #include "MessageHolder.h"
 #include "Navigation.h"
 #include "OutcomeBanner.h"
-#include "PlatformWords.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
+#include "base/PlatformWords.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

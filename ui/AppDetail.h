@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppSources.h"
-#include "Models.h"
 #include "Outcome.h"
 #include "ProgressPage.h"
+#include "apps/AppSources.h"
+#include "base/Models.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "AppDrop.h"
 
-#include "FileSystem.h"
+#include "fs/Paths.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,11 +1,11 @@
 #include "AppHeader.h"
 
 #include "AppIcons.h"
-#include "AppSources.h"
 #include "FileViewer.h"
-#include "Format.h"
 #include "Look.h"
-#include "PlatformWords.h"
+#include "apps/AppSources.h"
+#include "base/Format.h"
+#include "base/PlatformWords.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

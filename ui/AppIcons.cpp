@@ -3,10 +3,10 @@
 #include "AppHeader.h"
 #include "AppRow.h"
 
-#include "AppSources.h"
-#include "FileSystem.h"
 #include "Pools.h"
-#include "PropertyList.h"
+#include "apps/AppSources.h"
+#include "base/PropertyList.h"
+#include "fs/Entries.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -198,7 +198,7 @@ std::optional<QString> resourceName(const QVariantMap& dictionary, const QString
 // nothing outside the bundle and no device or pipe is ever opened.
 std::optional<QByteArray> readCapped(const Path& file) {
     const std::optional<FileSystem::Info> info = FileSystem::info(file);
-    if (!info || info->kind != FileSystem::Kind::Regular)
+    if (!info || info->kind != FileSystem::Kind::regular)
         return std::nullopt;
     QFile handle(QFile::decodeName(file.native().c_str()));
     if (!handle.open(QIODevice::ReadOnly | QIODevice::Unbuffered))

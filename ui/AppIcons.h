@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models.h"
-#include "Types.h"
+#include "base/Models.h"
+#include "base/Types.h"
 
 #include <QIcon>
 #include <QImage>

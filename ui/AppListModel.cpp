@@ -2,7 +2,7 @@
 
 #include "AppIcons.h"
 #include "AppStore.h"
-#include "Format.h"
+#include "base/Format.h"
 
 #include <QByteArray>
 

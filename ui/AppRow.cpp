@@ -2,8 +2,8 @@
 
 #include "AppListModel.h"
 #include "Look.h"
-#include "PlatformWords.h"
 #include "Symbols.h"
+#include "base/PlatformWords.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,10 +16,10 @@ AppRow::AppRow(QObject* parent)
 
 AppRow::Trailing AppRow::trailingOf(const QModelIndex& index) {
     if (index.data(AppListModel::ProtectedRole).toBool())
-        return Trailing::Lock;
+        return Trailing::lock;
     if (index.data(AppListModel::SizeRole).isValid())
-        return Trailing::Size;
-    return Trailing::None;
+        return Trailing::size;
+    return Trailing::none;
 }
 
 QSize AppRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -32,16 +32,16 @@ QSize AppRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) c
 QRect AppRow::trailingRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect row = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     switch (trailingOf(index)) {
-    case Trailing::Lock: {
+    case Trailing::lock: {
         const int side = QFontMetrics(Look::font(Look::TextStyle::caption, option.font)).height();
         return {row.right() - side + 1, row.center().y() - side / 2, side, side};
     }
-    case Trailing::Size: {
+    case Trailing::size: {
         const QFontMetrics metrics(Look::font(Look::TextStyle::callout, option.font));
         const int width = metrics.horizontalAdvance(index.data(AppListModel::SizeTextRole).toString());
         return {row.right() - width + 1, row.center().y() - metrics.height() / 2, width, metrics.height()};
     }
-    case Trailing::None:
+    case Trailing::none:
         break;
     }
     return {};
@@ -66,7 +66,7 @@ QString AppRow::shownName(const QStyleOptionViewItem& option, const QModelIndex&
 }
 
 QString AppRow::toolTipAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& point) const {
-    if (trailingOf(index) == Trailing::Lock && trailingRect(option, index).contains(point))
+    if (trailingOf(index) == Trailing::lock && trailingRect(option, index).contains(point))
         return PlatformWords::say(QStringLiteral("Part of macOS"));
     const QString name = index.data(Qt::DisplayRole).toString();
     return shownName(option, index) == name ? QString() : name;
@@ -100,11 +100,11 @@ void AppRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const 
 
     const QRect trailing = trailingRect(option, index);
     const Trailing kind = trailingOf(index);
-    if (kind == Trailing::Lock) {
+    if (kind == Trailing::lock) {
         painter->drawPixmap(trailing,
                             Symbols::pixmap(QStringLiteral("lock.fill"), trailing.height(), tertiary,
                                             painter->device() ? painter->device()->devicePixelRatioF() : 1.0));
-    } else if (kind == Trailing::Size) {
+    } else if (kind == Trailing::size) {
         painter->setFont(Look::font(Look::TextStyle::callout, option.font));
         painter->setPen(secondary);
         painter->drawText(trailing, Qt::AlignRight | Qt::AlignVCenter,

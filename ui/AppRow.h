@@ -21,7 +21,7 @@ public:
                    const QModelIndex& index) override;
 
     // Where the trailing item (lock or size) is drawn in a row, and what it is.
-    enum class Trailing { None, Lock, Size };
+    enum class Trailing { none, lock, size };
     static Trailing trailingOf(const QModelIndex& index);
     QRect trailingRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Where the name is drawn, and the name as drawn there: shortened with "…" when it does not fit.

@@ -5,10 +5,10 @@
 #include "AppRow.h"
 #include "AppStore.h"
 #include "MessageHolder.h"
-#include "Preferences.h"
 #include "SettingsStore.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
+#include "base/Preferences.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,17 +1,17 @@
 #include "CategoryView.h"
 
 #include "ActionBar.h"
-#include "CleanupScanner.h"
 #include "FileList.h"
-#include "Format.h"
 #include "FullDiskAccessNotice.h"
 #include "Look.h"
 #include "Navigation.h"
 #include "OutcomeBanner.h"
-#include "PlatformWords.h"
 #include "SettingsStore.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
+#include "base/Format.h"
+#include "base/PlatformWords.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "FileList.h"
 
-#include "FileSystem.h"
 #include "FileViewer.h"
 #include "Look.h"
-#include "PlatformWords.h"
+#include "base/PlatformWords.h"
+#include "fs/Paths.h"
 
 #include <QApplication>
 #include <QFileIconProvider>

@@ -1,10 +1,11 @@
 #include "FileListModel.h"
 
-#include "FileSystem.h"
-#include "FolderContents.h"
-#include "Format.h"
 #include "Pools.h"
-#include "ScanProgress.h"
+#include "base/Format.h"
+#include "base/ScanProgress.h"
+#include "fs/Entries.h"
+#include "fs/FolderContents.h"
+#include "fs/Paths.h"
 
 #include <QHash>
 
@@ -92,19 +93,19 @@ void FileListModel::refreshChecks() {
 
 FileListModel::RowKind FileListModel::kindOf(const QModelIndex& index) const {
     if (index.internalId() == kGroupRow)
-        return RowKind::Group;
-    return (index.internalId() & kContentRow) != 0 ? RowKind::Content : RowKind::Item;
+        return RowKind::group;
+    return (index.internalId() & kContentRow) != 0 ? RowKind::content : RowKind::item;
 }
 
 int FileListModel::itemIndexOf(const QModelIndex& index) const {
-    if (kindOf(index) == RowKind::Content)
+    if (kindOf(index) == RowKind::content)
         return static_cast<int>(index.internalId() & ~kContentRow);
     const Group& group = m_groups[index.internalId() - 1];
     return group.members[static_cast<std::size_t>(index.row())];
 }
 
 const FoundFile* FileListModel::file(const QModelIndex& index) const {
-    if (!index.isValid() || kindOf(index) != RowKind::Item)
+    if (!index.isValid() || kindOf(index) != RowKind::item)
         return nullptr;
     return &m_source.items()[static_cast<std::size_t>(itemIndexOf(index))];
 }
@@ -120,13 +121,13 @@ bool FileListModel::isFolderItem(int itemIndex) const {
             kind = item.found->kind;
         else if (const std::optional<FileSystem::Info> info = FileSystem::info(item.url))
             kind = info->kind;
-        state.folder = kind == FileSystem::Kind::Directory ? 1 : 0;
+        state.folder = kind == FileSystem::Kind::directory ? 1 : 0;
     }
     return state.folder == 1;
 }
 
 bool FileListModel::isExpandable(const QModelIndex& index) const {
-    return index.isValid() && index.model() == this && kindOf(index) == RowKind::Item &&
+    return index.isValid() && index.model() == this && kindOf(index) == RowKind::item &&
            isFolderItem(itemIndexOf(index));
 }
 
@@ -143,7 +144,7 @@ void FileListModel::open(const QModelIndex& item) {
         return;
     state.opened = true;
     beginInsertRows(item, 0, 0);
-    state.rows.push_back(ContentRow{ContentRow::Kind::Measuring, QStringLiteral("Measuring…"), {}, 0, false});
+    state.rows.push_back(ContentRow{ContentRow::Kind::measuring, QStringLiteral("Measuring…"), {}, 0, false});
     endInsertRows();
 
     const Path folder = m_source.items()[static_cast<std::size_t>(itemIndex)].url;
@@ -189,19 +190,19 @@ void FileListModel::close(const QModelIndex& item) {
 void FileListModel::applyContents(int itemIndex, FolderContents::Contents contents) {
     std::vector<ContentRow> rows;
     if (!contents.readable) {
-        rows.push_back(ContentRow{ContentRow::Kind::Unreadable, QStringLiteral("Can't be read"), {}, 0, false});
+        rows.push_back(ContentRow{ContentRow::Kind::unreadable, QStringLiteral("Can't be read"), {}, 0, false});
     } else if (contents.shown.empty() && contents.restCount == 0) {
-        rows.push_back(ContentRow{ContentRow::Kind::Empty, QStringLiteral("Empty folder"), {}, 0, false});
+        rows.push_back(ContentRow{ContentRow::Kind::empty, QStringLiteral("Empty folder"), {}, 0, false});
     } else {
         rows.reserve(contents.shown.size() + 1);
         for (FolderContents::Child& child : contents.shown)
-            rows.push_back(ContentRow{ContentRow::Kind::Child, std::move(child.name), std::move(child.path), child.size,
+            rows.push_back(ContentRow{ContentRow::Kind::child, std::move(child.name), std::move(child.path), child.size,
                                       child.isFolder});
         if (contents.restCount > 0) {
             const QString name = contents.restCount == 1
                                      ? QStringLiteral("1 more item")
                                      : QString::number(contents.restCount) + QStringLiteral(" more items");
-            rows.push_back(ContentRow{ContentRow::Kind::More, name, {}, contents.restSize, false});
+            rows.push_back(ContentRow{ContentRow::Kind::more, name, {}, contents.restSize, false});
         }
     }
 
@@ -241,7 +242,7 @@ QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent)
     if (parent.column() != 0)
         return {};
     switch (kindOf(parent)) {
-    case RowKind::Group: {
+    case RowKind::group: {
         if (parent.row() >= static_cast<int>(m_groups.size()))
             return {};
         const Group& group = m_groups[static_cast<std::size_t>(parent.row())];
@@ -249,13 +250,13 @@ QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent)
             return {};
         return createIndex(row, 0, static_cast<quintptr>(parent.row()) + 1);
     }
-    case RowKind::Item: {
+    case RowKind::item: {
         const int itemIndex = itemIndexOf(parent);
         if (row >= static_cast<int>(m_states[static_cast<std::size_t>(itemIndex)].rows.size()))
             return {};
         return createIndex(row, 0, kContentRow | static_cast<quintptr>(itemIndex));
     }
-    case RowKind::Content:
+    case RowKind::content:
         return {};
     }
     return {};
@@ -265,11 +266,11 @@ QModelIndex FileListModel::parent(const QModelIndex& child) const {
     if (!child.isValid())
         return {};
     switch (kindOf(child)) {
-    case RowKind::Group:
+    case RowKind::group:
         return {};
-    case RowKind::Item:
+    case RowKind::item:
         return createIndex(static_cast<int>(child.internalId() - 1), 0, kGroupRow);
-    case RowKind::Content: {
+    case RowKind::content: {
         const Place place = m_places[static_cast<std::size_t>(itemIndexOf(child))];
         return createIndex(place.row, 0, static_cast<quintptr>(place.group) + 1);
     }
@@ -283,11 +284,11 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() != 0)
         return 0;
     switch (kindOf(parent)) {
-    case RowKind::Group:
+    case RowKind::group:
         return static_cast<int>(m_groups[static_cast<std::size_t>(parent.row())].members.size());
-    case RowKind::Item:
+    case RowKind::item:
         return static_cast<int>(m_states[static_cast<std::size_t>(itemIndexOf(parent))].rows.size());
-    case RowKind::Content:
+    case RowKind::content:
         return 0;
     }
     return 0;
@@ -295,7 +296,7 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 
 bool FileListModel::hasChildren(const QModelIndex& parent) const {
     // A folder's item has children before they are measured: that is what lets it open.
-    if (parent.isValid() && parent.column() == 0 && kindOf(parent) == RowKind::Item)
+    if (parent.isValid() && parent.column() == 0 && kindOf(parent) == RowKind::item)
         return isFolderItem(itemIndexOf(parent));
     return rowCount(parent) > 0;
 }
@@ -311,7 +312,7 @@ Qt::CheckState FileListModel::groupState(const Group& group) const {
 }
 
 QVariant FileListModel::contentData(const ContentRow& row, int role) const {
-    const bool sized = row.kind == ContentRow::Kind::Child || row.kind == ContentRow::Kind::More;
+    const bool sized = row.kind == ContentRow::Kind::child || row.kind == ContentRow::Kind::more;
     switch (role) {
     case Qt::DisplayRole:
         return row.name;
@@ -342,7 +343,7 @@ QVariant FileListModel::contentData(const ContentRow& row, int role) const {
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    if (kindOf(index) == RowKind::Content) {
+    if (kindOf(index) == RowKind::content) {
         const ItemState& state = m_states[static_cast<std::size_t>(itemIndexOf(index))];
         return contentData(state.rows[static_cast<std::size_t>(index.row())], role);
     }
@@ -398,7 +399,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     // Content rows carry no tick: what is removed is the item as a whole.
-    if (!index.isValid() || role != Qt::CheckStateRole || kindOf(index) == RowKind::Content)
+    if (!index.isValid() || role != Qt::CheckStateRole || kindOf(index) == RowKind::content)
         return false;
     const bool on = value.value<Qt::CheckState>() != Qt::Unchecked;
     LocationSet ticks = m_source.checked();
@@ -424,7 +425,7 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (kindOf(index) == RowKind::Content)
+    if (kindOf(index) == RowKind::content)
         return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
     if (index.internalId() == kGroupRow)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LocationSet.h"
-#include "Models.h"
+#include "base/Models.h"
 
 #include <QAbstractItemModel>
 
@@ -97,11 +97,11 @@ public:
     static QString abbreviatedParent(const Path& location);
 
 private:
-    enum class RowKind : std::uint8_t { Group, Item, Content };
+    enum class RowKind : std::uint8_t { group, item, content };
     // A row below an opened folder.
     struct ContentRow {
-        enum class Kind : std::uint8_t { Child, More, Measuring, Empty, Unreadable };
-        Kind kind = Kind::Measuring;
+        enum class Kind : std::uint8_t { child, more, measuring, empty, unreadable };
+        Kind kind = Kind::measuring;
         QString name;
         Path path;             // a child's location; empty for the other kinds
         std::int64_t size = 0; // a child's bytes on disk, or the rest's total

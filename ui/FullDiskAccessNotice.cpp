@@ -1,10 +1,11 @@
 #include "FullDiskAccessNotice.h"
 
-#include "FileSystem.h"
 #include "FileViewer.h"
 #include "Look.h"
-#include "PlatformWords.h"
 #include "Symbols.h"
+#include "base/PlatformWords.h"
+#include "fs/Entries.h"
+#include "trash/Trash.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models.h"
+#include "base/Models.h"
 
 #include <QObject>
 

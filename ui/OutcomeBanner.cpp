@@ -2,8 +2,8 @@
 
 #include "FileViewer.h"
 #include "Look.h"
-#include "PlatformWords.h"
 #include "Symbols.h"
+#include "base/PlatformWords.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,14 +1,15 @@
 #include "OverviewView.h"
 
 #include "BusyIndicator.h"
-#include "CleanupScanner.h"
-#include "Format.h"
 #include "FullDiskAccessNotice.h"
 #include "Look.h"
-#include "PlatformWords.h"
 #include "ProgressPage.h"
 #include "SettingsStore.h"
 #include "Symbols.h"
+#include "base/Format.h"
+#include "base/PlatformWords.h"
+#include "cleanup/CleanupScanner.h"
+#include "fs/Volumes.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CleanupStore.h"
+#include "fs/Volumes.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "ProgressPage.h"
 
 #include "BusyIndicator.h"
-#include "Format.h"
 #include "Look.h"
+#include "base/Format.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "SettingsView.h"
 
 #include "Look.h"
-#include "Preferences.h"
 #include "SettingsStore.h"
+#include "base/Preferences.h"
 
 #include <QComboBox>
 #include <QFormLayout>

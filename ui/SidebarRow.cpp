@@ -1,8 +1,8 @@
 #include "SidebarRow.h"
 
 #include "BusyIndicator.h"
-#include "Format.h"
 #include "Look.h"
+#include "base/Format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

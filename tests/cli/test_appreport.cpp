@@ -1,10 +1,10 @@
 #include "AppFixture.h"
 #include "AppImageFixture.h"
-#include "Disk.h"
-#include "Format.h"
 #include "PackageFixture.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "base/Format.h"
+#include "fs/Disk.h"
 
 #include <QProcess>
 #include <QTest>
@@ -110,7 +110,7 @@ void TestAppReport::reportListsBundleThenRelatedItemsAndTotal() {
     const Path user = AppFixture::userLibrary(sandbox);
     const Path system = AppFixture::systemLibrary(sandbox);
     const Path bundle = AppFixture::makeApp(AppFixture::systemApplications(sandbox), "Editor.app", "com.example.Editor",
-                                            "2.1", PlistFormat::Binary, {{"CFBundleName", "Editor"}});
+                                            "2.1", PlistFormat::binary, {{"CFBundleName", "Editor"}});
     Sandbox::makeFile(bundle / "Contents/Resources/data", 1'500'000);
     const Path receipt = AppFixture::makeLibraryEntry(AppFixture::receipts(sandbox), "", "com.example.editor.bom", 900);
     const Path agent = AppFixture::makeLibraryEntry(system, "LaunchAgents", "com.example.editor.agent.plist", 500);

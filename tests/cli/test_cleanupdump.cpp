@@ -1,11 +1,11 @@
 // The --scan-cleanup dump, run through the real program over a fixture home.
 #include "AppFixture.h"
-#include "FileSystem.h"
-#include "Format.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
-#include "TrashInfo.h"
+#include "base/Format.h"
+#include "trash/Trash.h"
+#include "trash/TrashInfo.h"
 
 #include <QProcess>
 #include <QTest>

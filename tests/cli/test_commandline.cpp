@@ -1,8 +1,8 @@
 #include "CommandLineMode.h"
-#include "FileSystem.h"
-#include "Models.h"
 #include "Process.h"
 #include "Sandbox.h"
+#include "base/Models.h"
+#include "fs/Paths.h"
 
 #include <QProcess>
 #include <QTest>

@@ -3,13 +3,13 @@
 #include "AppFixture.h"
 #include "AppImageFixture.h"
 #include "CommandLineMode.h"
-#include "Disk.h"
-#include "FileSystem.h"
-#include "Format.h"
 #include "HomeFixture.h"
-#include "Models.h"
 #include "Process.h"
 #include "Sandbox.h"
+#include "base/Format.h"
+#include "base/Models.h"
+#include "fs/Disk.h"
+#include "trash/Trash.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -320,7 +320,7 @@ void TestJsonReports::appListsItsItemsFirstTheApplication() {
     QString version;
     if (kind == QLatin1String("bundle")) {
         app = AppFixture::makeApp(AppFixture::systemApplications(sandbox), "Editor.app", "com.example.Editor", "2.1",
-                                  AppFixture::Format::Binary, {{"CFBundleName", "Editor"}});
+                                  AppFixture::Format::binary, {{"CFBundleName", "Editor"}});
         Sandbox::makeFile(app / "Contents/Resources/data", 300'000);
         AppFixture::makeLibraryEntry(user, "Application Support", "Editor", 120'000, true);
         AppFixture::makeLibraryEntry(user, "Preferences", "com.example.editor.plist", 700);

@@ -1,7 +1,7 @@
 // The files of an application that a manager installed, in this platform's own places.
-#include "AppFileLocations.h"
-#include "RelatedFilesFinder.h"
 #include "Sandbox.h"
+#include "apps/AppFileLocations.h"
+#include "apps/RelatedFilesFinder.h"
 
 #include <QTest>
 

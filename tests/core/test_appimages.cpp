@@ -2,9 +2,9 @@
 #include <appimage/appimage.h>
 
 #include "AppImageFixture.h"
-#include "FileSystem.h"
 #include "Sandbox.h"
-#include "Sources.h"
+#include "apps/linux/Sources.h"
+#include "fs/Entries.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "AppFixture.h"
-#include "AppScanner.h"
-#include "FileSystem.h"
-#include "Platform.h"
-#include "PropertyList.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "apps/AppScanner.h"
+#include "base/Platform.h"
+#include "base/PropertyList.h"
+#include "fs/Entries.h"
 
 #include <QProcess>
 #include <QTest>
@@ -112,9 +112,9 @@ void TestAppScanner::installedAppsSearchesRootsAndOneFolderLevel() {
     const Path user = AppFixture::userApplications(sandbox);
     const Path editor = AppFixture::makeApp(system, "Editor.app", "com.example.editor", "1.0");
     const Path utility =
-        AppFixture::makeApp(system / "Utilities", "Console Tool.app", "com.example.console", "2.0", Format::Binary);
+        AppFixture::makeApp(system / "Utilities", "Console Tool.app", "com.example.console", "2.0", Format::binary);
     const Path nested = AppFixture::makeApp(system / "Design Tools", "Sketcher.app", "com.example.sketcher");
-    const Path mine = AppFixture::makeApp(user, "Notes.app", "com.example.notes", "", Format::Binary);
+    const Path mine = AppFixture::makeApp(user, "Notes.app", "com.example.notes", "", Format::binary);
     const Path userNested = AppFixture::makeApp(user / "Games", "Chess.app", "com.example.chess");
     // None of these is an application of the list.
     AppFixture::makeApp(system / "Design Tools" / "Old", "Deep.app", "com.example.deep");
@@ -142,12 +142,12 @@ void TestAppScanner::installedAppsSortsByNameIgnoringCaseAndKeepsFoundOrder() {
     const Path system = AppFixture::systemApplications(sandbox);
     const Path user = AppFixture::userApplications(sandbox);
     const QString displayName = QStringLiteral("CFBundleDisplayName");
-    AppFixture::makeApp(user, "g.app", "", "", Format::Xml, {{displayName, "gamma"}});
-    AppFixture::makeApp(system, "b.app", "", "", Format::Binary, {{displayName, "Beta"}});
-    AppFixture::makeApp(system, "a.app", "", "", Format::Xml, {{displayName, "alpha"}});
+    AppFixture::makeApp(user, "g.app", "", "", Format::xml, {{displayName, "gamma"}});
+    AppFixture::makeApp(system, "b.app", "", "", Format::binary, {{displayName, "Beta"}});
+    AppFixture::makeApp(system, "a.app", "", "", Format::xml, {{displayName, "alpha"}});
     // Equal names keep the order they were found in: the system folder is searched first.
-    const Path userTwin = AppFixture::makeApp(user, "Twin2.app", "", "", Format::Xml, {{displayName, "twin"}});
-    const Path systemTwin = AppFixture::makeApp(system, "Twin1.app", "", "", Format::Xml, {{displayName, "Twin"}});
+    const Path userTwin = AppFixture::makeApp(user, "Twin2.app", "", "", Format::xml, {{displayName, "twin"}});
+    const Path systemTwin = AppFixture::makeApp(system, "Twin1.app", "", "", Format::xml, {{displayName, "Twin"}});
 
     const std::vector<AppInfo> apps = AppScanner::installedApps();
     QCOMPARE(namesOf(apps), (QStringList{"alpha", "Beta", "gamma", "Twin", "twin"}));
@@ -248,7 +248,7 @@ void TestAppScanner::infoReadsNameIdentifierAndVersion() {
     QFETCH(QString, name);
     QFETCH(QString, bundleID);
     QFETCH(QString, version);
-    for (const Format format : {Format::Xml, Format::Binary}) {
+    for (const Format format : {Format::xml, Format::binary}) {
         Sandbox sandbox;
         const Path bundle =
             AppFixture::makeApp(AppFixture::systemApplications(sandbox), fileName.toStdString(), {}, {}, format, keys);
@@ -314,9 +314,9 @@ void TestAppScanner::badDictionariesStillOpen_data() {
     QTest::addColumn<qint64>("size");        // grown to this size (sparse) when larger than the content
     QTest::addColumn<QString>("bundleID");
     const std::string valid = AppFixture::propertyList(
-        {{"CFBundleIdentifier", "com.example.editor"}, {"CFBundleName", "Named"}}, Format::Xml);
+        {{"CFBundleIdentifier", "com.example.editor"}, {"CFBundleName", "Named"}}, Format::xml);
     const std::string binary = AppFixture::propertyList(
-        {{"CFBundleIdentifier", "com.example.editor"}, {"CFBundleName", "Named"}}, Format::Binary);
+        {{"CFBundleIdentifier", "com.example.editor"}, {"CFBundleName", "Named"}}, Format::binary);
     const QByteArray xml = QByteArray::fromStdString(valid);
     QTest::addRow("missing") << QByteArray("missing") << qint64(0) << "";
     QTest::addRow("empty") << QByteArray() << qint64(0) << "";
@@ -334,8 +334,8 @@ void TestAppScanner::badDictionariesStillOpen_data() {
     QTest::addRow("nested past the stack, binary")
         << QByteArray::fromStdString(deeplyNestedBinary(140000)) << qint64(0) << "";
     // Real dictionaries nest a few levels; the reader refuses past 512, whatever sits beside.
-    for (const Format format : {Format::Xml, Format::Binary}) {
-        const char* form = format == Format::Xml ? "xml" : "binary";
+    for (const Format format : {Format::xml, Format::binary}) {
+        const char* form = format == Format::xml ? "xml" : "binary";
         QTest::addRow("identifier beside 300 nested levels, %s", form)
             << nestedDictionary(300, format) << qint64(0) << "com.example.editor";
         QTest::addRow("identifier beside 600 nested levels, %s", form)
@@ -403,7 +403,7 @@ void TestAppScanner::lastUsedDateFollowsTheMainExecutable() {
             keys.insert("CFBundleExecutable", QVariant());
         if (kind == "escape")
             keys.insert("CFBundleExecutable", "../../../outside");
-        location = AppFixture::makeApp(folder, "Editor.app", "com.example.editor", "1", Format::Xml, keys);
+        location = AppFixture::makeApp(folder, "Editor.app", "com.example.editor", "1", Format::xml, keys);
         timed = AppFixture::executableOf(location);
         if (kind == "escape")
             timed = Sandbox::makeText(folder / "outside", "x");

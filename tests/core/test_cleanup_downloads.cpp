@@ -1,9 +1,9 @@
 // The searches over the user's own folders: installers, old downloads and large files.
-#include "CleanupScanner.h"
-#include "FileSystem.h"
-#include "Format.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
+#include "base/Format.h"
+#include "cleanup/CleanupScanner.h"
+#include "fs/Walk.h"
 
 #include <QTest>
 
@@ -250,7 +250,7 @@ void TestCleanupDownloads::largeFilesKeepsTheFirst300Largest() {
     std::vector<Path> downloadsOrder;
     FileSystem::walk(home / "Downloads", {}, [&](const FileSystem::WalkEntry& entry) {
         downloadsOrder.push_back(entry.path());
-        return FileSystem::WalkControl::Continue;
+        return FileSystem::WalkControl::proceed;
     });
 
     const std::vector<FoundFile> items = CleanupScanner::scan(CleanCategory::largeFiles);

@@ -1,7 +1,7 @@
 // Leftovers: the identifier pattern, vendor prefixes, the conservative chain and the search itself.
-#include "CleanupScanner.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // The scan frame and the searches that list one folder each: caches, logs, developer folders,
 // device backups and the Trash.
 #include "AppFixture.h"
-#include "CleanupScanner.h"
-#include "Format.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "base/Format.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <QTest>
 

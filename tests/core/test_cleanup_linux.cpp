@@ -2,16 +2,17 @@
 // Linux installers, the desktop's (localised) user folders; access times left alone; read-only module
 // caches removable; flatpaks found in every installation libflatpak knows.
 #include "AppFixture.h"
-#include "CleanupLocations.h"
-#include "CleanupScanner.h"
-#include "Disk.h"
-#include "FileSystem.h"
 #include "FlatpakFixture.h"
 #include "HomeFixture.h"
 #include "Process.h"
-#include "Remover.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "cleanup/CleanupLocations.h"
+#include "cleanup/CleanupScanner.h"
+#include "fs/Disk.h"
+#include "fs/Entries.h"
+#include "fs/Reading.h"
+#include "trash/Remover.h"
 
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -29,8 +30,8 @@ namespace {
 
 constexpr std::int64_t kBlock = 4096;
 
-enum class Base { Home, Data, Config, System };
-enum class Kind { Folder, File, Link };
+enum class Base { home, data, config, system };
+enum class Kind { folder, file, link };
 
 // One entry of the fixture home: where, what, how big. A folder holds one file of `bytes` bytes; a link
 // leads to `target` (relative to the link's folder).
@@ -45,75 +46,75 @@ struct Entry {
 // A well-used Linux home. Sizes differ enough that no two items of one category tie.
 constexpr Entry kLinuxHome[] = {
     // Caches: application caches, our own, a hidden one, an empty one, and tool caches that are developer junk.
-    {Base::Home, ".cache/mozilla", Kind::Folder, 9 * kBlock},
-    {Base::Home, ".cache/thumbnails", Kind::Folder, 8 * kBlock},
-    {Base::Home, ".cache/fontconfig", Kind::Folder, 2 * kBlock},
-    {Base::Home, ".cache/Brindlewick", Kind::Folder, kBlock},
-    {Base::Home, ".cache/.hidden-cache", Kind::Folder, kBlock},
-    {Base::Home, ".cache/empty", Kind::Folder, 0},
-    {Base::Home, ".cache/pip", Kind::Folder, 3 * kBlock},
-    {Base::Home, ".cache/yarn", Kind::Folder, 4 * kBlock},
-    {Base::Home, ".cache/go-build", Kind::Folder, 5 * kBlock},
-    {Base::Home, ".cache/ms-playwright", Kind::Folder, 6 * kBlock},
-    {Base::Home, ".cache/node-gyp", Kind::Folder, 7 * kBlock},
-    {Base::Home, ".cache/Homebrew", Kind::Folder, 10 * kBlock},
+    {Base::home, ".cache/mozilla", Kind::folder, 9 * kBlock},
+    {Base::home, ".cache/thumbnails", Kind::folder, 8 * kBlock},
+    {Base::home, ".cache/fontconfig", Kind::folder, 2 * kBlock},
+    {Base::home, ".cache/Brindlewick", Kind::folder, kBlock},
+    {Base::home, ".cache/.hidden-cache", Kind::folder, kBlock},
+    {Base::home, ".cache/empty", Kind::folder, 0},
+    {Base::home, ".cache/pip", Kind::folder, 3 * kBlock},
+    {Base::home, ".cache/yarn", Kind::folder, 4 * kBlock},
+    {Base::home, ".cache/go-build", Kind::folder, 5 * kBlock},
+    {Base::home, ".cache/ms-playwright", Kind::folder, 6 * kBlock},
+    {Base::home, ".cache/node-gyp", Kind::folder, 7 * kBlock},
+    {Base::home, ".cache/Homebrew", Kind::folder, 10 * kBlock},
     // Flatpak: installed system-wide, installed for the user, gone, gone but of an installed vendor.
-    {Base::Home, ".var/app/org.gnome.Calculator/cache", Kind::Folder, 3 * kBlock},
-    {Base::Home, ".var/app/org.gnome.Calculator/config", Kind::Folder, kBlock},
-    {Base::Home, ".var/app/com.spotify.Client/cache", Kind::Folder, 11 * kBlock},
-    {Base::Home, ".var/app/com.spotify.Client/data", Kind::Folder, kBlock},
-    {Base::Home, ".var/app/io.gone.Viewer/cache", Kind::Folder, 4 * kBlock},
-    {Base::Home, ".var/app/io.gone.Viewer/data", Kind::Folder, 2 * kBlock},
-    {Base::Home, ".var/app/org.gnome.Maps/cache", Kind::Folder, 5 * kBlock},
-    {Base::Home, ".var/app/Toolbox", Kind::Folder, kBlock},
-    {Base::Home, ".var/app/.hidden.gone.app", Kind::Folder, kBlock},
+    {Base::home, ".var/app/org.gnome.Calculator/cache", Kind::folder, 3 * kBlock},
+    {Base::home, ".var/app/org.gnome.Calculator/config", Kind::folder, kBlock},
+    {Base::home, ".var/app/com.spotify.Client/cache", Kind::folder, 11 * kBlock},
+    {Base::home, ".var/app/com.spotify.Client/data", Kind::folder, kBlock},
+    {Base::home, ".var/app/io.gone.Viewer/cache", Kind::folder, 4 * kBlock},
+    {Base::home, ".var/app/io.gone.Viewer/data", Kind::folder, 2 * kBlock},
+    {Base::home, ".var/app/org.gnome.Maps/cache", Kind::folder, 5 * kBlock},
+    {Base::home, ".var/app/Toolbox", Kind::folder, kBlock},
+    {Base::home, ".var/app/.hidden.gone.app", Kind::folder, kBlock},
     // Library entries judged against the flatpaks too.
-    {Base::Home, "Library/Preferences/com.spotify.client.plist", Kind::File, kBlock},
-    {Base::Home, "Library/Preferences/org.gnome.weather.plist", Kind::File, kBlock},
-    {Base::Home, "Library/Preferences/net.gone.tool.plist", Kind::File, kBlock},
+    {Base::home, "Library/Preferences/com.spotify.client.plist", Kind::file, kBlock},
+    {Base::home, "Library/Preferences/org.gnome.weather.plist", Kind::file, kBlock},
+    {Base::home, "Library/Preferences/net.gone.tool.plist", Kind::file, kBlock},
     // Logs.
-    {Base::Home, ".xsession-errors", Kind::File, 3 * kBlock},
-    {Base::Home, ".xsession-errors.old", Kind::File, 2 * kBlock},
-    {Base::Data, "xorg/Xorg.0.log", Kind::File, 4 * kBlock},
-    {Base::Data, "xorg/Xorg.0.log.old", Kind::File, kBlock},
-    {Base::Data, "xorg/notes.txt", Kind::File, kBlock},
+    {Base::home, ".xsession-errors", Kind::file, 3 * kBlock},
+    {Base::home, ".xsession-errors.old", Kind::file, 2 * kBlock},
+    {Base::data, "xorg/Xorg.0.log", Kind::file, 4 * kBlock},
+    {Base::data, "xorg/Xorg.0.log.old", Kind::file, kBlock},
+    {Base::data, "xorg/notes.txt", Kind::file, kBlock},
     // Developer folders, each beside something that must stay.
-    {Base::Home, ".m2/repository", Kind::Folder, 12 * kBlock},
-    {Base::Home, ".m2/settings.xml", Kind::File, kBlock},
-    {Base::Home, "go/pkg/mod/example.com/lib@v1.0.0", Kind::Folder, 13 * kBlock},
-    {Base::Home, "go/src/myproject", Kind::Folder, 20 * kBlock},
-    {Base::Home, ".cargo/registry/src", Kind::Folder, 14 * kBlock},
-    {Base::Home, ".cargo/registry/cache", Kind::Folder, 15 * kBlock},
-    {Base::Home, ".cargo/git", Kind::Folder, 16 * kBlock},
-    {Base::Home, ".cargo/bin", Kind::Folder, 20 * kBlock},
-    {Base::Home, ".gradle/wrapper/dists", Kind::Folder, 17 * kBlock},
-    {Base::Home, ".android/cache", Kind::Folder, 18 * kBlock},
-    {Base::Home, ".android/avd", Kind::Folder, 20 * kBlock},
-    {Base::Home, ".yarn/berry/cache", Kind::Folder, 19 * kBlock},
-    {Base::Data, "pnpm/store", Kind::Folder, 21 * kBlock},
+    {Base::home, ".m2/repository", Kind::folder, 12 * kBlock},
+    {Base::home, ".m2/settings.xml", Kind::file, kBlock},
+    {Base::home, "go/pkg/mod/example.com/lib@v1.0.0", Kind::folder, 13 * kBlock},
+    {Base::home, "go/src/myproject", Kind::folder, 20 * kBlock},
+    {Base::home, ".cargo/registry/src", Kind::folder, 14 * kBlock},
+    {Base::home, ".cargo/registry/cache", Kind::folder, 15 * kBlock},
+    {Base::home, ".cargo/git", Kind::folder, 16 * kBlock},
+    {Base::home, ".cargo/bin", Kind::folder, 20 * kBlock},
+    {Base::home, ".gradle/wrapper/dists", Kind::folder, 17 * kBlock},
+    {Base::home, ".android/cache", Kind::folder, 18 * kBlock},
+    {Base::home, ".android/avd", Kind::folder, 20 * kBlock},
+    {Base::home, ".yarn/berry/cache", Kind::folder, 19 * kBlock},
+    {Base::data, "pnpm/store", Kind::folder, 21 * kBlock},
     // The user's folders under localised names, and the first layout's Downloads beside them.
-    {Base::Home, "Downloads/setup.flatpakref", Kind::File, kBlock},
-    {Base::Home, "Downloads/notes.pdf", Kind::File, 2 * kBlock},
-    {Base::Home, "Téléchargements/tool_1.0_amd64.deb", Kind::File, 3 * kBlock},
-    {Base::Home, "Téléchargements/App.AppImage", Kind::File, 4 * kBlock},
-    {Base::Home, "Téléchargements/report.odt", Kind::File, 5 * kBlock},
-    {Base::Home, "Dokumente/sub/tool.RPM", Kind::File, 6 * kBlock},
-    {Base::Home, "Dokumente/sub/deeper/too-deep.snap", Kind::File, kBlock},
-    {Base::Home, "Desktop/driver.run", Kind::File, 7 * kBlock},
-    {Base::Home, "Videos/holiday.mkv", Kind::File, 300 * kBlock},
-    {Base::Home, "Dokumente/thesis.pdf", Kind::File, 260 * kBlock},
+    {Base::home, "Downloads/setup.flatpakref", Kind::file, kBlock},
+    {Base::home, "Downloads/notes.pdf", Kind::file, 2 * kBlock},
+    {Base::home, "Téléchargements/tool_1.0_amd64.deb", Kind::file, 3 * kBlock},
+    {Base::home, "Téléchargements/App.AppImage", Kind::file, 4 * kBlock},
+    {Base::home, "Téléchargements/report.odt", Kind::file, 5 * kBlock},
+    {Base::home, "Dokumente/sub/tool.RPM", Kind::file, 6 * kBlock},
+    {Base::home, "Dokumente/sub/deeper/too-deep.snap", Kind::file, kBlock},
+    {Base::home, "Desktop/driver.run", Kind::file, 7 * kBlock},
+    {Base::home, "Videos/holiday.mkv", Kind::file, 300 * kBlock},
+    {Base::home, "Dokumente/thesis.pdf", Kind::file, 260 * kBlock},
     // A snap's shared cache, and two revisions that are links: one to the documents (whose .cache is the
     // user's), one to the home (whose caches are listed by their own rows already). Neither is a revision.
-    {Base::Home, "snap/firefox/common/.cache/mozilla", Kind::Folder, 22 * kBlock},
-    {Base::Home, "Dokumente/.cache/drafts", Kind::Folder, 23 * kBlock},
-    {Base::Home, "snap/firefox/4213", Kind::Link, 0, "../../Dokumente"},
-    {Base::Home, "snap/firefox/4214", Kind::Link, 0, "../.."},
+    {Base::home, "snap/firefox/common/.cache/mozilla", Kind::folder, 22 * kBlock},
+    {Base::home, "Dokumente/.cache/drafts", Kind::folder, 23 * kBlock},
+    {Base::home, "snap/firefox/4213", Kind::link, 0, "../../Dokumente"},
+    {Base::home, "snap/firefox/4214", Kind::link, 0, "../.."},
     // npm's log folder linked to a folder of the user's, which holds .log files of their own.
-    {Base::Home, "Dokumente/build-notes/run.log", Kind::File, 24 * kBlock},
-    {Base::Home, ".npm/_logs", Kind::Link, 0, "../Dokumente/build-notes"},
+    {Base::home, "Dokumente/build-notes/run.log", Kind::file, 24 * kBlock},
+    {Base::home, ".npm/_logs", Kind::link, 0, "../Dokumente/build-notes"},
     // A flatpak's data folder (of an installed vendor) linked to a folder of the user's holding a "cache".
-    {Base::Home, "Dokumente/sandboxed/cache", Kind::Folder, 25 * kBlock},
-    {Base::Home, ".var/app/org.gnome.Linked", Kind::Link, 0, "../../Dokumente/sandboxed"},
+    {Base::home, "Dokumente/sandboxed/cache", Kind::folder, 25 * kBlock},
+    {Base::home, ".var/app/org.gnome.Linked", Kind::link, 0, "../../Dokumente/sandboxed"},
 };
 
 // The flatpaks installed in the Linux home's world: system-wide and for the user.
@@ -123,8 +124,8 @@ struct InstalledFlatpak {
     const char* appId;
 };
 constexpr InstalledFlatpak kLinuxFlatpaks[] = {
-    {Base::System, "/var/lib/flatpak", "org.gnome.Calculator"},
-    {Base::Data, "flatpak", "com.spotify.Client"},
+    {Base::system, "/var/lib/flatpak", "org.gnome.Calculator"},
+    {Base::data, "flatpak", "com.spotify.Client"},
 };
 // Every application the flatpak fixture makes.
 const std::vector<std::string> kFixtureFlatpaks = {"org.gnome.Calculator", "com.spotify.Client", "org.example.Game"};
@@ -138,13 +139,13 @@ constexpr const char* kUserDirs = "# written by xdg-user-dirs-update\n"
 
 Path placeOf(const Sandbox& sandbox, Base base, const char* path) {
     switch (base) {
-    case Base::Home:
+    case Base::home:
         return sandbox.home() / path;
-    case Base::Data:
+    case Base::data:
         return sandbox.dataHome() / path;
-    case Base::Config:
+    case Base::config:
         return sandbox.configHome() / path;
-    case Base::System:
+    case Base::system:
         return sandbox.systemRoot() / (path + 1);
     }
     return {};
@@ -159,9 +160,9 @@ bool buildLinuxHome(const Sandbox& sandbox, const FlatpakFixture& flatpaks) {
     }
     for (const Entry& entry : kLinuxHome) {
         const Path path = placeOf(sandbox, entry.base, entry.path);
-        if (entry.kind == Kind::Folder)
+        if (entry.kind == Kind::folder)
             HomeFixture::folderWithFile(path, entry.bytes);
-        else if (entry.kind == Kind::Link)
+        else if (entry.kind == Kind::link)
             Sandbox::makeSymlink(entry.target, path);
         else
             Sandbox::makeFile(path, entry.bytes);
@@ -197,55 +198,55 @@ ExpectedItems expectedFor(CleanCategory category, const Sandbox& sandbox) {
     std::vector<Row> rows;
     switch (category) {
     case CleanCategory::caches:
-        rows = {{Base::Home, ".cache/mozilla", "App Caches", nullptr},
-                {Base::Home, ".cache/thumbnails", "App Caches", nullptr},
-                {Base::Home, ".cache/fontconfig", "App Caches", nullptr},
-                {Base::Home, ".var/app/org.gnome.Calculator/cache", "App Caches", "org.gnome.Calculator"},
-                {Base::Home, ".var/app/com.spotify.Client/cache", "App Caches", "com.spotify.Client"},
-                {Base::Home, ".var/app/org.gnome.Maps/cache", "App Caches", "org.gnome.Maps"},
-                {Base::Home, "snap/firefox/common/.cache", "App Caches", "firefox"}};
+        rows = {{Base::home, ".cache/mozilla", "App Caches", nullptr},
+                {Base::home, ".cache/thumbnails", "App Caches", nullptr},
+                {Base::home, ".cache/fontconfig", "App Caches", nullptr},
+                {Base::home, ".var/app/org.gnome.Calculator/cache", "App Caches", "org.gnome.Calculator"},
+                {Base::home, ".var/app/com.spotify.Client/cache", "App Caches", "com.spotify.Client"},
+                {Base::home, ".var/app/org.gnome.Maps/cache", "App Caches", "org.gnome.Maps"},
+                {Base::home, "snap/firefox/common/.cache", "App Caches", "firefox"}};
         break;
     case CleanCategory::logs:
-        rows = {{Base::Home, ".xsession-errors", "Logs", nullptr},
-                {Base::Home, ".xsession-errors.old", "Logs", nullptr},
-                {Base::Data, "xorg/Xorg.0.log", "Logs", nullptr},
-                {Base::Data, "xorg/Xorg.0.log.old", "Logs", nullptr}};
+        rows = {{Base::home, ".xsession-errors", "Logs", nullptr},
+                {Base::home, ".xsession-errors.old", "Logs", nullptr},
+                {Base::data, "xorg/Xorg.0.log", "Logs", nullptr},
+                {Base::data, "xorg/Xorg.0.log.old", "Logs", nullptr}};
         break;
     case CleanCategory::developer:
-        rows = {{Base::Home, ".cargo/registry/cache", "Developer Junk", "Cargo crate cache"},
-                {Base::Home, ".cache/Homebrew", "Developer Junk", "Homebrew downloads"},
-                {Base::Home, ".cache/pip", "Developer Junk", "pip cache"},
-                {Base::Home, ".cache/yarn", "Developer Junk", "Yarn cache"},
-                {Base::Home, ".cache/go-build", "Developer Junk", "Go build cache"},
-                {Base::Home, ".cache/ms-playwright", "Developer Junk", "Playwright browsers"},
-                {Base::Home, ".cache/node-gyp", "Developer Junk", "node-gyp cache"},
-                {Base::Home, ".yarn/berry/cache", "Developer Junk", "Yarn cache"},
-                {Base::Home, ".m2/repository", "Developer Junk", "Maven repository"},
-                {Base::Home, "go/pkg/mod", "Developer Junk", "Go module cache"},
-                {Base::Home, ".cargo/registry/src", "Developer Junk", "Cargo sources"},
-                {Base::Home, ".cargo/git", "Developer Junk", "Cargo sources"},
-                {Base::Home, ".gradle/wrapper/dists", "Developer Junk", "Gradle distributions"},
-                {Base::Home, ".android/cache", "Developer Junk", "Android tools cache"},
-                {Base::Data, "pnpm/store", "Developer Junk", "pnpm store"}};
+        rows = {{Base::home, ".cargo/registry/cache", "Developer Junk", "Cargo crate cache"},
+                {Base::home, ".cache/Homebrew", "Developer Junk", "Homebrew downloads"},
+                {Base::home, ".cache/pip", "Developer Junk", "pip cache"},
+                {Base::home, ".cache/yarn", "Developer Junk", "Yarn cache"},
+                {Base::home, ".cache/go-build", "Developer Junk", "Go build cache"},
+                {Base::home, ".cache/ms-playwright", "Developer Junk", "Playwright browsers"},
+                {Base::home, ".cache/node-gyp", "Developer Junk", "node-gyp cache"},
+                {Base::home, ".yarn/berry/cache", "Developer Junk", "Yarn cache"},
+                {Base::home, ".m2/repository", "Developer Junk", "Maven repository"},
+                {Base::home, "go/pkg/mod", "Developer Junk", "Go module cache"},
+                {Base::home, ".cargo/registry/src", "Developer Junk", "Cargo sources"},
+                {Base::home, ".cargo/git", "Developer Junk", "Cargo sources"},
+                {Base::home, ".gradle/wrapper/dists", "Developer Junk", "Gradle distributions"},
+                {Base::home, ".android/cache", "Developer Junk", "Android tools cache"},
+                {Base::data, "pnpm/store", "Developer Junk", "pnpm store"}};
         break;
     case CleanCategory::leftovers:
-        rows = {{Base::Home, "Library/Preferences/net.gone.tool.plist", "Preferences", "net.gone.tool"},
-                {Base::Home, ".var/app/io.gone.Viewer", "Flatpak Data", "io.gone.Viewer"}};
+        rows = {{Base::home, "Library/Preferences/net.gone.tool.plist", "Preferences", "net.gone.tool"},
+                {Base::home, ".var/app/io.gone.Viewer", "Flatpak Data", "io.gone.Viewer"}};
         break;
     case CleanCategory::installers:
-        rows = {{Base::Home, "Downloads/setup.flatpakref", "Downloads", nullptr},
-                {Base::Home, "Desktop/driver.run", "Desktop", nullptr},
-                {Base::Home, "Téléchargements/tool_1.0_amd64.deb", "Téléchargements", nullptr},
-                {Base::Home, "Dokumente/sub/tool.RPM", "Dokumente", nullptr}};
+        rows = {{Base::home, "Downloads/setup.flatpakref", "Downloads", nullptr},
+                {Base::home, "Desktop/driver.run", "Desktop", nullptr},
+                {Base::home, "Téléchargements/tool_1.0_amd64.deb", "Téléchargements", nullptr},
+                {Base::home, "Dokumente/sub/tool.RPM", "Dokumente", nullptr}};
         break;
     case CleanCategory::oldDownloads:
-        rows = {{Base::Home, "Downloads/notes.pdf", "Downloads", nullptr},
-                {Base::Home, "Téléchargements/App.AppImage", "Downloads", nullptr},
-                {Base::Home, "Téléchargements/report.odt", "Downloads", nullptr}};
+        rows = {{Base::home, "Downloads/notes.pdf", "Downloads", nullptr},
+                {Base::home, "Téléchargements/App.AppImage", "Downloads", nullptr},
+                {Base::home, "Téléchargements/report.odt", "Downloads", nullptr}};
         break;
     case CleanCategory::largeFiles:
-        rows = {{Base::Home, "Videos/holiday.mkv", "Videos", nullptr},
-                {Base::Home, "Dokumente/thesis.pdf", "Dokumente", nullptr}};
+        rows = {{Base::home, "Videos/holiday.mkv", "Videos", nullptr},
+                {Base::home, "Dokumente/thesis.pdf", "Dokumente", nullptr}};
         break;
     default:
         break;
@@ -556,7 +557,7 @@ void TestCleanupLinux::userFolderRefusesWhatIsNoFolderOfItsOwn() {
     Sandbox sandbox;
     if (!line.isEmpty())
         Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", line.toStdString() + "\n");
-    const std::optional<Path> folder = CleanupLocations::userFolder(CleanupLocations::UserFolder::Videos);
+    const std::optional<Path> folder = CleanupLocations::userFolder(CleanupLocations::UserFolder::videos);
     if (expected == "-") {
         QVERIFY2(!folder, folder ? folder->c_str() : "");
         return;
@@ -658,7 +659,7 @@ void TestCleanupLinux::foreignFoldersAreStillRead() {
     const Path folder = HomeFixture::folderWithFile(sandbox.home() / "shared", 2 * kBlock);
     Sandbox::makeFile(folder / "sub/more.bin", kBlock);
     const Path plist = AppFixture::writePropertyList(folder / "Info.plist", {{"CFBundleIdentifier", "com.x.y"}},
-                                                     AppFixture::Format::Xml);
+                                                     AppFixture::Format::xml);
     AsOtherUser::openToEveryone(sandbox.root());
     const std::int64_t expected = Sandbox::allocated(folder / "data.bin") +
                                   Sandbox::allocated(folder / "sub/more.bin") + Sandbox::allocated(plist);
@@ -716,29 +717,29 @@ void TestCleanupLinux::readOnlyModuleCacheIsTrashedAndDeleted() {
 
 // Where the game's flatpak is installed, as a row of the tests below says.
 enum class Placed {
-    UserInstallation,       // $XDG_DATA_HOME/flatpak
-    FlatpakUserDir,         // $FLATPAK_USER_DIR
-    SystemInstallation,     // the default system-wide installation
-    ExtraInstallation,      // a folder that an installations.d file names
-    UserDirHidesDefault,    // $XDG_DATA_HOME/flatpak while $FLATPAK_USER_DIR names another folder
-    Nowhere,                // only some other application is installed
-    PermissionStoreOnly,    // no installation: the user's flatpak folder holds only the permission store
-    BrokenUserInstallation, // nothing: the user's installation cannot be opened
-    BrokenSystemInstallation,
+    userInstallation,       // $XDG_DATA_HOME/flatpak
+    flatpakUserDir,         // $FLATPAK_USER_DIR
+    systemInstallation,     // the default system-wide installation
+    extraInstallation,      // a folder that an installations.d file names
+    userDirHidesDefault,    // $XDG_DATA_HOME/flatpak while $FLATPAK_USER_DIR names another folder
+    nowhere,                // only some other application is installed
+    permissionStoreOnly,    // no installation: the user's flatpak folder holds only the permission store
+    brokenUserInstallation, // nothing: the user's installation cannot be opened
+    brokenSystemInstallation,
 };
 
 void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere_data() {
     QTest::addColumn<Placed>("placed");
     QTest::addColumn<bool>("gameIsLeftover");
     QTest::addColumn<bool>("toolIsLeftover"); // installed nowhere, unless libflatpak cannot say
-    QTest::addRow("user installation") << Placed::UserInstallation << false << true;
-    QTest::addRow("FLATPAK_USER_DIR") << Placed::FlatpakUserDir << false << true;
-    QTest::addRow("system-wide") << Placed::SystemInstallation << false << true;
-    QTest::addRow("FLATPAK_USER_DIR replaces the default") << Placed::UserDirHidesDefault << true << true;
-    QTest::addRow("installed nowhere") << Placed::Nowhere << true << true;
-    QTest::addRow("no installation at all") << Placed::PermissionStoreOnly << true << true;
-    QTest::addRow("user installation unreadable") << Placed::BrokenUserInstallation << false << false;
-    QTest::addRow("system installation unreadable") << Placed::BrokenSystemInstallation << false << false;
+    QTest::addRow("user installation") << Placed::userInstallation << false << true;
+    QTest::addRow("FLATPAK_USER_DIR") << Placed::flatpakUserDir << false << true;
+    QTest::addRow("system-wide") << Placed::systemInstallation << false << true;
+    QTest::addRow("FLATPAK_USER_DIR replaces the default") << Placed::userDirHidesDefault << true << true;
+    QTest::addRow("installed nowhere") << Placed::nowhere << true << true;
+    QTest::addRow("no installation at all") << Placed::permissionStoreOnly << true << true;
+    QTest::addRow("user installation unreadable") << Placed::brokenUserInstallation << false << false;
+    QTest::addRow("system installation unreadable") << Placed::brokenSystemInstallation << false << false;
 }
 
 void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere() {
@@ -755,37 +756,37 @@ void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere() {
     const Path elsewhere = sandbox.root() / "elsewhere/flatpak";
     bool installed = true;
     switch (placed) {
-    case Placed::UserInstallation:
+    case Placed::userInstallation:
         installed = m_flatpaks->installInto(userInstallation, "org.example.Game");
         break;
-    case Placed::FlatpakUserDir:
+    case Placed::flatpakUserDir:
         installed = m_flatpaks->installInto(elsewhere, "org.example.Game");
         ::setenv("FLATPAK_USER_DIR", elsewhere.c_str(), 1);
         break;
-    case Placed::SystemInstallation:
+    case Placed::systemInstallation:
         installed = m_flatpaks->installInto(systemInstallation, "org.example.Game");
         break;
-    case Placed::UserDirHidesDefault:
+    case Placed::userDirHidesDefault:
         installed = m_flatpaks->installInto(userInstallation, "org.example.Game") &&
                     m_flatpaks->installInto(elsewhere, "org.gnome.Calculator");
         ::setenv("FLATPAK_USER_DIR", elsewhere.c_str(), 1);
         break;
-    case Placed::Nowhere:
+    case Placed::nowhere:
         installed = m_flatpaks->installInto(userInstallation, "org.gnome.Calculator") &&
                     m_flatpaks->installInto(systemInstallation, "com.spotify.Client");
         break;
-    case Placed::PermissionStoreOnly:
+    case Placed::permissionStoreOnly:
         Sandbox::makeDir(userInstallation / "db");
         break;
-    case Placed::BrokenUserInstallation:
+    case Placed::brokenUserInstallation:
         installed = m_flatpaks->installInto(systemInstallation, "org.gnome.Calculator");
         FlatpakFixture::makeBroken(userInstallation);
         break;
-    case Placed::BrokenSystemInstallation:
+    case Placed::brokenSystemInstallation:
         installed = m_flatpaks->installInto(userInstallation, "org.gnome.Calculator");
         FlatpakFixture::makeBroken(systemInstallation);
         break;
-    case Placed::ExtraInstallation:
+    case Placed::extraInstallation:
         break;
     }
     QVERIFY(installed);
@@ -816,19 +817,19 @@ void TestCleanupLinux::flatpakDataIsALeftoverOnlyWhenInstalledNowhere() {
 void TestCleanupLinux::libflatpakFindsEveryInstallation_data() {
     QTest::addColumn<Placed>("placed");
     QTest::addColumn<QByteArray>("expected"); // the probe's whole output
-    QTest::addRow("FLATPAK_USER_DIR") << Placed::FlatpakUserDir << QByteArray("org.example.Game\n");
-    QTest::addRow("default user installation") << Placed::UserInstallation << QByteArray("org.example.Game\n");
-    QTest::addRow("default system installation") << Placed::SystemInstallation << QByteArray("org.example.Game\n");
-    QTest::addRow("installations.d") << Placed::ExtraInstallation << QByteArray("org.example.Game\n");
+    QTest::addRow("FLATPAK_USER_DIR") << Placed::flatpakUserDir << QByteArray("org.example.Game\n");
+    QTest::addRow("default user installation") << Placed::userInstallation << QByteArray("org.example.Game\n");
+    QTest::addRow("default system installation") << Placed::systemInstallation << QByteArray("org.example.Game\n");
+    QTest::addRow("installations.d") << Placed::extraInstallation << QByteArray("org.example.Game\n");
     QTest::addRow("FLATPAK_USER_DIR replaces the default")
-        << Placed::UserDirHidesDefault << QByteArray("org.gnome.Calculator\n");
-    QTest::addRow("installed where nothing names") << Placed::Nowhere << QByteArray("");
-    QTest::addRow("no user installation") << Placed::PermissionStoreOnly << QByteArray("");
-    QTest::addRow("user installation unreadable") << Placed::BrokenUserInstallation << QByteArray("no answer\n");
+        << Placed::userDirHidesDefault << QByteArray("org.gnome.Calculator\n");
+    QTest::addRow("installed where nothing names") << Placed::nowhere << QByteArray("");
+    QTest::addRow("no user installation") << Placed::permissionStoreOnly << QByteArray("");
+    QTest::addRow("user installation unreadable") << Placed::brokenUserInstallation << QByteArray("no answer\n");
     // libflatpak leaves out a system-wide installation it cannot open (it says so on standard error), as
     // flatpak list does; the other installations still answer.
     QTest::addRow("extra installation unreadable")
-        << Placed::BrokenSystemInstallation << QByteArray("org.example.Game\n");
+        << Placed::brokenSystemInstallation << QByteArray("org.example.Game\n");
 }
 
 // The program's own way, without a system root: libflatpak's system-wide installations (the default one
@@ -861,35 +862,35 @@ void TestCleanupLinux::libflatpakFindsEveryInstallation() {
                       "[Installation \"games\"]\nPath=" + extra.native() + "\nDisplayName=Games\n");
     bool installed = true;
     switch (placed) {
-    case Placed::FlatpakUserDir:
+    case Placed::flatpakUserDir:
         installed = m_flatpaks->installInto(elsewhere, "org.example.Game");
         environment.insert(QStringLiteral("FLATPAK_USER_DIR"), QString::fromStdString(elsewhere.native()));
         break;
-    case Placed::UserInstallation:
+    case Placed::userInstallation:
         installed = m_flatpaks->installInto(userInstallation, "org.example.Game");
         break;
-    case Placed::SystemInstallation:
+    case Placed::systemInstallation:
         installed = m_flatpaks->installInto(systemInstallation, "org.example.Game");
         break;
-    case Placed::ExtraInstallation:
+    case Placed::extraInstallation:
         installed = m_flatpaks->installInto(extra, "org.example.Game");
         break;
-    case Placed::UserDirHidesDefault:
+    case Placed::userDirHidesDefault:
         installed = m_flatpaks->installInto(userInstallation, "org.example.Game") &&
                     m_flatpaks->installInto(elsewhere, "org.gnome.Calculator");
         environment.insert(QStringLiteral("FLATPAK_USER_DIR"), QString::fromStdString(elsewhere.native()));
         break;
-    case Placed::Nowhere:
+    case Placed::nowhere:
         installed = m_flatpaks->installInto(elsewhere, "org.example.Game");
         break;
-    case Placed::PermissionStoreOnly:
+    case Placed::permissionStoreOnly:
         Sandbox::makeDir(userInstallation / "db");
         break;
-    case Placed::BrokenUserInstallation:
+    case Placed::brokenUserInstallation:
         installed = m_flatpaks->installInto(extra, "org.example.Game");
         FlatpakFixture::makeBroken(userInstallation);
         break;
-    case Placed::BrokenSystemInstallation:
+    case Placed::brokenSystemInstallation:
         installed = m_flatpaks->installInto(userInstallation, "org.example.Game");
         FlatpakFixture::makeBroken(extra);
         break;
@@ -899,7 +900,7 @@ void TestCleanupLinux::libflatpakFindsEveryInstallation() {
     const ProcessRun probe = runProcess(QStringLiteral(BRINDLEWICK_FLATPAK_PROBE), {}, environment);
     QCOMPARE(probe.exitCode, 0);
     QCOMPARE(probe.out, expected);
-    if (placed == Placed::PermissionStoreOnly)
+    if (placed == Placed::permissionStoreOnly)
         QVERIFY(!FileSystem::exists(userInstallation / "repo"));
 }
 

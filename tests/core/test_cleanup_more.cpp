@@ -1,12 +1,13 @@
 // The rest of a Linux home: build output in the user's projects (folders carrying a cache directory
 // tag), the browser-engine caches under ~/.config, the snaps' caches, npm's, Neovim's and SDDM's logs
 // and the Cargo index, each under the safety rules of the other rows.
-#include "CleanupLocations.h"
-#include "CleanupScanner.h"
-#include "FileSystem.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "cleanup/CleanupLocations.h"
+#include "cleanup/CleanupScanner.h"
+#include "fs/Entries.h"
+#include "trash/Trash.h"
 
 #include <QTest>
 
@@ -68,13 +69,13 @@ Listed listedBelow(CleanCategory category, const Path& base) {
 // ---- Projects ----
 
 enum class Tag {
-    Cargo,          // the tag Cargo writes into every target/
-    Custom,         // a tag whose comment does not follow the usual words
-    WrongSignature, // one digit off
-    Link,           // a link to a real tag elsewhere
-    TooLarge,       // the signature, then far more than a tag holds
-    Folder,         // a folder named CACHEDIR.TAG
-    VirtualEnv,     // a real tag in a Python virtual environment (uv and virtualenv write one)
+    cargo,          // the tag Cargo writes into every target/
+    custom,         // a tag whose comment does not follow the usual words
+    wrongSignature, // one digit off
+    link,           // a link to a real tag elsewhere
+    tooLarge,       // the signature, then far more than a tag holds
+    folder,         // a folder named CACHEDIR.TAG
+    virtualEnv,     // a real tag in a Python virtual environment (uv and virtualenv write one)
 };
 
 struct Placed {
@@ -107,25 +108,25 @@ void placeTag(const Sandbox& sandbox, const Placed& placed) {
         placeEntry(folder, entry);
     const Path tag = folder / "CACHEDIR.TAG";
     switch (placed.tag) {
-    case Tag::Cargo:
+    case Tag::cargo:
         Sandbox::makeText(tag, kCargoTag);
         break;
-    case Tag::Custom:
+    case Tag::custom:
         Sandbox::makeText(tag, "Signature: 8a477f597d28d172789f06886806bc55\n# Zig build cache\n");
         break;
-    case Tag::WrongSignature:
+    case Tag::wrongSignature:
         Sandbox::makeText(tag, "Signature: 8a477f597d28d172789f06886806bc56\n# created by cargo.\n");
         break;
-    case Tag::Link:
+    case Tag::link:
         Sandbox::makeSymlink(Sandbox::makeText(sandbox.root() / "elsewhere" / "CACHEDIR.TAG", kCargoTag), tag);
         break;
-    case Tag::TooLarge:
+    case Tag::tooLarge:
         Sandbox::makeText(tag, std::string(kCargoTag) + "#" + std::string(2000, 'x') + "\n");
         break;
-    case Tag::Folder:
+    case Tag::folder:
         Sandbox::makeText(tag / "inside", kCargoTag);
         break;
-    case Tag::VirtualEnv:
+    case Tag::virtualEnv:
         Sandbox::makeText(tag, kCargoTag);
         Sandbox::makeText(folder / "pyvenv.cfg", "home = /usr/bin\n");
         break;
@@ -234,62 +235,62 @@ void TestCleanupMore::projects_data() {
     QTest::addColumn<Listed>("expected");
     const QString cargo = QStringLiteral("Developer Junk|cargo in ");
     QTest::addRow("a cargo project and an untagged one")
-        << std::vector<Placed>{{"src/app/target", Tag::Cargo}} << Listed{{"src/app/target", cargo + "~/src/app"}};
+        << std::vector<Placed>{{"src/app/target", Tag::cargo}} << Listed{{"src/app/target", cargo + "~/src/app"}};
     QTest::addRow("a tag of another wording")
-        << std::vector<Placed>{{"work/game/zig-cache", Tag::Custom}}
+        << std::vector<Placed>{{"work/game/zig-cache", Tag::custom}}
         << Listed{{"work/game/zig-cache", "Developer Junk|Zig build cache in ~/work/game"}};
     QTest::addRow("build output right in the home")
-        << std::vector<Placed>{{"target", Tag::Cargo}} << Listed{{"target", cargo + "~"}};
-    QTest::addRow("fake tags") << std::vector<Placed>{{"a/target", Tag::WrongSignature},
-                                                      {"b/target", Tag::Link},
-                                                      {"c/target", Tag::TooLarge},
-                                                      {"d/target", Tag::Folder}}
+        << std::vector<Placed>{{"target", Tag::cargo}} << Listed{{"target", cargo + "~"}};
+    QTest::addRow("fake tags") << std::vector<Placed>{{"a/target", Tag::wrongSignature},
+                                                      {"b/target", Tag::link},
+                                                      {"c/target", Tag::tooLarge},
+                                                      {"d/target", Tag::folder}}
                                << Listed{};
-    QTest::addRow("a virtual environment") << std::vector<Placed>{{"src/py/venv", Tag::VirtualEnv}} << Listed{};
+    QTest::addRow("a virtual environment") << std::vector<Placed>{{"src/py/venv", Tag::virtualEnv}} << Listed{};
     QTest::addRow("hidden folders are not entered")
-        << std::vector<Placed>{{".projects/app/target", Tag::Cargo}, {"src/app/.build/target", Tag::Cargo}} << Listed{};
+        << std::vector<Placed>{{".projects/app/target", Tag::cargo}, {"src/app/.build/target", Tag::cargo}} << Listed{};
     QTest::addRow("a tagged folder is not descended into")
-        << std::vector<Placed>{{"src/app/target", Tag::Cargo}, {"src/app/target/debug/nested", Tag::Cargo}}
+        << std::vector<Placed>{{"src/app/target", Tag::cargo}, {"src/app/target/debug/nested", Tag::cargo}}
         << Listed{{"src/app/target", cargo + "~/src/app"}};
     QTest::addRow("a fake tag does not stop the search")
-        << std::vector<Placed>{{"src/app", Tag::WrongSignature}, {"src/app/target", Tag::Cargo}}
+        << std::vector<Placed>{{"src/app", Tag::wrongSignature}, {"src/app/target", Tag::cargo}}
         << Listed{{"src/app/target", cargo + "~/src/app"}};
     const std::string deepest = deepFolder(CleanupScanner::detail::kDeepestProjectLevel);
     const std::string tooDeep = "x/" + deepest;
     QTest::addRow("at the depth limit and below it")
-        << std::vector<Placed>{{deepest, Tag::Cargo}, {tooDeep, Tag::Cargo}}
+        << std::vector<Placed>{{deepest, Tag::cargo}, {tooDeep, Tag::cargo}}
         << Listed{{deepest, cargo + "~/" + QString::fromStdString(Path(deepest).parent_path().native())}};
     QTest::addRow("a tagged user folder, and a tagged folder above one")
-        << std::vector<Placed>{{"Documents", Tag::Cargo}, {"Media", Tag::Cargo}} << Listed{};
+        << std::vector<Placed>{{"Documents", Tag::cargo}, {"Media", Tag::cargo}} << Listed{};
     QTest::addRow("a tagged folder holding a developer row")
-        << std::vector<Placed>{{"go", Tag::Cargo}, {"go/pkg/mod", Tag::Cargo}} << Listed{};
-    QTest::addRow("a tag on the home") << std::vector<Placed>{{"", Tag::Cargo}} << Listed{};
+        << std::vector<Placed>{{"go", Tag::cargo}, {"go/pkg/mod", Tag::cargo}} << Listed{};
+    QTest::addRow("a tag on the home") << std::vector<Placed>{{"", Tag::cargo}} << Listed{};
 
     // A tag proves nothing alone: build output lies right inside a project and is none itself.
     QTest::addRow("a tagged folder whose parent is no project")
-        << std::vector<Placed>{{"src/loose/target", Tag::Cargo, ""}, {"Documents/thesis", Tag::Cargo, ""}} << Listed{};
+        << std::vector<Placed>{{"src/loose/target", Tag::cargo, ""}, {"Documents/thesis", Tag::cargo, ""}} << Listed{};
     QTest::addRow("a tagged working tree of each version-control system")
-        << std::vector<Placed>{{"a/git", Tag::Cargo, "Cargo.toml", {".git/"}},
-                               {"a/worktree", Tag::Cargo, "Cargo.toml", {".git"}},
-                               {"a/hg", Tag::Cargo, "Cargo.toml", {".hg/"}},
-                               {"a/svn", Tag::Cargo, "Cargo.toml", {".svn/"}},
-                               {"a/bzr", Tag::Cargo, "Cargo.toml", {".bzr/"}},
-                               {"a/darcs", Tag::Cargo, "Cargo.toml", {"_darcs/"}},
-                               {"a/fossil", Tag::Cargo, "Cargo.toml", {".fossil"}},
-                               {"a/fossil-checkout", Tag::Cargo, "Cargo.toml", {".fslckout"}},
-                               {"a/jj", Tag::Cargo, "Cargo.toml", {".jj/"}},
-                               {"a/cvs", Tag::Cargo, "Cargo.toml", {"CVS/"}},
-                               {"a/linked-git", Tag::Cargo, "Cargo.toml", {".git -> /nowhere"}}}
+        << std::vector<Placed>{{"a/git", Tag::cargo, "Cargo.toml", {".git/"}},
+                               {"a/worktree", Tag::cargo, "Cargo.toml", {".git"}},
+                               {"a/hg", Tag::cargo, "Cargo.toml", {".hg/"}},
+                               {"a/svn", Tag::cargo, "Cargo.toml", {".svn/"}},
+                               {"a/bzr", Tag::cargo, "Cargo.toml", {".bzr/"}},
+                               {"a/darcs", Tag::cargo, "Cargo.toml", {"_darcs/"}},
+                               {"a/fossil", Tag::cargo, "Cargo.toml", {".fossil"}},
+                               {"a/fossil-checkout", Tag::cargo, "Cargo.toml", {".fslckout"}},
+                               {"a/jj", Tag::cargo, "Cargo.toml", {".jj/"}},
+                               {"a/cvs", Tag::cargo, "Cargo.toml", {"CVS/"}},
+                               {"a/linked-git", Tag::cargo, "Cargo.toml", {".git -> /nowhere"}}}
         << Listed{};
     QTest::addRow("a tagged folder with a manifest of its own")
-        << std::vector<Placed>{{"ws/member", Tag::Cargo, "Cargo.toml", {"Cargo.toml"}},
-                               {"ws/web", Tag::Cargo, "Cargo.toml", {"package.json"}},
-                               {"ws/dotnet", Tag::Cargo, "Cargo.toml", {"Tool.csproj"}},
-                               {"ws/linked", Tag::Cargo, "Cargo.toml", {"pyproject.toml -> ../elsewhere.toml"}}}
+        << std::vector<Placed>{{"ws/member", Tag::cargo, "Cargo.toml", {"Cargo.toml"}},
+                               {"ws/web", Tag::cargo, "Cargo.toml", {"package.json"}},
+                               {"ws/dotnet", Tag::cargo, "Cargo.toml", {"Tool.csproj"}},
+                               {"ws/linked", Tag::cargo, "Cargo.toml", {"pyproject.toml -> ../elsewhere.toml"}}}
         << Listed{};
     QTest::addRow("a manifest that is no regular file")
-        << std::vector<Placed>{{"m/foldered/target", Tag::Cargo, "Cargo.toml/"},
-                               {"m/linked/target", Tag::Cargo, "Cargo.toml -> ../foldered/Cargo.toml"}}
+        << std::vector<Placed>{{"m/foldered/target", Tag::cargo, "Cargo.toml/"},
+                               {"m/linked/target", Tag::cargo, "Cargo.toml -> ../foldered/Cargo.toml"}}
         << Listed{};
     std::vector<Placed> eachManifest;
     Listed eachListed;
@@ -298,31 +299,31 @@ void TestCleanupMore::projects_data() {
           "build.gradle.kts", "settings.gradle.kts", "pom.xml", "build.sbt", "go.mod", "build.zig", "Package.swift",
           "mix.exs", "App.csproj", "Lib.fsproj", "Old.vbproj"}) {
         const std::string project = "p/" + manifest + "-project";
-        eachManifest.push_back({project + "/out", Tag::Cargo, manifest});
+        eachManifest.push_back({project + "/out", Tag::cargo, manifest});
         eachListed[project + "/out"] = cargo + "~/" + QString::fromStdString(project);
     }
     QTest::addRow("each manifest of the table makes a project") << eachManifest << eachListed;
     QTest::addRow("not a manifest: a Makefile, a bare .csproj")
-        << std::vector<Placed>{{"n/make/target", Tag::Cargo, "Makefile"}, {"n/bare/target", Tag::Cargo, ".csproj"}}
+        << std::vector<Placed>{{"n/make/target", Tag::cargo, "Makefile"}, {"n/bare/target", Tag::cargo, ".csproj"}}
         << Listed{};
     QTest::addRow("a tagged folder kept out of backups is still searched")
-        << std::vector<Placed>{{"code", Tag::Cargo, ""}, {"code/app/target", Tag::Cargo}}
+        << std::vector<Placed>{{"code", Tag::cargo, ""}, {"code/app/target", Tag::cargo}}
         << Listed{{"code/app/target", cargo + "~/code/app"}};
     QTest::addRow("a tagged working tree holding build output")
-        << std::vector<Placed>{{"code/myproj", Tag::Cargo, "", {".git/", "Cargo.toml"}},
-                               {"code/myproj/target", Tag::Cargo}}
+        << std::vector<Placed>{{"code/myproj", Tag::cargo, "", {".git/", "Cargo.toml"}},
+                               {"code/myproj/target", Tag::cargo}}
         << Listed{{"code/myproj/target", cargo + "~/code/myproj"}};
     // The other categories' items are theirs alone: nothing inside them counts twice.
     QTest::addRow("inside the first layout's Library")
-        << std::vector<Placed>{{"Library/Containers/com.example.app/Data/target", Tag::Cargo},
-                               {"Library/Preferences/x/target", Tag::Cargo},
-                               {"Library/Application Support/Tool/target", Tag::Cargo}}
+        << std::vector<Placed>{{"Library/Containers/com.example.app/Data/target", Tag::cargo},
+                               {"Library/Preferences/x/target", Tag::cargo},
+                               {"Library/Application Support/Tool/target", Tag::cargo}}
         << Listed{};
     QTest::addRow("inside the downloads folders")
-        << std::vector<Placed>{{"Downloads/proj/target", Tag::Cargo}, {"Téléchargements/proj/target", Tag::Cargo}}
+        << std::vector<Placed>{{"Downloads/proj/target", Tag::cargo}, {"Téléchargements/proj/target", Tag::cargo}}
         << Listed{};
     QTest::addRow("inside a folder named like an installer")
-        << std::vector<Placed>{{"Desktop/Tool.snap/target", Tag::Cargo}, {"src/driver.RUN/target", Tag::Cargo}}
+        << std::vector<Placed>{{"Desktop/Tool.snap/target", Tag::cargo}, {"src/driver.RUN/target", Tag::cargo}}
         << Listed{};
 }
 
@@ -337,7 +338,7 @@ void TestCleanupMore::projects() {
     for (const Placed& entry : placed)
         placeTag(sandbox, entry);
     // A project reached through a link is not the home's: links are never followed.
-    placeTag(sandbox, {"../outside/linked/target", Tag::Cargo});
+    placeTag(sandbox, {"../outside/linked/target", Tag::cargo});
     Sandbox::makeSymlink(sandbox.root() / "outside", sandbox.home() / "linked-projects");
 
     Listed listed = listedBelow(CleanCategory::developer, sandbox.home());
@@ -359,13 +360,13 @@ void TestCleanupMore::projectsBesideOtherCategories() {
     // The data folder among the visible ones too, so that the Trash inside it lies in the home.
     const EnvironmentValue dataHome("XDG_DATA_HOME", (sandbox.home() / "data").native());
     // A tool's cache in the caches folder, the Trash and a tagged developer row: each listed by its own row.
-    placeTag(sandbox, {visibleCaches ? "caches/ccache" : ".cache/ccache", Tag::Cargo});
-    placeTag(sandbox, {"Library/Caches/tool", Tag::Cargo});
-    placeTag(sandbox, {"go/pkg/mod/cache", Tag::Cargo});
+    placeTag(sandbox, {visibleCaches ? "caches/ccache" : ".cache/ccache", Tag::cargo});
+    placeTag(sandbox, {"Library/Caches/tool", Tag::cargo});
+    placeTag(sandbox, {"go/pkg/mod/cache", Tag::cargo});
     const Path trashed = HomeFixture::folderWithFile(FileSystem::homeTrashFiles() / "old/target", kBlock);
     Sandbox::makeText(trashed / "CACHEDIR.TAG", kCargoTag);
     Sandbox::makeText(trashed.parent_path() / "Cargo.toml", "[package]\n");
-    placeTag(sandbox, {"src/app/target", Tag::Cargo});
+    placeTag(sandbox, {"src/app/target", Tag::cargo});
 
     const Listed developer = listedBelow(CleanCategory::developer, sandbox.home());
     const Listed appCaches = listedBelow(CleanCategory::caches, sandbox.home());
@@ -392,7 +393,7 @@ void TestCleanupMore::projectsAcrossTheWalkerPool() {
             Sandbox::makeFile(sandbox.home() / project / "src" / ("f" + std::to_string(file)), 0);
         if (i % 4 == 0)
             continue; // never built
-        placeTag(sandbox, {project + "/target", Tag::Cargo});
+        placeTag(sandbox, {project + "/target", Tag::cargo});
         expected[project + "/target"] = "Developer Junk|cargo in ~/" + QString::fromStdString(project);
     }
     const std::vector<FoundFile> found = CleanupScanner::detail::projectFolders();
@@ -405,18 +406,18 @@ void TestCleanupMore::projectsAcrossTheWalkerPool() {
 
 void TestCleanupMore::projectsStopAtMounts() {
     Sandbox sandbox;
-    placeTag(sandbox, {"src/app/target", Tag::Cargo});
+    placeTag(sandbox, {"src/app/target", Tag::cargo});
     // A disk mounted among the projects, and this file system bound there again: neither is entered.
     const Path disk = Sandbox::makeDir(sandbox.home() / "disk");
     const Path bound = Sandbox::makeDir(sandbox.home() / "bound");
     const Path elsewhere = Sandbox::makeDir(sandbox.root() / "elsewhere");
-    placeTag(sandbox, {"../elsewhere/project/target", Tag::Cargo});
+    placeTag(sandbox, {"../elsewhere/project/target", Tag::cargo});
     Mount tmpfs(disk, "tmpfs", "tmpfs", 0);
     if (!tmpfs.mounted())
         QSKIP(tmpfs.why().constData());
     const Mount bind(bound, elsewhere.c_str(), nullptr, MS_BIND);
     QVERIFY(bind.mounted());
-    placeTag(sandbox, {"disk/project/target", Tag::Cargo});
+    placeTag(sandbox, {"disk/project/target", Tag::cargo});
     QVERIFY(FileSystem::exists(bound / "project/target/CACHEDIR.TAG"));
 
     const Listed listed = listedBelow(CleanCategory::developer, sandbox.home());
@@ -525,7 +526,7 @@ void TestCleanupMore::snapCaches() {
                                    {"firefox/x1/.cache", "App Caches|firefox"},
                                    {"keepassxc/common/.cache/other", "App Caches|keepassxc"}}));
     // Nor does the project search enter a snap's home.
-    placeTag(sandbox, {"snap/firefox/common/build", Tag::Cargo});
+    placeTag(sandbox, {"snap/firefox/common/build", Tag::cargo});
     COMPARE_LISTED(listedBelow(CleanCategory::developer, snap), Listed{});
 }
 

@@ -1,9 +1,9 @@
 // scanAll: the nine searches with their items measured together. Each category gets what scan() gives
 // it, and a folder that two categories list is walked once yet reported whole in both.
-#include "CleanupScanner.h"
 #include "HomeFixture.h"
 #include "Sandbox.h"
-#include "ScanProgress.h"
+#include "base/ScanProgress.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <QTest>
 

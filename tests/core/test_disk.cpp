@@ -1,6 +1,8 @@
-#include "Disk.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "fs/Disk.h"
+#include "fs/Entries.h"
+#include "fs/Volumes.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,11 @@
-#include "FileSystem.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "fs/Entries.h"
+#include "fs/Paths.h"
+#include "fs/Reading.h"
+#include "fs/Sizes.h"
+#include "fs/Volumes.h"
+#include "fs/Walk.h"
 
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -56,7 +61,7 @@ QStringList walked(const Path& root, const WalkOptions& options, const std::stri
         lastAtLevel.resize(entry.level());
         lastAtLevel.push_back(path);
         result << QStringLiteral("%1 %2").arg(entry.level()).arg(QString::fromStdString(relativeTo(root, path)));
-        return entry.name() == skipName ? WalkControl::SkipDescendants : WalkControl::Continue;
+        return entry.name() == skipName ? WalkControl::skipDescendants : WalkControl::proceed;
     });
     if (!started)
         result << QStringLiteral("did not start");
@@ -178,7 +183,7 @@ void TestFileSystem::itemInfo() {
     Sandbox::setTimes(file, accessed, modified);
     const auto fileInfo = info(file);
     QVERIFY(fileInfo.has_value());
-    QCOMPARE(fileInfo->kind, Kind::Regular);
+    QCOMPARE(fileInfo->kind, Kind::regular);
     QCOMPARE(fileInfo->allocatedBytes, Sandbox::allocated(file));
     QVERIFY(fileInfo->allocatedBytes >= 20000);
     QVERIFY(fileInfo->modified == modified);
@@ -200,10 +205,10 @@ void TestFileSystem::itemInfo() {
         std::optional<Kind> kind;
         bool directory;
     };
-    const Case cases[] = {{folder, Kind::Directory, true},
-                          {linkToFolder, Kind::Symlink, false},
-                          {dangling, Kind::Symlink, false},
-                          {fifo, Kind::Other, false},
+    const Case cases[] = {{folder, Kind::directory, true},
+                          {linkToFolder, Kind::symlink, false},
+                          {dangling, Kind::symlink, false},
+                          {fifo, Kind::other, false},
                           {sandbox.home() / "gone", {}, false}};
     for (const Case& c : cases) {
         const auto got = info(c.path);
@@ -411,7 +416,7 @@ void TestFileSystem::walkRootThatCannotStart() {
     int visits = 0;
     QVERIFY(!walk(root, {}, [&visits](const WalkEntry&) {
         ++visits;
-        return WalkControl::Continue;
+        return WalkControl::proceed;
     }));
     QCOMPARE(visits, 0);
 }
@@ -431,7 +436,7 @@ void TestFileSystem::walkOddEntries() {
     Sandbox::makeSymlink(root, root / "line\nbreak" / "up");
 
     WalkOptions options;
-    options.stat = WalkStat::All;
+    options.stat = WalkStat::all;
     std::map<std::string, Kind> kinds;
     Path oddSeen;
     std::int64_t oddBytes = -1;
@@ -441,13 +446,13 @@ void TestFileSystem::walkOddEntries() {
             oddSeen = entry.path();
             oddBytes = entry.info().allocatedBytes;
         }
-        return WalkControl::Continue;
+        return WalkControl::proceed;
     }));
     const std::map<std::string, Kind> expected = {
-        {"line\nbreak", Kind::Directory},  {"line\nbreak/" + badUtf8, Kind::Regular},
-        {"line\nbreak/up", Kind::Symlink}, {"pipe", Kind::Other},
-        {"self", Kind::Symlink},           {"loopA", Kind::Symlink},
-        {"loopB", Kind::Symlink}};
+        {"line\nbreak", Kind::directory},  {"line\nbreak/" + badUtf8, Kind::regular},
+        {"line\nbreak/up", Kind::symlink}, {"pipe", Kind::other},
+        {"self", Kind::symlink},           {"loopA", Kind::symlink},
+        {"loopB", Kind::symlink}};
     QVERIFY(kinds == expected);
     // The path built by the walk finds the very same file again.
     QCOMPARE(oddSeen.native(), odd.native());
@@ -466,7 +471,7 @@ void TestFileSystem::walkUnreadableFolder() {
     if (!other.effective())
         QSKIP("running as root and cannot take another user's ids: an unreadable folder cannot be made");
     WalkOptions options;
-    options.stat = WalkStat::RegularFiles;
+    options.stat = WalkStat::regularFiles;
     const QStringList expected = {"1 after", "1 before", "1 locked", "2 after/two", "2 before/one"};
     QCOMPARE(walked(root, options), expected);
 }
@@ -481,7 +486,7 @@ void TestFileSystem::walkVanishingEntries() {
     // The first entry met removes everything else; the walk still reports the names it had
     // already read, with their attributes marked unreadable, and enters no vanished folder.
     WalkOptions options;
-    options.stat = WalkStat::RegularFiles;
+    options.stat = WalkStat::regularFiles;
     int seen = 0;
     int validAfter = 0;
     int enteredAfter = 0;
@@ -493,13 +498,13 @@ void TestFileSystem::walkVanishingEntries() {
             for (const auto& item : std::filesystem::directory_iterator(root))
                 if (item.path().filename() != first)
                     std::filesystem::remove_all(item.path());
-            return WalkControl::SkipDescendants;
+            return WalkControl::skipDescendants;
         }
         if (entry.level() > 1)
             ++enteredAfter;
-        else if (entry.kind() == Kind::Regular && entry.infoValid())
+        else if (entry.kind() == Kind::regular && entry.infoValid())
             ++validAfter;
-        return WalkControl::Continue;
+        return WalkControl::proceed;
     }));
     QVERIFY(seen >= 2);
     QCOMPARE(validAfter, 0);
@@ -521,10 +526,10 @@ void TestFileSystem::walkDeepTree() {
     std::size_t longestPath = 0;
     std::int64_t bytes = 0;
     WalkOptions options;
-    options.stat = WalkStat::RegularFiles;
+    options.stat = WalkStat::regularFiles;
     const bool started = walk(root, options, [&](const WalkEntry& entry) {
-        folders += entry.kind() == Kind::Directory;
-        if (entry.kind() == Kind::Regular) {
+        folders += entry.kind() == Kind::directory;
+        if (entry.kind() == Kind::regular) {
             ++files;
             bytes += entry.info().allocatedBytes;
             longestPath = entry.path().native().size();
@@ -532,7 +537,7 @@ void TestFileSystem::walkDeepTree() {
         deepest = std::max(deepest, entry.level());
         if (entry.level() % 500 == 0)
             maxDescriptors = std::max(maxDescriptors, openDescriptors());
-        return WalkControl::Continue;
+        return WalkControl::proceed;
     });
     const int descriptorsAfter = openDescriptors();
     removeDeepTree(root);
@@ -562,17 +567,17 @@ void TestFileSystem::walkReturnsToClosedFolders() {
     }
     Sandbox::makeDir(folder);
     WalkOptions options;
-    options.stat = WalkStat::RegularFiles;
+    options.stat = WalkStat::regularFiles;
     int files = 0;
     int invalid = 0;
     std::int64_t bytes = 0;
     QVERIFY(walk(root, options, [&](const WalkEntry& entry) {
-        if (entry.kind() == Kind::Regular) {
+        if (entry.kind() == Kind::regular) {
             ++files;
             invalid += !entry.infoValid();
             bytes += entry.info().allocatedBytes;
         }
-        return WalkControl::Continue;
+        return WalkControl::proceed;
     }));
     QCOMPARE(files, 4 * depth);
     QCOMPARE(invalid, 0);
@@ -601,7 +606,7 @@ void TestFileSystem::walkNeverMistakesAReplacedFolder() {
     QVERIFY(listed.back().filename() != "d");
 
     WalkOptions options;
-    options.stat = WalkStat::RegularFiles;
+    options.stat = WalkStat::regularFiles;
     bool replaced = false;
     int impostors = 0;
     int deepest = 0;
@@ -613,9 +618,9 @@ void TestFileSystem::walkNeverMistakesAReplacedFolder() {
                 Sandbox::makeFile(swapped / ("f" + std::to_string(i)), 256 * 1024);
             replaced = true;
         }
-        if (entry.kind() == Kind::Regular && entry.info().allocatedBytes >= 256 * 1024)
+        if (entry.kind() == Kind::regular && entry.info().allocatedBytes >= 256 * 1024)
             ++impostors;
-        return WalkControl::Continue;
+        return WalkControl::proceed;
     }));
     QVERIFY(replaced);
     QCOMPARE(deepest, depth);
@@ -639,7 +644,7 @@ void TestFileSystem::walksOnSeveralThreads() {
                     ++leaves;
                     pathsGood = pathsGood && FileSystem::exists(entry.path());
                 }
-                return WalkControl::Continue;
+                return WalkControl::proceed;
             });
             if (leaves != 100 || !pathsGood)
                 ++wrong;

@@ -1,12 +1,12 @@
 // The flatpak source of applications on real installations the flatpak command made offline: what it lists
 // of the user's and the system-wide installation (names from AppStream data, else the desktop entry, else
 // the id; icons; the current branch), finding one, telling whether one runs, and removing one.
-#include "FileSystem.h"
 #include "FlatpakFixture.h"
 #include "Process.h"
 #include "Sandbox.h"
-#include "linux/FlatpakHooks.h"
-#include "linux/Sources.h"
+#include "apps/linux/FlatpakHooks.h"
+#include "apps/linux/Sources.h"
+#include "fs/Entries.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,7 +59,7 @@ std::map<QString, AppInfo> byId(const std::vector<AppInfo>& apps) {
 }
 
 // Where a removal is asked for, relative to where the application really is.
-enum class Asked { AnotherAppsInstallation, NoInstallation, UnknownInstallation };
+enum class Asked { anotherAppsInstallation, noInstallation, unknownInstallation };
 
 AppInfo flatpakNamed(const QString& id) {
     AppInfo app;
@@ -425,10 +425,10 @@ void TestFlatpakApps::listingGoesOnWhileARemovalRuns() {
 void TestFlatpakApps::uninstallElsewhereRemovesNothing_data() {
     QTest::addColumn<Asked>("asked");
     QTest::addColumn<Removal>("status");
-    QTest::addRow("in an installation without it") << Asked::AnotherAppsInstallation << Removal::gone;
-    QTest::addRow("where no installation is") << Asked::NoInstallation << Removal::gone;
+    QTest::addRow("in an installation without it") << Asked::anotherAppsInstallation << Removal::gone;
+    QTest::addRow("where no installation is") << Asked::noInstallation << Removal::gone;
     // A folder flatpak does not name is never changed, even with the application in it.
-    QTest::addRow("in an installation flatpak does not know") << Asked::UnknownInstallation << Removal::failed;
+    QTest::addRow("in an installation flatpak does not know") << Asked::unknownInstallation << Removal::failed;
 }
 
 void TestFlatpakApps::uninstallElsewhereRemovesNothing() {
@@ -440,9 +440,9 @@ void TestFlatpakApps::uninstallElsewhereRemovesNothing() {
     std::optional<AppInfo> desk = Flatpaks::find(kDesk);
     QVERIFY(desk.has_value());
     Path elsewhere = userInstallation(sandbox);
-    if (asked == Asked::AnotherAppsInstallation)
+    if (asked == Asked::anotherAppsInstallation)
         QVERIFY(m_flatpaks->installInto(elsewhere, kViewer));
-    if (asked == Asked::UnknownInstallation) {
+    if (asked == Asked::unknownInstallation) {
         elsewhere = sandbox.root() / "elsewhere/flatpak";
         QVERIFY(m_flatpaks->installInto(elsewhere, kDesk));
     }
@@ -456,13 +456,13 @@ void TestFlatpakApps::uninstallElsewhereRemovesNothing() {
     // Nothing was touched, and no installation was set up where there was none.
     QCOMPARE(m_flatpaks->listedBy(system), std::optional<QStringList>(QStringList{kDesk}));
     switch (asked) {
-    case Asked::AnotherAppsInstallation:
+    case Asked::anotherAppsInstallation:
         QCOMPARE(m_flatpaks->listedBy(elsewhere), std::optional<QStringList>(QStringList{kViewer}));
         break;
-    case Asked::NoInstallation:
+    case Asked::noInstallation:
         QVERIFY(!FileSystem::exists(elsewhere));
         break;
-    case Asked::UnknownInstallation:
+    case Asked::unknownInstallation:
         QCOMPARE(m_flatpaks->listedBy(elsewhere), std::optional<QStringList>(QStringList{kDesk}));
         break;
     }

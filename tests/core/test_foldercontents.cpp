@@ -1,8 +1,8 @@
-#include "FolderContents.h"
-#include "Models.h"
 #include "Sandbox.h"
-#include "ScanProgress.h"
 #include "TestGuards.h"
+#include "base/Models.h"
+#include "base/ScanProgress.h"
+#include "fs/FolderContents.h"
 
 #include <QStringList>
 #include <QTest>

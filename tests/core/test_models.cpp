@@ -1,6 +1,6 @@
-#include "Models.h"
-#include "PlatformWords.h"
 #include "Sandbox.h"
+#include "base/Models.h"
+#include "base/PlatformWords.h"
 
 #include <QRegularExpression>
 #include <QTest>

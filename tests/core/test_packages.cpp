@@ -1,8 +1,8 @@
-#include "FileSystem.h"
 #include "PackageFixture.h"
 #include "Process.h"
 #include "Sandbox.h"
-#include "linux/Sources.h"
+#include "apps/linux/Sources.h"
+#include "fs/Reading.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,8 +1,11 @@
-#include "Disk.h"
-#include "FileSystem.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
-#include "WalkerPool.h"
+#include "fs/Disk.h"
+#include "fs/Entries.h"
+#include "fs/Paths.h"
+#include "fs/Sizes.h"
+#include "fs/Walk.h"
+#include "fs/WalkerPool.h"
 
 #include <QTest>
 #include <QThreadPool>
@@ -174,14 +177,14 @@ std::vector<LargeFile> oneThreadLargest(const std::vector<Path>& roots, const La
     WalkOptions options;
     options.skipHidden = true;
     options.skipPackages = true;
-    options.stat = WalkStat::RegularFiles;
+    options.stat = WalkStat::regularFiles;
     for (std::size_t root = 0; root < roots.size(); ++root) {
         walk(roots[root], options, [&](const WalkEntry& entry) {
-            if (entry.kind() == Kind::Directory && search.skipFolder && search.skipFolder(root, entry.path()))
-                return WalkControl::SkipDescendants;
-            if (entry.kind() == Kind::Regular && entry.infoValid() && entry.info().allocatedBytes >= search.threshold)
+            if (entry.kind() == Kind::directory && search.skipFolder && search.skipFolder(root, entry.path()))
+                return WalkControl::skipDescendants;
+            if (entry.kind() == Kind::regular && entry.infoValid() && entry.info().allocatedBytes >= search.threshold)
                 all.push_back({entry.path(), entry.info().allocatedBytes, root});
-            return WalkControl::Continue;
+            return WalkControl::proceed;
         });
     }
     std::stable_sort(all.begin(), all.end(),
@@ -205,11 +208,11 @@ QStringList describe(const std::vector<LargeFile>& files) {
 std::int64_t oneThreadSum(const Path& root) {
     std::int64_t total = 0;
     WalkOptions options;
-    options.stat = WalkStat::RegularFiles;
+    options.stat = WalkStat::regularFiles;
     walk(root, options, [&total](const WalkEntry& entry) {
-        if (entry.kind() == Kind::Regular && entry.infoValid())
+        if (entry.kind() == Kind::regular && entry.infoValid())
             total += entry.info().allocatedBytes;
-        return WalkControl::Continue;
+        return WalkControl::proceed;
     });
     return total;
 }

@@ -1,5 +1,5 @@
-#include "Preferences.h"
 #include "Sandbox.h"
+#include "base/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "FileSystem.h"
 #include "Process.h"
-#include "Remover.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
-#include "TrashInfo.h"
+#include "trash/Remover.h"
+#include "trash/Trash.h"
+#include "trash/TrashInfo.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -63,18 +63,18 @@ QByteArray runTool(const QString& program, const QStringList& arguments, const Q
 }
 
 enum class Setup {
-    Free,           // nothing changed since the move
-    Folder,         // a folder with contents
-    Occupied,       // something else was put at the original place
-    ParentGone,     // the original folder and the one above it were removed
-    ParentLink,     // the original folder was replaced by another user's link to another folder
-    DeeperLink,     // the folders were removed; the one above came back, the original is another's link
-    OwnParentLink,  // the original folder was replaced by the user's own link to a folder of theirs
-    OwnDeeperLink,  // the same one level up
-    RecordMissing,  // the .trashinfo was deleted
-    RecordMangled,  // the .trashinfo holds no usable Path=
-    RecordDotDot,   // Path= climbs out with ".."
-    RecordIntoTrash // Path= names a place inside the Trash
+    free,           // nothing changed since the move
+    folder,         // a folder with contents
+    occupied,       // something else was put at the original place
+    parentGone,     // the original folder and the one above it were removed
+    parentLink,     // the original folder was replaced by another user's link to another folder
+    deeperLink,     // the folders were removed; the one above came back, the original is another's link
+    ownParentLink,  // the original folder was replaced by the user's own link to a folder of theirs
+    ownDeeperLink,  // the same one level up
+    recordMissing,  // the .trashinfo was deleted
+    recordMangled,  // the .trashinfo holds no usable Path=
+    recordDotDot,   // Path= climbs out with ".."
+    recordIntoTrash // Path= names a place inside the Trash
 };
 
 } // namespace
@@ -177,18 +177,18 @@ void TestPutBack::putsBackOrStays_data() {
     QTest::addColumn<bool>("restored");
     QTest::addColumn<FileSystem::PutBackRefusal>("why");
     using R = FileSystem::PutBackRefusal;
-    QTest::addRow("free place") << Setup::Free << true << R::None;
-    QTest::addRow("folder with contents") << Setup::Folder << true << R::None;
-    QTest::addRow("place occupied") << Setup::Occupied << false << R::Occupied;
-    QTest::addRow("parent folders gone") << Setup::ParentGone << true << R::None;
-    QTest::addRow("parent is another's link now") << Setup::ParentLink << false << R::Link;
-    QTest::addRow("another's link deeper on the way") << Setup::DeeperLink << false << R::Link;
-    QTest::addRow("parent is the user's own link now") << Setup::OwnParentLink << true << R::None;
-    QTest::addRow("user's own link deeper on the way") << Setup::OwnDeeperLink << true << R::None;
-    QTest::addRow("record missing") << Setup::RecordMissing << false << R::NoRecord;
-    QTest::addRow("record mangled") << Setup::RecordMangled << false << R::NoRecord;
-    QTest::addRow("record climbs out") << Setup::RecordDotDot << false << R::NoRecord;
-    QTest::addRow("record names the Trash") << Setup::RecordIntoTrash << false << R::IntoTrash;
+    QTest::addRow("free place") << Setup::free << true << R::none;
+    QTest::addRow("folder with contents") << Setup::folder << true << R::none;
+    QTest::addRow("place occupied") << Setup::occupied << false << R::occupied;
+    QTest::addRow("parent folders gone") << Setup::parentGone << true << R::none;
+    QTest::addRow("parent is another's link now") << Setup::parentLink << false << R::link;
+    QTest::addRow("another's link deeper on the way") << Setup::deeperLink << false << R::link;
+    QTest::addRow("parent is the user's own link now") << Setup::ownParentLink << true << R::none;
+    QTest::addRow("user's own link deeper on the way") << Setup::ownDeeperLink << true << R::none;
+    QTest::addRow("record missing") << Setup::recordMissing << false << R::noRecord;
+    QTest::addRow("record mangled") << Setup::recordMangled << false << R::noRecord;
+    QTest::addRow("record climbs out") << Setup::recordDotDot << false << R::noRecord;
+    QTest::addRow("record names the Trash") << Setup::recordIntoTrash << false << R::intoTrash;
 }
 
 void TestPutBack::putsBackOrStays() {
@@ -198,7 +198,7 @@ void TestPutBack::putsBackOrStays() {
     Sandbox sandbox;
     const Path home = fs::canonical(sandbox.home());
     const Path original = home / "work" / "docs" / "report.txt";
-    if (setup == Setup::Folder) {
+    if (setup == Setup::folder) {
         Sandbox::makeText(original / "inner" / "a.txt", "a");
         Sandbox::makeText(original / "b.txt", "b");
     } else {
@@ -212,50 +212,50 @@ void TestPutBack::putsBackOrStays() {
     QVERIFY(present(trashed) && present(record));
 
     switch (setup) {
-    case Setup::Free:
-    case Setup::Folder:
+    case Setup::free:
+    case Setup::folder:
         break;
-    case Setup::Occupied:
+    case Setup::occupied:
         Sandbox::makeText(original, "a newer report");
         break;
-    case Setup::ParentGone:
+    case Setup::parentGone:
         fs::remove_all(home / "work");
         break;
-    case Setup::ParentLink:
-    case Setup::OwnParentLink:
+    case Setup::parentLink:
+    case Setup::ownParentLink:
         fs::remove_all(home / "work" / "docs");
         Sandbox::makeSymlink(elsewhere, home / "work" / "docs");
         break;
-    case Setup::DeeperLink:
-    case Setup::OwnDeeperLink:
+    case Setup::deeperLink:
+    case Setup::ownDeeperLink:
         fs::remove_all(home / "work");
         Sandbox::makeDir(home / "work");
         Sandbox::makeSymlink(elsewhere, home / "work" / "docs");
         break;
-    case Setup::RecordMissing:
+    case Setup::recordMissing:
         fs::remove(record);
         break;
-    case Setup::RecordMangled:
+    case Setup::recordMangled:
         Sandbox::makeText(record, "[Trash Info]\nPath=%%%\n");
         break;
-    case Setup::RecordDotDot:
+    case Setup::recordDotDot:
         Sandbox::makeText(record, "[Trash Info]\nPath=" + home.native() + "/work/../elsewhere/report.txt\n");
         break;
-    case Setup::RecordIntoTrash:
+    case Setup::recordIntoTrash:
         Sandbox::makeText(record, "[Trash Info]\nPath=" + trashed.parent_path().native() + "/other.txt\n");
         break;
     }
-    if (setup == Setup::ParentLink || setup == Setup::DeeperLink) {
+    if (setup == Setup::parentLink || setup == Setup::deeperLink) {
         // A link the user did not make is never followed, however it leads.
         if (::geteuid() != 0)
             QSKIP("giving a link to another user needs root");
         QCOMPARE(::lchown((home / "work" / "docs").c_str(), 65534, 65534), 0);
     }
-    const bool throughOwnLink = setup == Setup::OwnParentLink || setup == Setup::OwnDeeperLink;
+    const bool throughOwnLink = setup == Setup::ownParentLink || setup == Setup::ownDeeperLink;
     const std::string recordNow = present(record) ? readBytes(record) : std::string();
 
     Path restoredTo;
-    FileSystem::PutBackRefusal refusal = FileSystem::PutBackRefusal::None;
+    FileSystem::PutBackRefusal refusal = FileSystem::PutBackRefusal::none;
     QCOMPARE(FileSystem::putBack(trashed, std::nullopt, &restoredTo, &refusal), restored);
     QCOMPARE(refusal, why);
 
@@ -270,7 +270,7 @@ void TestPutBack::putsBackOrStays() {
     QVERIFY(namesIn(elsewhere).empty());
     if (restored) {
         QCOMPARE(restoredTo, original);
-        if (setup == Setup::Folder) {
+        if (setup == Setup::folder) {
             QCOMPARE(readBytes(original / "inner" / "a.txt"), std::string("a"));
             QCOMPARE(readBytes(original / "b.txt"), std::string("b"));
         } else {
@@ -282,10 +282,10 @@ void TestPutBack::putsBackOrStays() {
     }
     // It stays in the Trash with its record as it was; what is at the place is untouched.
     QVERIFY(present(trashed));
-    QCOMPARE(present(record), setup != Setup::RecordMissing);
+    QCOMPARE(present(record), setup != Setup::recordMissing);
     if (present(record))
         QCOMPARE(readBytes(record), recordNow);
-    if (setup == Setup::Occupied)
+    if (setup == Setup::occupied)
         QCOMPARE(readBytes(original), std::string("a newer report"));
     else
         QVERIFY(!present(original));
@@ -308,9 +308,9 @@ void TestPutBack::changedEntryStays() {
     QVERIFY(FileSystem::moveToTrash(home / "b" / "x.txt", nullptr, &again));
     QCOMPARE(again, trashed);
 
-    FileSystem::PutBackRefusal refusal = FileSystem::PutBackRefusal::None;
+    FileSystem::PutBackRefusal refusal = FileSystem::PutBackRefusal::none;
     QVERIFY(!FileSystem::putBack(trashed, listed.front().identity, nullptr, &refusal));
-    QCOMPARE(refusal, FileSystem::PutBackRefusal::Changed);
+    QCOMPARE(refusal, FileSystem::PutBackRefusal::changed);
     QVERIFY(present(trashed));
     QVERIFY(!present(home / "b" / "x.txt"));
 }
@@ -338,7 +338,7 @@ void TestPutBack::otherVolume() {
     if (pointHome)
         Sandbox::makeText(recordOf(trashed), "[Trash Info]\nPath=" + home.native() + "/new/a.txt\n");
 
-    FileSystem::PutBackRefusal refusal = FileSystem::PutBackRefusal::None;
+    FileSystem::PutBackRefusal refusal = FileSystem::PutBackRefusal::none;
     const bool restored = FileSystem::putBack(trashed, std::nullopt, nullptr, &refusal);
 
     if (!pointHome) {
@@ -348,7 +348,7 @@ void TestPutBack::otherVolume() {
     }
     // Never copied: it stays, and no folder was made for it on the other file system.
     QVERIFY(!restored);
-    QCOMPARE(refusal, FileSystem::PutBackRefusal::OtherFileSystem);
+    QCOMPARE(refusal, FileSystem::PutBackRefusal::otherFileSystem);
     QVERIFY(present(trashed));
     QVERIFY(!present(home / "new"));
 }

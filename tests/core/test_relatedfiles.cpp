@@ -1,9 +1,9 @@
 #include "AppFixture.h"
-#include "Disk.h"
-#include "FileSystem.h"
-#include "RelatedFilesFinder.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "apps/RelatedFilesFinder.h"
+#include "fs/Disk.h"
+#include "fs/Entries.h"
 
 #include <QTest>
 
@@ -161,9 +161,9 @@ void TestRelatedFiles::containerIdentifierReadsMetadataOfUuidFolders() {
     if (metadata.startsWith("bin:") || metadata.startsWith("xml:")) {
         const QString identifier = QString::fromUtf8(metadata.mid(4));
         AppFixture::makeContainer(containers, folderName.toStdString(), identifier,
-                                  metadata.startsWith("bin:") ? Format::Binary : Format::Xml);
+                                  metadata.startsWith("bin:") ? Format::binary : Format::xml);
     } else if (metadata == "int") {
-        AppFixture::writePropertyList(file, {{QStringLiteral("MCMMetadataIdentifier"), 42}}, Format::Binary);
+        AppFixture::writePropertyList(file, {{QStringLiteral("MCMMetadataIdentifier"), 42}}, Format::binary);
     } else if (metadata != "none") {
         Sandbox::makeText(file, metadata.toStdString());
     }

@@ -1,7 +1,7 @@
 #include "FileChecks.h"
-#include "FileSystem.h"
-#include "Remover.h"
 #include "Sandbox.h"
+#include "trash/Remover.h"
+#include "trash/Trash.h"
 
 #include <QTest>
 
@@ -38,16 +38,16 @@ bool makeDeepTree(const Path& root, int depth) {
     return true;
 }
 
-enum class Mode { Trash, Delete };
+enum class Mode { trash, erase };
 enum class Scenario {
-    Empty,
-    SecondFails,
-    SameTwice,
-    Vanished,
-    TreeWithOutwardLinks,
-    DeepTree,
-    ItemInTrash,
-    PartlyRemovable
+    empty,
+    secondFails,
+    sameTwice,
+    vanished,
+    treeWithOutwardLinks,
+    deepTree,
+    itemInTrash,
+    partlyRemovable
 };
 
 struct Case {
@@ -66,9 +66,9 @@ FoundFile found(const Path& path, std::int64_t size) {
 Case prepare(Scenario scenario, const Path& home, const Path& where) {
     Case c;
     switch (scenario) {
-    case Scenario::Empty:
+    case Scenario::empty:
         break;
-    case Scenario::SecondFails: {
+    case Scenario::secondFails: {
         // Recorded sizes differ from the real ones on purpose: freed counts what was recorded.
         const Path first = Sandbox::makeFile(where / "first.bin", 4096);
         const Path second = where / "never-existed.bin";
@@ -77,13 +77,13 @@ Case prepare(Scenario scenario, const Path& home, const Path& where) {
         c.expected = RemovalResult{{first, third}, 103, {second}};
         break;
     }
-    case Scenario::SameTwice: {
+    case Scenario::sameTwice: {
         const Path item = Sandbox::makeText(where / "twice.txt", "x");
         c.items = {found(item, 7), found(item, 7)};
         c.expected = RemovalResult{{item}, 7, {item}};
         break;
     }
-    case Scenario::Vanished: {
+    case Scenario::vanished: {
         const Path kept = Sandbox::makeText(where / "kept.txt", "kept");
         const Path gone = Sandbox::makeText(where / "gone.txt", "gone");
         fs::remove(gone); // after the scan, before the removal
@@ -91,7 +91,7 @@ Case prepare(Scenario scenario, const Path& home, const Path& where) {
         c.expected = RemovalResult{{kept}, 11, {gone}};
         break;
     }
-    case Scenario::TreeWithOutwardLinks: {
+    case Scenario::treeWithOutwardLinks: {
         const Path outsideFile = Sandbox::makeText(home / "outside" / "precious.txt", "precious");
         const Path outsideFolder = Sandbox::makeText(home / "outside-folder" / "inside.txt", "inside");
         const Path tree = where / "tree";
@@ -104,7 +104,7 @@ Case prepare(Scenario scenario, const Path& home, const Path& where) {
         c.untouched = {outsideFile, outsideFolder};
         break;
     }
-    case Scenario::DeepTree: {
+    case Scenario::deepTree: {
         const Path deep = Sandbox::makeDir(where / "deep");
         if (!makeDeepTree(deep, 10000))
             qFatal("cannot build the deep tree");
@@ -112,7 +112,7 @@ Case prepare(Scenario scenario, const Path& home, const Path& where) {
         c.expected = RemovalResult{{deep}, 1, {}};
         break;
     }
-    case Scenario::ItemInTrash: {
+    case Scenario::itemInTrash: {
         Sandbox::makeText(home / "old.log", "old");
         FileSystem::moveToTrash(home / "old.log");
         const Path trashed = FileSystem::homeTrashFiles() / "old.log";
@@ -120,7 +120,7 @@ Case prepare(Scenario scenario, const Path& home, const Path& where) {
         c.expected = RemovalResult{{trashed}, 9, {}};
         break;
     }
-    case Scenario::PartlyRemovable: {
+    case Scenario::partlyRemovable: {
         // A read-only subfolder keeps its file: the folder is reported failed although part of it went.
         const Path folder = where / "partly";
         Sandbox::makeText(folder / "goes.txt", "goes");
@@ -160,30 +160,30 @@ void TestRemover::removesEachItemOnce_data() {
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<Scenario>("scenario");
 
-    for (const auto& [mode, modeName] : {std::pair{Mode::Trash, "trash"}, std::pair{Mode::Delete, "delete"}}) {
-        QTest::addRow("%s: empty list", modeName) << mode << Scenario::Empty;
-        QTest::addRow("%s: second of three fails", modeName) << mode << Scenario::SecondFails;
-        QTest::addRow("%s: same location twice", modeName) << mode << Scenario::SameTwice;
-        QTest::addRow("%s: vanished item", modeName) << mode << Scenario::Vanished;
-        QTest::addRow("%s: tree with outward links", modeName) << mode << Scenario::TreeWithOutwardLinks;
-        QTest::addRow("%s: 10000 levels deep", modeName) << mode << Scenario::DeepTree;
+    for (const auto& [mode, modeName] : {std::pair{Mode::trash, "trash"}, std::pair{Mode::erase, "delete"}}) {
+        QTest::addRow("%s: empty list", modeName) << mode << Scenario::empty;
+        QTest::addRow("%s: second of three fails", modeName) << mode << Scenario::secondFails;
+        QTest::addRow("%s: same location twice", modeName) << mode << Scenario::sameTwice;
+        QTest::addRow("%s: vanished item", modeName) << mode << Scenario::vanished;
+        QTest::addRow("%s: tree with outward links", modeName) << mode << Scenario::treeWithOutwardLinks;
+        QTest::addRow("%s: 10000 levels deep", modeName) << mode << Scenario::deepTree;
     }
-    QTest::addRow("delete: item in the Trash") << Mode::Delete << Scenario::ItemInTrash;
-    QTest::addRow("delete: partly removable folder") << Mode::Delete << Scenario::PartlyRemovable;
+    QTest::addRow("delete: item in the Trash") << Mode::erase << Scenario::itemInTrash;
+    QTest::addRow("delete: partly removable folder") << Mode::erase << Scenario::partlyRemovable;
 }
 
 void TestRemover::removesEachItemOnce() {
     QFETCH(Mode, mode);
     QFETCH(Scenario, scenario);
-    if (scenario == Scenario::PartlyRemovable && ::geteuid() == 0)
+    if (scenario == Scenario::partlyRemovable && ::geteuid() == 0)
         QSKIP("root may delete from a read-only folder (test_trash covers a tree with a mount point inside)");
     Sandbox sandbox;
     const Path home = fs::canonical(sandbox.home());
-    if (mode == Mode::Delete) {
+    if (mode == Mode::erase) {
         Sandbox::makeDir(FileSystem::homeTrashFiles());
         Sandbox::makeDir(FileSystem::homeTrash() / "info");
     }
-    const Case c = prepare(scenario, home, mode == Mode::Delete ? FileSystem::homeTrashFiles() : home);
+    const Case c = prepare(scenario, home, mode == Mode::erase ? FileSystem::homeTrashFiles() : home);
     std::vector<std::string> contents;
     for (const Path& path : c.untouched)
         contents.push_back(readBytes(path));
@@ -195,7 +195,7 @@ void TestRemover::removesEachItemOnce() {
     tight.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
     ::setrlimit(RLIMIT_NOFILE, &tight);
     const RemovalResult result =
-        mode == Mode::Trash ? Remover::moveToTrash(c.items) : Remover::deletePermanently(c.items);
+        mode == Mode::trash ? Remover::moveToTrash(c.items) : Remover::deletePermanently(c.items);
     ::setrlimit(RLIMIT_NOFILE, &saved);
 
     QCOMPARE(result.removed, c.expected.removed);
@@ -208,7 +208,7 @@ void TestRemover::removesEachItemOnce() {
 
     const Path info = FileSystem::homeTrash() / "info";
     const Path files = FileSystem::homeTrashFiles();
-    if (mode == Mode::Trash) {
+    if (mode == Mode::trash) {
         // Every removed item is in the Trash with its record, and nothing else went there.
         QCOMPARE(countIn(info), result.removed.size());
         QCOMPARE(countIn(files), result.removed.size());

@@ -1,10 +1,12 @@
 // A scan's progress object: the walks count exactly the regular files and bytes they measure, once
 // per folder, and a cancel (before the scan, from inside a walk, from another thread) stops them.
-#include "CleanupScanner.h"
-#include "FileSystem.h"
 #include "Sandbox.h"
-#include "ScanProgress.h"
-#include "WalkerPool.h"
+#include "base/ScanProgress.h"
+#include "cleanup/CleanupScanner.h"
+#include "fs/Sizes.h"
+#include "fs/Walk.h"
+#include "fs/WalkerPool.h"
+#include "trash/Trash.h"
 
 #include <QStringList>
 #include <QTest>
@@ -181,7 +183,7 @@ void TestScanProgress::walkStopsBeforeTheNextFolder() {
     int all = 0;
     QVERIFY(FileSystem::walk(root, {}, [&all](const FileSystem::WalkEntry&) {
         ++all;
-        return FileSystem::WalkControl::Continue;
+        return FileSystem::WalkControl::proceed;
     }));
     QCOMPARE(all, 20 + 20 * 5);
 
@@ -192,7 +194,7 @@ void TestScanProgress::walkStopsBeforeTheNextFolder() {
     QVERIFY(FileSystem::walk(root, options, [&](const FileSystem::WalkEntry&) {
         ++visited;
         progress.cancel();
-        return FileSystem::WalkControl::Continue;
+        return FileSystem::WalkControl::proceed;
     }));
     // The root's own entries were read before the cancel; no folder below it is.
     QVERIFY2(visited >= 1 && visited <= 20, qPrintable(QString::number(visited)));

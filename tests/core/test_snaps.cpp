@@ -1,8 +1,8 @@
 // Snaps through snapd's REST API, against a stand-in server on the sandbox's /run/snapd.socket.
-#include "FileSystem.h"
 #include "Sandbox.h"
 #include "SnapdStandIn.h"
-#include "Sources.h"
+#include "apps/linux/Sources.h"
+#include "fs/Paths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

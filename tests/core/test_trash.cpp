@@ -1,8 +1,8 @@
 #include "FileChecks.h"
-#include "FileSystem.h"
 #include "Process.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "trash/Trash.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -55,7 +55,7 @@ std::string percentDecoded(std::string_view text) {
     return bytes;
 }
 
-enum class Kind { File, Folder, Symlink };
+enum class Kind { file, folder, symlink };
 
 } // namespace
 
@@ -81,14 +81,14 @@ void TestTrash::movesItemWithRecord_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("encodedName");
 
-    QTest::addRow("file") << int(Kind::File) << QByteArray("report.txt") << QByteArray("report.txt");
-    QTest::addRow("folder") << int(Kind::Folder) << QByteArray("project") << QByteArray("project");
-    QTest::addRow("symlink") << int(Kind::Symlink) << QByteArray("shortcut") << QByteArray("shortcut");
-    QTest::addRow("space") << int(Kind::File) << QByteArray("my file.txt") << QByteArray("my%20file.txt");
-    QTest::addRow("percent") << int(Kind::File) << QByteArray("100%.txt") << QByteArray("100%25.txt");
-    QTest::addRow("newline") << int(Kind::File) << QByteArray("line\nbreak") << QByteArray("line%0Abreak");
-    QTest::addRow("invalid utf-8") << int(Kind::Folder) << QByteArray("bad\xff\xfe.bin") << QByteArray("bad%FF%FE.bin");
-    QTest::addRow("utf-8 and reserved") << int(Kind::File) << QByteArray("caf\xc3\xa9 #1?&=+.txt")
+    QTest::addRow("file") << int(Kind::file) << QByteArray("report.txt") << QByteArray("report.txt");
+    QTest::addRow("folder") << int(Kind::folder) << QByteArray("project") << QByteArray("project");
+    QTest::addRow("symlink") << int(Kind::symlink) << QByteArray("shortcut") << QByteArray("shortcut");
+    QTest::addRow("space") << int(Kind::file) << QByteArray("my file.txt") << QByteArray("my%20file.txt");
+    QTest::addRow("percent") << int(Kind::file) << QByteArray("100%.txt") << QByteArray("100%25.txt");
+    QTest::addRow("newline") << int(Kind::file) << QByteArray("line\nbreak") << QByteArray("line%0Abreak");
+    QTest::addRow("invalid utf-8") << int(Kind::folder) << QByteArray("bad\xff\xfe.bin") << QByteArray("bad%FF%FE.bin");
+    QTest::addRow("utf-8 and reserved") << int(Kind::file) << QByteArray("caf\xc3\xa9 #1?&=+.txt")
                                         << QByteArray("caf%C3%A9%20%231%3F%26%3D%2B.txt");
 }
 
@@ -101,13 +101,13 @@ void TestTrash::movesItemWithRecord() {
     const Path item = folder / name.toStdString();
     const Path outside = Sandbox::makeText(sandbox.home() / "target.txt", "target");
     switch (Kind(kind)) {
-    case Kind::File:
+    case Kind::file:
         Sandbox::makeText(item, "payload");
         break;
-    case Kind::Folder:
+    case Kind::folder:
         Sandbox::makeText(item / "inner" / "data.txt", "payload");
         break;
-    case Kind::Symlink:
+    case Kind::symlink:
         Sandbox::makeSymlink(outside, item);
         break;
     }
@@ -123,13 +123,13 @@ void TestTrash::movesItemWithRecord() {
     const Path trashed = FileSystem::homeTrashFiles() / name.toStdString();
     QCOMPARE(FileSystem::homeTrashFiles(), sandbox.dataHome() / "Trash" / "files");
     switch (Kind(kind)) {
-    case Kind::File:
+    case Kind::file:
         QCOMPARE(readBytes(trashed), std::string("payload"));
         break;
-    case Kind::Folder:
+    case Kind::folder:
         QCOMPARE(readBytes(trashed / "inner" / "data.txt"), std::string("payload"));
         break;
-    case Kind::Symlink:
+    case Kind::symlink:
         // The link itself moved; what it points at stays put.
         QVERIFY(fs::is_symlink(trashed));
         QCOMPARE(fs::read_symlink(trashed), outside);

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to both desktop-entry readers (the one for installed launchers and the one
 // for what an AppImage carries) and to the Exec= splitters: they must answer, never crash or hang.
-#include "linux/AppImageEntry.h"
-#include "linux/DesktopEntries.h"
+#include "apps/linux/AppImageEntry.h"
+#include "apps/linux/DesktopEntries.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the property-list reader: it must refuse or answer, never crash, hang or
 // run out of memory.
-#include "PropertyList.h"
+#include "base/PropertyList.h"
 
 #include <cstddef>
 #include <cstdint>

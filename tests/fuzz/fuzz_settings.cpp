@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the settings reader and writer: they must answer, never crash or hang, and
 // a value just stored must read back whatever the rest of the file holds.
-#include "Preferences.h"
+#include "base/Preferences.h"
 
 #include <cstddef>
 #include <cstdint>

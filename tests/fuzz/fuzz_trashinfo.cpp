@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the .trashinfo reader: it must refuse or answer, never crash or hang, and a
 // place it answers with is absolute, holds no NUL byte and no "." or ".." component, so that putting
 // an item back can never climb out of the folder the record names.
-#include "TrashInfo.h"
+#include "trash/TrashInfo.h"
 
 #include <cstddef>
 #include <cstdint>

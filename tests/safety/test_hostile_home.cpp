@@ -2,18 +2,19 @@
 // items, a Trash that changes between listing and emptying, identifiers too short to mean anything,
 // the user's work kept among caches, deep chains, linked folders. Each row is one danger and what
 // must hold: nothing outside what the user ticked moves or goes, and every failure is told truly.
-#include "CleanupScanner.h"
 #include "FileChecks.h"
-#include "FileSystem.h"
 #include "HomeFixture.h"
-#include "Models.h"
 #include "Outcome.h"
-#include "Preferences.h"
 #include "Process.h"
-#include "RelatedFilesFinder.h"
-#include "Remover.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "apps/RelatedFilesFinder.h"
+#include "base/Models.h"
+#include "base/Preferences.h"
+#include "cleanup/CleanupScanner.h"
+#include "fs/Paths.h"
+#include "trash/Remover.h"
+#include "trash/Trash.h"
 
 #include <QTest>
 
@@ -188,27 +189,27 @@ void TestHostileHome::usableBaseFolders() {
 }
 
 enum class Naming {
-    CacheIsHome,
-    CacheAboveHome,
-    CacheIsRoot,
-    CacheThroughLinkedHome,
-    CacheLinkToHome,
-    UserDirIsDot,
-    UserDirHasNul,
-    DownloadsLinkToHome
+    cacheIsHome,
+    cacheAboveHome,
+    cacheIsRoot,
+    cacheThroughLinkedHome,
+    cacheLinkToHome,
+    userDirIsDot,
+    userDirHasNul,
+    downloadsLinkToHome
 };
 Q_DECLARE_METATYPE(Naming)
 
 void TestHostileHome::baseFolderNamingTheHome_data() {
     QTest::addColumn<Naming>("naming");
-    QTest::addRow("XDG_CACHE_HOME is the home") << Naming::CacheIsHome;
-    QTest::addRow("XDG_CACHE_HOME is above the home") << Naming::CacheAboveHome;
-    QTest::addRow("XDG_CACHE_HOME is /") << Naming::CacheIsRoot;
-    QTest::addRow("XDG_CACHE_HOME is the home through a link") << Naming::CacheThroughLinkedHome;
-    QTest::addRow("~/.cache is a link to the home") << Naming::CacheLinkToHome;
-    QTest::addRow("user-dirs names a link to .") << Naming::UserDirIsDot;
-    QTest::addRow("user-dirs value holds a NUL byte") << Naming::UserDirHasNul;
-    QTest::addRow("~/Downloads is a link to the home") << Naming::DownloadsLinkToHome;
+    QTest::addRow("XDG_CACHE_HOME is the home") << Naming::cacheIsHome;
+    QTest::addRow("XDG_CACHE_HOME is above the home") << Naming::cacheAboveHome;
+    QTest::addRow("XDG_CACHE_HOME is /") << Naming::cacheIsRoot;
+    QTest::addRow("XDG_CACHE_HOME is the home through a link") << Naming::cacheThroughLinkedHome;
+    QTest::addRow("~/.cache is a link to the home") << Naming::cacheLinkToHome;
+    QTest::addRow("user-dirs names a link to .") << Naming::userDirIsDot;
+    QTest::addRow("user-dirs value holds a NUL byte") << Naming::userDirHasNul;
+    QTest::addRow("~/Downloads is a link to the home") << Naming::downloadsLinkToHome;
 }
 
 void TestHostileHome::baseFolderNamingTheHome() {
@@ -222,33 +223,33 @@ void TestHostileHome::baseFolderNamingTheHome() {
     Sandbox::setTimes(photo, Date{}, Date{});
     std::optional<EnvironmentValue> cache;
     switch (naming) {
-    case Naming::CacheIsHome:
+    case Naming::cacheIsHome:
         cache.emplace("XDG_CACHE_HOME", home.native());
         break;
-    case Naming::CacheAboveHome:
+    case Naming::cacheAboveHome:
         cache.emplace("XDG_CACHE_HOME", sandbox.root().native());
         break;
-    case Naming::CacheIsRoot:
+    case Naming::cacheIsRoot:
         cache.emplace("XDG_CACHE_HOME", "/");
         break;
-    case Naming::CacheThroughLinkedHome:
+    case Naming::cacheThroughLinkedHome:
         Sandbox::makeSymlink(home, sandbox.root() / "linked-home");
         cache.emplace("XDG_CACHE_HOME", (sandbox.root() / "linked-home").native() + "/");
         break;
-    case Naming::CacheLinkToHome:
+    case Naming::cacheLinkToHome:
         Sandbox::makeSymlink(".", home / ".cache");
         break;
-    case Naming::UserDirIsDot:
+    case Naming::userDirIsDot:
         Sandbox::makeSymlink(".", home / "Dl");
         Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs",
                           "XDG_DOWNLOAD_DIR=\"$HOME/Dl\"\nXDG_VIDEOS_DIR=\"$HOME/Dl\"\n");
         break;
-    case Naming::UserDirHasNul:
+    case Naming::userDirHasNul:
         Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs",
                           std::string_view("XDG_DOWNLOAD_DIR=\"$HOME\0/Documents\"\n",
                                            sizeof "XDG_DOWNLOAD_DIR=\"$HOME\0/Documents\"\n" - 1));
         break;
-    case Naming::DownloadsLinkToHome:
+    case Naming::downloadsLinkToHome:
         Sandbox::makeSymlink(home, home / "Downloads");
         break;
     }
@@ -267,13 +268,13 @@ void TestHostileHome::baseFolderNamingTheHome() {
 
 // ---- 2 and 7: mounts inside an item ----
 
-enum class Inside { Tmpfs, BindMount };
+enum class Inside { tmpfs, bindMount };
 Q_DECLARE_METATYPE(Inside)
 
 void TestHostileHome::mountInsideAnItem_data() {
     QTest::addColumn<Inside>("inside");
-    QTest::addRow("another file system inside a cache") << Inside::Tmpfs;
-    QTest::addRow("a bind mount of the same file system inside a cache") << Inside::BindMount;
+    QTest::addRow("another file system inside a cache") << Inside::tmpfs;
+    QTest::addRow("a bind mount of the same file system inside a cache") << Inside::bindMount;
 }
 
 void TestHostileHome::mountInsideAnItem() {
@@ -283,7 +284,7 @@ void TestHostileHome::mountInsideAnItem() {
     const Path mountPoint = Sandbox::makeDir(item / "deep" / "mnt");
     const Path data = Sandbox::makeDir(sandbox.root() / "data-disk");
     std::optional<Mount> mount;
-    if (inside == Inside::Tmpfs)
+    if (inside == Inside::tmpfs)
         mount.emplace(mountPoint, "tmpfs", "tmpfs", 0);
     else
         mount.emplace(mountPoint, data.c_str(), nullptr, MS_BIND);
@@ -330,16 +331,16 @@ void TestHostileHome::unansweredMountBelowAnItem() {
 
 // ---- 3: a Trash that changed since it was listed ----
 
-enum class Change { None, ReplacedByFile, ReplacedByFolder, RenamedOver };
+enum class Change { none, replacedByFile, replacedByFolder, renamedOver };
 Q_DECLARE_METATYPE(Change)
 
 void TestHostileHome::trashChangedSinceListing_data() {
     QTest::addColumn<Change>("change");
     QTest::addColumn<bool>("removed");
-    QTest::addRow("unchanged (control)") << Change::None << true;
-    QTest::addRow("emptied and another file trashed under the name") << Change::ReplacedByFile << false;
-    QTest::addRow("a folder trashed under the name of a file") << Change::ReplacedByFolder << false;
-    QTest::addRow("another item renamed over it") << Change::RenamedOver << false;
+    QTest::addRow("unchanged (control)") << Change::none << true;
+    QTest::addRow("emptied and another file trashed under the name") << Change::replacedByFile << false;
+    QTest::addRow("a folder trashed under the name of a file") << Change::replacedByFolder << false;
+    QTest::addRow("another item renamed over it") << Change::renamedOver << false;
 }
 
 void TestHostileHome::trashChangedSinceListing() {
@@ -354,22 +355,22 @@ void TestHostileHome::trashChangedSinceListing() {
 
     // What another tool did meanwhile; `later` is what now holds the name.
     switch (change) {
-    case Change::None:
+    case Change::none:
         break;
-    case Change::ReplacedByFile: {
+    case Change::replacedByFile: {
         // Made before the old one goes, so that the file system cannot hand it the same inode.
         const Path incoming = Sandbox::makeFile(sandbox.root() / "incoming.pdf", 9 * kBlock);
         fs::remove(listedItem);
         fs::rename(incoming, listedItem);
         break;
     }
-    case Change::ReplacedByFolder: {
+    case Change::replacedByFolder: {
         const Path incoming = HomeFixture::folderWithFile(fixture.trashFiles() / "incoming", 9 * kBlock);
         fs::remove(listedItem);
         fs::rename(incoming, listedItem);
         break;
     }
-    case Change::RenamedOver:
+    case Change::renamedOver:
         fs::rename(Sandbox::makeFile(fixture.trashFiles() / "other.pdf", 9 * kBlock), listedItem);
         break;
     }
@@ -500,15 +501,15 @@ void TestHostileHome::largeFilesOnADeepChain() {
 
 // ---- 13: a linked Trash folder ----
 
-enum class TrashLink { OwnFolderSameDisk, NotOwned, OtherFileSystem };
+enum class TrashLink { ownFolderSameDisk, notOwned, otherFileSystem };
 Q_DECLARE_METATYPE(TrashLink)
 
 void TestHostileHome::linkedTrashFolder_data() {
     QTest::addColumn<TrashLink>("link");
     QTest::addColumn<bool>("usable");
-    QTest::addRow("to a folder of the user on the same disk") << TrashLink::OwnFolderSameDisk << true;
-    QTest::addRow("to a folder of another user") << TrashLink::NotOwned << false;
-    QTest::addRow("to a folder on another file system") << TrashLink::OtherFileSystem << false;
+    QTest::addRow("to a folder of the user on the same disk") << TrashLink::ownFolderSameDisk << true;
+    QTest::addRow("to a folder of another user") << TrashLink::notOwned << false;
+    QTest::addRow("to a folder on another file system") << TrashLink::otherFileSystem << false;
 }
 
 void TestHostileHome::linkedTrashFolder() {
@@ -517,11 +518,11 @@ void TestHostileHome::linkedTrashFolder() {
     Sandbox sandbox;
     const Path target = Sandbox::makeDir(sandbox.root() / "moved-trash");
     std::optional<Mount> mount;
-    if (link == TrashLink::NotOwned) {
+    if (link == TrashLink::notOwned) {
         if (::geteuid() != 0)
             QSKIP("giving a folder to another user needs root");
         QCOMPARE(::chown(target.c_str(), kNobody, kNobody), 0);
-    } else if (link == TrashLink::OtherFileSystem) {
+    } else if (link == TrashLink::otherFileSystem) {
         mount.emplace(target, "tmpfs", "tmpfs", 0);
         if (!mount->mounted())
             QSKIP(mount->why().constData());
@@ -547,14 +548,14 @@ void TestHostileHome::linkedTrashFolder() {
 
 // ---- 14: linked user folders ----
 
-enum class LinkedFolder { Downloads, Documents, DownloadsTwice };
+enum class LinkedFolder { downloads, documents, downloadsTwice };
 Q_DECLARE_METATYPE(LinkedFolder)
 
 void TestHostileHome::linkedUserFolders_data() {
     QTest::addColumn<LinkedFolder>("folder");
-    QTest::addRow("Downloads is a link") << LinkedFolder::Downloads;
-    QTest::addRow("Documents is a link") << LinkedFolder::Documents;
-    QTest::addRow("Downloads is a link user-dirs names as well") << LinkedFolder::DownloadsTwice;
+    QTest::addRow("Downloads is a link") << LinkedFolder::downloads;
+    QTest::addRow("Documents is a link") << LinkedFolder::documents;
+    QTest::addRow("Downloads is a link user-dirs names as well") << LinkedFolder::downloadsTwice;
 }
 
 void TestHostileHome::linkedUserFolders() {
@@ -562,9 +563,9 @@ void TestHostileHome::linkedUserFolders() {
     Sandbox sandbox;
     sandbox.setSetting("largeFileMB", QStringLiteral("1"));
     const Path target = Sandbox::makeDir(sandbox.root() / "disk" / "stuff");
-    const char* name = folder == LinkedFolder::Documents ? "Documents" : "Downloads";
+    const char* name = folder == LinkedFolder::documents ? "Documents" : "Downloads";
     Sandbox::makeSymlink(target, sandbox.home() / name);
-    if (folder == LinkedFolder::DownloadsTwice)
+    if (folder == LinkedFolder::downloadsTwice)
         Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
     const Path big = HomeFixture::reservedFile(target / "film.mkv", 2'000'000);
     const Path installer = Sandbox::makeFile(target / "tool.deb", 2 * kBlock);
@@ -576,16 +577,16 @@ void TestHostileHome::linkedUserFolders() {
 
 // ---- A caches folder that holds the user's settings, data or files ----
 
-enum class Overlap { CacheIsDotLocal, CacheIsDocuments, ConfigInsideCache, MusicInsideCache, NoOverlap };
+enum class Overlap { cacheIsDotLocal, cacheIsDocuments, configInsideCache, musicInsideCache, noOverlap };
 Q_DECLARE_METATYPE(Overlap)
 
 void TestHostileHome::cachesNeverHoldTheUsersData_data() {
     QTest::addColumn<Overlap>("overlap");
-    QTest::addRow("XDG_CACHE_HOME is ~/.local (holds the data folder)") << Overlap::CacheIsDotLocal;
-    QTest::addRow("XDG_CACHE_HOME is ~/Documents") << Overlap::CacheIsDocuments;
-    QTest::addRow("XDG_CONFIG_HOME inside the caches folder") << Overlap::ConfigInsideCache;
-    QTest::addRow("user-dirs puts Music inside the caches folder") << Overlap::MusicInsideCache;
-    QTest::addRow("no overlap (control)") << Overlap::NoOverlap;
+    QTest::addRow("XDG_CACHE_HOME is ~/.local (holds the data folder)") << Overlap::cacheIsDotLocal;
+    QTest::addRow("XDG_CACHE_HOME is ~/Documents") << Overlap::cacheIsDocuments;
+    QTest::addRow("XDG_CONFIG_HOME inside the caches folder") << Overlap::configInsideCache;
+    QTest::addRow("user-dirs puts Music inside the caches folder") << Overlap::musicInsideCache;
+    QTest::addRow("no overlap (control)") << Overlap::noOverlap;
 }
 
 // Whatever the environment says, App Caches never lists the user's config, data or own folders, and
@@ -599,25 +600,25 @@ void TestHostileHome::cachesNeverHoldTheUsersData() {
     std::vector<Path> mustStay;
     std::optional<EnvironmentValue> cache, config, data;
     switch (overlap) {
-    case Overlap::CacheIsDotLocal:
+    case Overlap::cacheIsDotLocal:
         data.emplace("XDG_DATA_HOME", "");
         ::unsetenv("XDG_DATA_HOME");
         mustStay.push_back(Sandbox::makeFile(home / ".local" / "share" / "app" / "library.db", 3 * kBlock));
         cache.emplace("XDG_CACHE_HOME", (home / ".local").native());
         break;
-    case Overlap::CacheIsDocuments:
+    case Overlap::cacheIsDocuments:
         mustStay.push_back(Sandbox::makeFile(home / "Documents" / "thesis" / "draft.odt", 3 * kBlock));
         cache.emplace("XDG_CACHE_HOME", (home / "Documents").native());
         break;
-    case Overlap::ConfigInsideCache:
+    case Overlap::configInsideCache:
         mustStay.push_back(Sandbox::makeFile(cacheHome / "config" / "app" / "settings.ini", 3 * kBlock));
         config.emplace("XDG_CONFIG_HOME", (cacheHome / "config").native());
         break;
-    case Overlap::MusicInsideCache:
+    case Overlap::musicInsideCache:
         mustStay.push_back(Sandbox::makeFile(cacheHome / "music" / "album" / "track.flac", 3 * kBlock));
         Sandbox::makeText(sandbox.configHome() / "user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/.cache/music\"\n");
         break;
-    case Overlap::NoOverlap:
+    case Overlap::noOverlap:
         break;
     }
     const std::vector<FoundFile> items = CleanupScanner::scan(CleanCategory::caches);
@@ -629,7 +630,7 @@ void TestHostileHome::cachesNeverHoldTheUsersData() {
     // libraries beside the data folder); without an overlap the real cache is listed.
     const bool listed = std::any_of(items.begin(), items.end(),
                                     [&realCache](const FoundFile& item) { return isWithin(realCache, item.url); });
-    QCOMPARE(listed, overlap == Overlap::NoOverlap);
+    QCOMPARE(listed, overlap == Overlap::noOverlap);
     Remover::moveToTrash(items);
     for (const Path& kept : mustStay)
         QVERIFY2(present(kept), kept.c_str());

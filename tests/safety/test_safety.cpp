@@ -1,20 +1,21 @@
 // Faults found by probing the engine as an attacker and as an unlucky user would: each row is one
 // danger (or a variation of it) and what must hold. Rows that held before stay, as guards.
 #include "AppFixture.h"
-#include "AppScanner.h"
 #include "AppStore.h"
-#include "CleanupScanner.h"
 #include "FileChecks.h"
-#include "FileSystem.h"
-#include "Format.h"
 #include "HomeFixture.h"
 #include "Outcome.h"
-#include "Preferences.h"
-#include "PropertyList.h"
-#include "RelatedFilesFinder.h"
-#include "Remover.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
+#include "apps/AppScanner.h"
+#include "apps/RelatedFilesFinder.h"
+#include "base/Format.h"
+#include "base/Preferences.h"
+#include "base/PropertyList.h"
+#include "cleanup/CleanupScanner.h"
+#include "fs/Entries.h"
+#include "trash/Remover.h"
+#include "trash/Trash.h"
 
 #include <QTest>
 #include <QThread>
@@ -153,22 +154,22 @@ private Q_SLOTS:
 // ---- 1-3: emptying the Trash ----
 
 enum class Danger {
-    PlainItem,
-    BindMountInsideItem,
-    BoundFileInsideItem,
-    TmpfsInsideItem,
-    ItemIsBindMount,
-    ItemIsTmpfs,
-    FilesIsLink,
-    InfoIsLink,
-    FilesSwappedForLink,
-    TrashSwappedForLink,
-    ItemSwappedForLink,
-    NotInATrash,
-    FolderNamedFilesElsewhere,
-    TopTrashNotAtMountTop,
-    LinkInsideItem,
-    DeepItemFewDescriptors,
+    plainItem,
+    bindMountInsideItem,
+    boundFileInsideItem,
+    tmpfsInsideItem,
+    itemIsBindMount,
+    itemIsTmpfs,
+    filesIsLink,
+    infoIsLink,
+    filesSwappedForLink,
+    trashSwappedForLink,
+    itemSwappedForLink,
+    notInATrash,
+    folderNamedFilesElsewhere,
+    topTrashNotAtMountTop,
+    linkInsideItem,
+    deepItemFewDescriptors,
 };
 Q_DECLARE_METATYPE(Danger)
 
@@ -176,23 +177,23 @@ void TestSafety::emptyingTheTrashStaysInside_data() {
     QTest::addColumn<Danger>("danger");
     QTest::addColumn<bool>("removed"); // whether the deletion may report the item as removed
 
-    QTest::addRow("plain item (control)") << Danger::PlainItem << true;
-    QTest::addRow("bind mount of the same file system inside the item") << Danger::BindMountInsideItem << false;
-    QTest::addRow("bind-mounted file inside the item") << Danger::BoundFileInsideItem << false;
-    QTest::addRow("other file system inside the item") << Danger::TmpfsInsideItem << false;
-    QTest::addRow("item is a bind mount") << Danger::ItemIsBindMount << false;
-    QTest::addRow("item is a mount point") << Danger::ItemIsTmpfs << false;
-    QTest::addRow("files/ is a link") << Danger::FilesIsLink << false;
-    QTest::addRow("info/ is a link") << Danger::InfoIsLink << false;
-    QTest::addRow("files/ swapped for a link after the listing") << Danger::FilesSwappedForLink << false;
-    QTest::addRow("Trash folder swapped for a link after the listing") << Danger::TrashSwappedForLink << false;
+    QTest::addRow("plain item (control)") << Danger::plainItem << true;
+    QTest::addRow("bind mount of the same file system inside the item") << Danger::bindMountInsideItem << false;
+    QTest::addRow("bind-mounted file inside the item") << Danger::boundFileInsideItem << false;
+    QTest::addRow("other file system inside the item") << Danger::tmpfsInsideItem << false;
+    QTest::addRow("item is a bind mount") << Danger::itemIsBindMount << false;
+    QTest::addRow("item is a mount point") << Danger::itemIsTmpfs << false;
+    QTest::addRow("files/ is a link") << Danger::filesIsLink << false;
+    QTest::addRow("info/ is a link") << Danger::infoIsLink << false;
+    QTest::addRow("files/ swapped for a link after the listing") << Danger::filesSwappedForLink << false;
+    QTest::addRow("Trash folder swapped for a link after the listing") << Danger::trashSwappedForLink << false;
     // The link itself goes, never what it points at.
-    QTest::addRow("item swapped for a link after the listing") << Danger::ItemSwappedForLink << true;
-    QTest::addRow("item outside any Trash") << Danger::NotInATrash << false;
-    QTest::addRow("a folder named files outside a Trash") << Danger::FolderNamedFilesElsewhere << false;
-    QTest::addRow(".Trash-UID that is not at a mount's top") << Danger::TopTrashNotAtMountTop << false;
-    QTest::addRow("links inside the item") << Danger::LinkInsideItem << true;
-    QTest::addRow("deep item under a low descriptor limit") << Danger::DeepItemFewDescriptors << true;
+    QTest::addRow("item swapped for a link after the listing") << Danger::itemSwappedForLink << true;
+    QTest::addRow("item outside any Trash") << Danger::notInATrash << false;
+    QTest::addRow("a folder named files outside a Trash") << Danger::folderNamedFilesElsewhere << false;
+    QTest::addRow(".Trash-UID that is not at a mount's top") << Danger::topTrashNotAtMountTop << false;
+    QTest::addRow("links inside the item") << Danger::linkInsideItem << true;
+    QTest::addRow("deep item under a low descriptor limit") << Danger::deepItemFewDescriptors << true;
 }
 
 void TestSafety::emptyingTheTrashStaysInside() {
@@ -221,42 +222,42 @@ void TestSafety::emptyingTheTrashStaysInside() {
     };
 
     switch (danger) {
-    case Danger::PlainItem:
+    case Danger::plainItem:
         break;
-    case Danger::BindMountInsideItem:
+    case Danger::bindMountInsideItem:
         if (!mountOrSkip(Sandbox::makeDir(item / "inner" / "bound"), photos.c_str(), nullptr, MS_BIND))
             QSKIP(mount->why().constData());
         break;
-    case Danger::BoundFileInsideItem:
+    case Danger::boundFileInsideItem:
         if (!mountOrSkip(Sandbox::makeText(item / "bound.jpg", ""), photo.c_str(), nullptr, MS_BIND))
             QSKIP(mount->why().constData());
         break;
-    case Danger::TmpfsInsideItem: {
+    case Danger::tmpfsInsideItem: {
         if (!mountOrSkip(Sandbox::makeDir(item / "mounted"), "tmpfs", "tmpfs", 0))
             QSKIP(mount->why().constData());
         mustStay.push_back(Sandbox::makeText(item / "mounted" / "theirs.txt", "theirs"));
         break;
     }
-    case Danger::ItemIsBindMount:
+    case Danger::itemIsBindMount:
         if (!mountOrSkip(item, photos.c_str(), nullptr, MS_BIND))
             QSKIP(mount->why().constData());
         break;
-    case Danger::ItemIsTmpfs:
+    case Danger::itemIsTmpfs:
         if (!mountOrSkip(item, "tmpfs", "tmpfs", 0))
             QSKIP(mount->why().constData());
         mustStay.push_back(Sandbox::makeText(item / "theirs.txt", "theirs"));
         break;
-    case Danger::FilesIsLink:
+    case Danger::filesIsLink:
         fs::remove_all(files);
         Sandbox::makeSymlink(photos, files);
         item = files / "photo.jpg";
         break;
-    case Danger::InfoIsLink:
+    case Danger::infoIsLink:
         fs::remove_all(info);
         Sandbox::makeSymlink(photos, info);
         break;
-    case Danger::FilesSwappedForLink:
-    case Danger::TrashSwappedForLink: {
+    case Danger::filesSwappedForLink:
+    case Danger::trashSwappedForLink: {
         // Listed while real; then, before the deletion, the folder becomes a link to the photos,
         // which hold an item of the listed name.
         // What the scan keeps of the listed item, and the deletion checks.
@@ -264,9 +265,9 @@ void TestSafety::emptyingTheTrashStaysInside() {
         QCOMPARE(listed.size(), std::size_t(1));
         QCOMPARE(listed.front().path, item);
         listedIdentity = listed.front().identity;
-        const Path swapped = danger == Danger::FilesSwappedForLink ? files : trash;
+        const Path swapped = danger == Danger::filesSwappedForLink ? files : trash;
         fs::rename(swapped, swapped.parent_path() / "moved-away");
-        if (danger == Danger::FilesSwappedForLink) {
+        if (danger == Danger::filesSwappedForLink) {
             Sandbox::makeSymlink(photos, files);
         } else {
             Sandbox::makeDir(photos / "files");
@@ -274,34 +275,34 @@ void TestSafety::emptyingTheTrashStaysInside() {
             Sandbox::makeSymlink(photos, trash);
         }
         mustStay.push_back(Sandbox::makeText(
-            photos / (danger == Danger::FilesSwappedForLink ? "" : "files") / "project" / "kept.txt", "kept"));
+            photos / (danger == Danger::filesSwappedForLink ? "" : "files") / "project" / "kept.txt", "kept"));
         break;
     }
-    case Danger::ItemSwappedForLink:
+    case Danger::itemSwappedForLink:
         QCOMPARE(FileSystem::trashItems(), std::vector<Path>{item});
         fs::remove_all(item);
         Sandbox::makeSymlink(photos, item);
         break;
-    case Danger::NotInATrash:
+    case Danger::notInATrash:
         item = photos;
         break;
-    case Danger::FolderNamedFilesElsewhere:
+    case Danger::folderNamedFilesElsewhere:
         Sandbox::makeDir(photos / "info");
         item = Sandbox::makeDir(photos / "files" / "album");
         mustStay.push_back(Sandbox::makeText(item / "photo2.jpg", "precious too"));
         break;
-    case Danger::TopTrashNotAtMountTop: {
+    case Danger::topTrashNotAtMountTop: {
         const Path fake = photos / (".Trash-" + std::to_string(::geteuid()));
         Sandbox::makeDir(fake / "info");
         item = Sandbox::makeDir(fake / "files" / "album");
         mustStay.push_back(Sandbox::makeText(item / "photo2.jpg", "precious too"));
         break;
     }
-    case Danger::LinkInsideItem:
+    case Danger::linkInsideItem:
         Sandbox::makeSymlink(photos, item / "to-photos");
         Sandbox::makeSymlink(photo, item / "inner" / "to-photo");
         break;
-    case Danger::DeepItemFewDescriptors: {
+    case Danger::deepItemFewDescriptors: {
         Path deep = item;
         for (int level = 0; level < 300; ++level)
             deep /= "d";
@@ -315,7 +316,7 @@ void TestSafety::emptyingTheTrashStaysInside() {
 
     rlimit saved{};
     ::getrlimit(RLIMIT_NOFILE, &saved);
-    if (danger == Danger::DeepItemFewDescriptors) {
+    if (danger == Danger::deepItemFewDescriptors) {
         rlimit tight = saved;
         tight.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 32);
         ::setrlimit(RLIMIT_NOFILE, &tight);
@@ -338,11 +339,11 @@ void TestSafety::emptyingTheTrashStaysInside() {
     QCOMPARE(result.failedOtherwise, result.failed);
     const std::optional<QString> detail = Outcome::from(result, true).detail();
     QVERIFY(detail);
-    const bool mounted = danger == Danger::BindMountInsideItem || danger == Danger::BoundFileInsideItem ||
-                         danger == Danger::TmpfsInsideItem || danger == Danger::ItemIsBindMount ||
-                         danger == Danger::ItemIsTmpfs;
+    const bool mounted = danger == Danger::bindMountInsideItem || danger == Danger::boundFileInsideItem ||
+                         danger == Danger::tmpfsInsideItem || danger == Danger::itemIsBindMount ||
+                         danger == Danger::itemIsTmpfs;
     // A linked Trash is followed, so a Trash swapped after the listing shows as an item that changed.
-    const bool changed = danger == Danger::TrashSwappedForLink;
+    const bool changed = danger == Danger::trashSwappedForLink;
     QCOMPARE(*detail, QStringLiteral("1 item %1. Show them in their folder to remove them by hand.")
                           .arg(mounted   ? QStringLiteral("holds a mounted file system and stayed in place")
                                : changed ? QStringLiteral("has changed since the scan and stayed in place")
@@ -404,21 +405,21 @@ void TestSafety::removalWithoutRightsSaysSo() {
                  "1 item needs administrator rights. Show them in their folder to remove them by hand.")));
 }
 
-enum class Listing { Real, FilesIsLink, InfoIsLink, TrashIsLink, DataFolderIsLinkOfTheUser, FilesIsFile, Missing };
+enum class Listing { real, filesIsLink, infoIsLink, trashIsLink, dataFolderIsLinkOfTheUser, filesIsFile, missing };
 Q_DECLARE_METATYPE(Listing)
 
 void TestSafety::listingOnlyInsideARealTrash_data() {
     QTest::addColumn<Listing>("listing");
     QTest::addColumn<bool>("listed");
-    QTest::addRow("real Trash") << Listing::Real << true;
-    QTest::addRow("files/ is a link") << Listing::FilesIsLink << false;
-    QTest::addRow("info/ is a link") << Listing::InfoIsLink << false;
+    QTest::addRow("real Trash") << Listing::real << true;
+    QTest::addRow("files/ is a link") << Listing::filesIsLink << false;
+    QTest::addRow("info/ is a link") << Listing::infoIsLink << false;
     // To a folder of the user's on the same file system, as trash-cli and gio follow it.
-    QTest::addRow("the Trash folder is a link") << Listing::TrashIsLink << true;
+    QTest::addRow("the Trash folder is a link") << Listing::trashIsLink << true;
     // A data folder moved elsewhere and linked back is the user's own choice, as when trashing.
-    QTest::addRow("the data folder behind the user's link") << Listing::DataFolderIsLinkOfTheUser << true;
-    QTest::addRow("files/ is a file") << Listing::FilesIsFile << false;
-    QTest::addRow("no Trash yet") << Listing::Missing << false;
+    QTest::addRow("the data folder behind the user's link") << Listing::dataFolderIsLinkOfTheUser << true;
+    QTest::addRow("files/ is a file") << Listing::filesIsFile << false;
+    QTest::addRow("no Trash yet") << Listing::missing << false;
 }
 
 void TestSafety::listingOnlyInsideARealTrash() {
@@ -431,31 +432,31 @@ void TestSafety::listingOnlyInsideARealTrash() {
     Sandbox::makeFile(elsewhere / "photo.jpg", 4096);
     Sandbox::makeFile(elsewhere / "files" / "photo.jpg", 4096);
     Sandbox::makeDir(elsewhere / "info");
-    if (listing != Listing::Missing) {
+    if (listing != Listing::missing) {
         Sandbox::makeFile(trash / "files" / "photo.jpg", 4096);
         Sandbox::makeDir(trash / "info");
     }
     switch (listing) {
-    case Listing::Real:
-    case Listing::Missing:
+    case Listing::real:
+    case Listing::missing:
         break;
-    case Listing::FilesIsLink:
+    case Listing::filesIsLink:
         fs::remove_all(trash / "files");
         Sandbox::makeSymlink(elsewhere, trash / "files");
         break;
-    case Listing::InfoIsLink:
+    case Listing::infoIsLink:
         fs::remove_all(trash / "info");
         Sandbox::makeSymlink(elsewhere, trash / "info");
         break;
-    case Listing::TrashIsLink:
+    case Listing::trashIsLink:
         fs::remove_all(trash);
         Sandbox::makeSymlink(elsewhere, trash);
         break;
-    case Listing::DataFolderIsLinkOfTheUser:
+    case Listing::dataFolderIsLinkOfTheUser:
         fs::rename(sandbox.dataHome(), elsewhere / "data");
         Sandbox::makeSymlink(elsewhere / "data", sandbox.dataHome());
         break;
-    case Listing::FilesIsFile:
+    case Listing::filesIsFile:
         fs::remove_all(trash / "files");
         Sandbox::makeText(trash / "files", "not a folder");
         break;
@@ -469,7 +470,7 @@ void TestSafety::listingOnlyInsideARealTrash() {
     Remover::deletePermanently(items);
     QVERIFY(present(elsewhere / "photo.jpg"));
     // Through a linked Trash that is followed, what was listed is the Trash's own item.
-    QCOMPARE(present(elsewhere / "files" / "photo.jpg"), listing != Listing::TrashIsLink);
+    QCOMPARE(present(elsewhere / "files" / "photo.jpg"), listing != Listing::trashIsLink);
 }
 
 // ---- 4-5: property lists ----
@@ -616,32 +617,32 @@ void TestSafety::longIdentifiers() {
 // ---- 7: the settings file ----
 
 enum class SettingsFile {
-    Regular,
-    Missing,
-    Folder,
-    Fifo,
-    Socket,
-    DanglingLink,
-    LinkToRegular,
-    LinkToFifo,
-    LinkToEndlessDevice,
-    CharacterDevice,
+    regular,
+    missing,
+    folder,
+    fifo,
+    socket,
+    danglingLink,
+    linkToRegular,
+    linkToFifo,
+    linkToEndlessDevice,
+    characterDevice,
 };
 Q_DECLARE_METATYPE(SettingsFile)
 
 void TestSafety::settingsFileOfEveryType_data() {
     QTest::addColumn<SettingsFile>("kind");
     QTest::addColumn<int>("expected"); // largeFileMB as read
-    QTest::addRow("regular file") << SettingsFile::Regular << 500;
-    QTest::addRow("missing") << SettingsFile::Missing << 200;
-    QTest::addRow("folder") << SettingsFile::Folder << 200;
-    QTest::addRow("FIFO") << SettingsFile::Fifo << 200;
-    QTest::addRow("socket") << SettingsFile::Socket << 200;
-    QTest::addRow("dangling link") << SettingsFile::DanglingLink << 200;
-    QTest::addRow("link to a regular file") << SettingsFile::LinkToRegular << 500;
-    QTest::addRow("link to a FIFO") << SettingsFile::LinkToFifo << 200;
-    QTest::addRow("link to /dev/zero") << SettingsFile::LinkToEndlessDevice << 200;
-    QTest::addRow("character device") << SettingsFile::CharacterDevice << 200;
+    QTest::addRow("regular file") << SettingsFile::regular << 500;
+    QTest::addRow("missing") << SettingsFile::missing << 200;
+    QTest::addRow("folder") << SettingsFile::folder << 200;
+    QTest::addRow("FIFO") << SettingsFile::fifo << 200;
+    QTest::addRow("socket") << SettingsFile::socket << 200;
+    QTest::addRow("dangling link") << SettingsFile::danglingLink << 200;
+    QTest::addRow("link to a regular file") << SettingsFile::linkToRegular << 500;
+    QTest::addRow("link to a FIFO") << SettingsFile::linkToFifo << 200;
+    QTest::addRow("link to /dev/zero") << SettingsFile::linkToEndlessDevice << 200;
+    QTest::addRow("character device") << SettingsFile::characterDevice << 200;
 }
 
 void TestSafety::settingsFileOfEveryType() {
@@ -654,18 +655,18 @@ void TestSafety::settingsFileOfEveryType() {
     const Path fifo = sandbox.root() / "fifo";
     QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
     switch (kind) {
-    case SettingsFile::Regular:
+    case SettingsFile::regular:
         fs::copy_file(regular, file);
         break;
-    case SettingsFile::Missing:
+    case SettingsFile::missing:
         break;
-    case SettingsFile::Folder:
+    case SettingsFile::folder:
         Sandbox::makeDir(file);
         break;
-    case SettingsFile::Fifo:
+    case SettingsFile::fifo:
         QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
         break;
-    case SettingsFile::Socket: {
+    case SettingsFile::socket: {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -680,19 +681,19 @@ void TestSafety::settingsFileOfEveryType() {
         QCOMPARE(bound, 0);
         break;
     }
-    case SettingsFile::DanglingLink:
+    case SettingsFile::danglingLink:
         Sandbox::makeSymlink(sandbox.root() / "nothing", file);
         break;
-    case SettingsFile::LinkToRegular:
+    case SettingsFile::linkToRegular:
         Sandbox::makeSymlink(regular, file);
         break;
-    case SettingsFile::LinkToFifo:
+    case SettingsFile::linkToFifo:
         Sandbox::makeSymlink(fifo, file);
         break;
-    case SettingsFile::LinkToEndlessDevice:
+    case SettingsFile::linkToEndlessDevice:
         Sandbox::makeSymlink("/dev/zero", file);
         break;
-    case SettingsFile::CharacterDevice:
+    case SettingsFile::characterDevice:
         if (::mknod(file.c_str(), S_IFCHR | 0600, ::makedev(1, 5)) != 0) // the kernel's /dev/zero
             QSKIP("cannot make a device node here");
         break;

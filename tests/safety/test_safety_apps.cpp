@@ -6,11 +6,11 @@
 // in a private pid and mount namespace (unshare -p -f -m --mount-proc): /proc there shows only what
 // the test started, and everything in it ends with the test. Without one, those rows are skipped.
 #include "AppImageFixture.h"
-#include "FileSystem.h"
 #include "PackageFixture.h"
-#include "RelatedFilesFinder.h"
 #include "Sandbox.h"
-#include "linux/Sources.h"
+#include "apps/RelatedFilesFinder.h"
+#include "apps/linux/Sources.h"
+#include "fs/Paths.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -4,12 +4,12 @@
 // --probe) whose peak memory is compared with that of the same read of a small input of the same kind:
 // what a reader keeps must not grow with what it is fed. Memory only, never time.
 #include "AppImageFixture.h"
-#include "FileSystem.h"
-#include "FolderContents.h"
 #include "PackageFixture.h"
 #include "Process.h"
 #include "Sandbox.h"
-#include "Sources.h"
+#include "apps/linux/Sources.h"
+#include "fs/FolderContents.h"
+#include "fs/Paths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

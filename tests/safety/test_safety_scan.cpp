@@ -2,13 +2,13 @@
 // own folder, links where the location tables expect real folders, and a search that wandered into other
 // categories' items. Each row builds the smallest home that shows the danger, checks what is listed,
 // then moves every listed item to the Trash and checks that the user's files are still where they were.
-#include "CleanupScanner.h"
 #include "FileChecks.h"
-#include "FileSystem.h"
 #include "HomeFixture.h"
-#include "Models.h"
-#include "Remover.h"
 #include "Sandbox.h"
+#include "base/Models.h"
+#include "cleanup/CleanupScanner.h"
+#include "fs/Paths.h"
+#include "trash/Remover.h"
 
 #include <QTest>
 

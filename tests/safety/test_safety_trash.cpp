@@ -1,15 +1,16 @@
 // Faults found by probing emptying and putting back the Trash as an attacker and as an unlucky user
 // would: each row is one danger (or a variation of it) and what must hold.
 #include "FileChecks.h"
-#include "FileSystem.h"
-#include "Format.h"
-#include "Models.h"
 #include "Outcome.h"
 #include "Process.h"
-#include "Remover.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
-#include "TrashInfo.h"
+#include "base/Format.h"
+#include "base/Models.h"
+#include "fs/Entries.h"
+#include "trash/Remover.h"
+#include "trash/Trash.h"
+#include "trash/TrashInfo.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -72,28 +73,28 @@ struct HookReset {
 
 // Who takes the item back out of the Trash while it is being emptied.
 enum class Restorer {
-    FileManager,   // a rename of files/NAME back to its place, from a second thread
-    SecondProcess, // the same rename by another process (mv)
-    OwnPutBack,    // this program's Put Back, from a second thread (as a second copy would)
-    Swapper,       // not a restore: another entry takes the item's name
+    fileManager,   // a rename of files/NAME back to its place, from a second thread
+    secondProcess, // the same rename by another process (mv)
+    ownPutBack,    // this program's Put Back, from a second thread (as a second copy would)
+    swapper,       // not a restore: another entry takes the item's name
 };
 
 bool restoreFromElsewhere(Restorer restorer, const Path& trashed, const Path& place,
                           const std::optional<FileSystem::EntryIdentity>& identity) {
     bool done = false;
     switch (restorer) {
-    case Restorer::FileManager:
+    case Restorer::fileManager:
         std::thread([&] { done = ::rename(trashed.c_str(), place.c_str()) == 0; }).join();
         break;
-    case Restorer::SecondProcess:
+    case Restorer::secondProcess:
         done = runProcess(QStringLiteral("mv"), {QStringLiteral("-T"), QString::fromStdString(trashed.native()),
                                                  QString::fromStdString(place.native())})
                    .exitCode == 0;
         break;
-    case Restorer::OwnPutBack:
+    case Restorer::ownPutBack:
         std::thread([&] { done = FileSystem::putBack(trashed, identity); }).join();
         break;
-    case Restorer::Swapper:
+    case Restorer::swapper:
         done = ::rename(trashed.c_str(), place.c_str()) == 0;
         Sandbox::makeText(trashed / "theirs.txt", "theirs.txt");
         break;
@@ -130,13 +131,13 @@ void TestSafetyTrash::emptyingLetsGoOfWhatIsPutBack_data() {
     QTest::addColumn<FileSystem::DeletionStage>("stage");
     using S = FileSystem::DeletionStage;
     for (const auto& [restorer, name] :
-         {std::pair{Restorer::FileManager, "file manager"}, std::pair{Restorer::SecondProcess, "second process"},
-          std::pair{Restorer::OwnPutBack, "own put back"}}) {
+         {std::pair{Restorer::fileManager, "file manager"}, std::pair{Restorer::secondProcess, "second process"},
+          std::pair{Restorer::ownPutBack, "own put back"}}) {
         QTest::addRow("%s restores before the item leaves its name", name) << restorer << S::checked;
         QTest::addRow("%s restores once it left its name", name) << restorer << S::takenOut;
         QTest::addRow("%s restores mid-walk", name) << restorer << S::walking;
     }
-    QTest::addRow("another entry takes the name") << Restorer::Swapper << S::checked;
+    QTest::addRow("another entry takes the name") << Restorer::swapper << S::checked;
 }
 
 void TestSafetyTrash::emptyingLetsGoOfWhatIsPutBack() {
@@ -161,7 +162,7 @@ void TestSafetyTrash::emptyingLetsGoOfWhatIsPutBack() {
         if (now == stage && !restored)
             restored = restoreFromElsewhere(restorer, trashed, documents, identity);
     });
-    FileSystem::Refusal why = FileSystem::Refusal::None;
+    FileSystem::Refusal why = FileSystem::Refusal::none;
     const bool removed = FileSystem::removeItem(trashed, identity, &why);
     FileSystem::setDeletionHook({});
     QVERIFY(restored.has_value());
@@ -170,9 +171,9 @@ void TestSafetyTrash::emptyingLetsGoOfWhatIsPutBack() {
         // Taken back before the deletion took it: the deletion lets it go, whole.
         QVERIFY(*restored);
         QVERIFY(!removed);
-        QCOMPARE(why, FileSystem::Refusal::Changed);
+        QCOMPARE(why, FileSystem::Refusal::changed);
         QCOMPARE(intactFilesBelow(documents), std::size_t(kFolders * kFiles));
-        if (restorer == Restorer::Swapper) {
+        if (restorer == Restorer::swapper) {
             // The newcomer keeps the name, untouched.
             QCOMPARE(readBytes(trashed / "theirs.txt"), std::string("theirs.txt"));
             QVERIFY(present(recordOf(trashed)));
@@ -181,7 +182,7 @@ void TestSafetyTrash::emptyingLetsGoOfWhatIsPutBack() {
         // Too late to take back: nothing is restored, and the deletion finishes what the user chose.
         QVERIFY(!*restored);
         QVERIFY(removed);
-        QCOMPARE(why, FileSystem::Refusal::None);
+        QCOMPARE(why, FileSystem::Refusal::none);
         QVERIFY(!present(documents));
         QVERIFY(!present(trashed));
         QVERIFY(!present(recordOf(trashed)));
@@ -254,7 +255,7 @@ void TestSafetyTrash::whatCannotGoIsListedAgain() {
             }
         }
     });
-    FileSystem::Refusal why = FileSystem::Refusal::None;
+    FileSystem::Refusal why = FileSystem::Refusal::none;
     const bool removed = FileSystem::removeItem(trashed, std::nullopt, &why);
     FileSystem::setDeletionHook({});
     QVERIFY(mount.has_value());
@@ -267,7 +268,7 @@ void TestSafetyTrash::whatCannotGoIsListedAgain() {
     } const unmount{trashed / "folder0"};
 
     QVERIFY(!removed);
-    QCOMPARE(why, FileSystem::Refusal::MountInside);
+    QCOMPARE(why, FileSystem::Refusal::mountInside);
     QCOMPARE(readBytes(trashed / "folder0" / "theirs.txt"), std::string("theirs.txt"));
     QCOMPARE(readBytes(recordOf(trashed)), record);
     QCOMPARE(FileSystem::trashItems(), std::vector<Path>{trashed});
@@ -314,9 +315,9 @@ void TestSafetyTrash::neverPutBackIntoATrash() {
     Sandbox::makeText(recordOf(trashed), "[Trash Info]\nPath=" + target + "\nDeletionDate=2026-03-12T10:00:00\n");
     const std::string record = readBytes(recordOf(trashed));
 
-    FileSystem::PutBackRefusal why = FileSystem::PutBackRefusal::None;
+    FileSystem::PutBackRefusal why = FileSystem::PutBackRefusal::none;
     QVERIFY(!FileSystem::putBack(trashed, std::nullopt, nullptr, &why));
-    QCOMPARE(why, FileSystem::PutBackRefusal::IntoTrash);
+    QCOMPARE(why, FileSystem::PutBackRefusal::intoTrash);
     QCOMPARE(readBytes(trashed), std::string("item.txt"));
     QCOMPARE(readBytes(recordOf(trashed)), record);
     // Nothing arrived there, and no Trash was made for it.

@@ -1,11 +1,11 @@
 #include "AppFixture.h"
 #include "AppStore.h"
-#include "Disk.h"
 #include "PoolBlocker.h"
 #include "Pools.h"
 #include "Sandbox.h"
 #include "Settle.h"
 #include "TestGuards.h"
+#include "fs/Disk.h"
 
 #include <QProcess>
 #include <QScopeGuard>

@@ -1,8 +1,8 @@
 #include "CleanupStore.h"
-#include "FileSystem.h"
 #include "Pools.h"
 #include "Sandbox.h"
 #include "Settle.h"
+#include "trash/Trash.h"
 
 #include <QSignalSpy>
 #include <QTest>

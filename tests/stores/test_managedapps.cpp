@@ -2,9 +2,9 @@
 // sandbox data moved to the Trash only once the application is gone.
 #include "AppStore.h"
 #include "FlatpakFixture.h"
-#include "Format.h"
 #include "Sandbox.h"
 #include "Settle.h"
+#include "base/Format.h"
 
 #include <QTest>
 

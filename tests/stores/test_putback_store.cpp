@@ -1,7 +1,7 @@
 #include "CleanupStore.h"
-#include "FileSystem.h"
 #include "Sandbox.h"
 #include "Settle.h"
+#include "trash/Trash.h"
 
 #include <QSignalSpy>
 #include <QTest>

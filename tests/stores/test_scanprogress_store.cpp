@@ -1,12 +1,12 @@
 // The cleanup store's scan progress and cancel, against the real scanner on homes made for each test:
 // figures announced while a scan runs end at its result, and a cancelled scan leaves its category as
 // it was and publishes nothing, however late its result comes.
-#include "CleanupScanner.h"
 #include "CleanupStore.h"
 #include "PoolBlocker.h"
 #include "Pools.h"
 #include "Sandbox.h"
 #include "Settle.h"
+#include "cleanup/CleanupScanner.h"
 
 #include <QSignalSpy>
 #include <QTest>

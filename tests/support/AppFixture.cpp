@@ -90,7 +90,7 @@ std::string propertyList(const QVariantMap& dictionary, Format format) {
     plist_t root = toNode(QVariant(dictionary));
     char* bytes = nullptr;
     uint32_t length = 0;
-    if (format == Format::Binary)
+    if (format == Format::binary)
         plist_to_bin(root, &bytes, &length);
     else
         plist_to_xml(root, &bytes, &length);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models.h"
-#include "Types.h"
+#include "base/Models.h"
+#include "base/Types.h"
 
 #include <QProcess>
 #include <QString>
@@ -19,7 +19,7 @@ class Sandbox;
 // creates the parent folders it needs and returns the path it made.
 namespace AppFixture {
 
-enum class Format { Xml, Binary };
+enum class Format { xml, binary };
 
 // The standard folders of a sandbox, as the scanners see them through HOME and the system root.
 Path systemApplications(const Sandbox& sandbox); // <system>/Applications
@@ -39,7 +39,7 @@ Path writePropertyList(const Path& path, const QVariantMap& dictionary, Format f
 // when empty), then every extra key (an invalid QVariant removes a key). A small executable file
 // named after CFBundleExecutable is placed in Contents/MacOS.
 Path makeApp(const Path& folder, std::string_view fileName, const QString& bundleID, const QString& version = {},
-             Format format = Format::Xml, const QVariantMap& extraKeys = {});
+             Format format = Format::xml, const QVariantMap& extraKeys = {});
 
 // Makes a bundle folder whose Contents/Info.plist holds exactly these bytes (for broken dictionaries).
 Path makeAppWithInfoBytes(const Path& folder, std::string_view fileName, std::string_view infoPlistBytes);
@@ -59,7 +59,7 @@ Path makeLibraryEntry(const Path& library, std::string_view subfolder, std::stri
 // Makes `containers`/`uuid` holding .com.apple.containermanagerd.metadata.plist whose
 // MCMMetadataIdentifier is `identifier` (binary, as the system writes it), plus a Data folder.
 Path makeContainer(const Path& containers, std::string_view uuid, const QString& identifier,
-                   Format format = Format::Binary);
+                   Format format = Format::binary);
 
 // The names of the applications, in their order.
 QStringList namesOf(const std::vector<AppInfo>& apps);

@@ -1,7 +1,7 @@
 // Prints what Flatpaks::installedAppIds() answers, one id a line, or "no answer". libflatpak works out
 // the system-wide installations (FLATPAK_SYSTEM_DIR, FLATPAK_CONFIG_DIR's installations.d) once per
 // process, so a test that changes them asks through a fresh process.
-#include "Flatpaks.h"
+#include "apps/Flatpaks.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Sandbox.h"
-#include "Types.h"
+#include "base/Types.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,5 @@
 #include "AppDrop.h"
 #include "AppFixture.h"
-#include "AppScanner.h"
 #include "AppStore.h"
 #include "AppsView.h"
 #include "ContentView.h"
@@ -8,6 +7,7 @@
 #include "Navigation.h"
 #include "Pools.h"
 #include "Sandbox.h"
+#include "apps/AppScanner.h"
 
 #include "UiTest.h"
 

@@ -114,7 +114,7 @@ Path makeBundle(const Sandbox& sandbox, std::string_view bundleName, const QStri
     if (!iconKey.isEmpty())
         extra.insert(iconKey, iconName);
     const Path bundle = AppFixture::makeApp(AppFixture::systemApplications(sandbox), bundleName,
-                                            QStringLiteral("com.example.icon"), {}, AppFixture::Format::Xml, extra);
+                                            QStringLiteral("com.example.icon"), {}, AppFixture::Format::xml, extra);
     if (!fileName.empty())
         Sandbox::makeText(bundle / "Contents/Resources" / fileName, bytes.toStdString());
     return bundle;

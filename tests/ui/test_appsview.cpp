@@ -9,7 +9,6 @@
 #include "AppsView.h"
 #include "ContentView.h"
 #include "FileList.h"
-#include "Format.h"
 #include "Navigation.h"
 #include "OutcomeBanner.h"
 #include "PackageFixture.h"
@@ -17,6 +16,7 @@
 #include "Pools.h"
 #include "Sandbox.h"
 #include "StatusMessage.h"
+#include "base/Format.h"
 
 #include "UiTest.h"
 
@@ -457,12 +457,12 @@ void TestAppsView::trailingItemOfARow() {
     const QModelIndex plain = rowNamed(QStringLiteral("Plain"));
     const QModelIndex tool = rowNamed(QStringLiteral("System Tool"));
     const QModelIndex loose = rowNamed(QStringLiteral("Loose"));
-    QCOMPARE(AppRow::trailingOf(plain), AppRow::Trailing::Size);
+    QCOMPARE(AppRow::trailingOf(plain), AppRow::Trailing::size);
     QCOMPARE(plain.data(AppListModel::SizeTextRole).toString(), Format::bytes(*model->app(plain.row())->size));
     // Protected: the lock, though its size is known.
     QVERIFY(model->app(tool.row())->size.has_value());
-    QCOMPARE(AppRow::trailingOf(tool), AppRow::Trailing::Lock);
-    QCOMPARE(AppRow::trailingOf(loose), AppRow::Trailing::None);
+    QCOMPARE(AppRow::trailingOf(tool), AppRow::Trailing::lock);
+    QCOMPARE(AppRow::trailingOf(loose), AppRow::Trailing::none);
     QCOMPARE(loose.data(AppListModel::LastUsedRole).toString(), QStringLiteral("No record of use"));
 
     // The lock's tooltip, over the lock only.
@@ -1050,7 +1050,7 @@ void TestAppsView::uninstallButtonWaitsForOutcome() {
 void TestAppsView::iconsShowAndOutliveTheScreen() {
     const Path app = makeApp("Painter.app", "com.example.painter");
     AppFixture::makeApp(AppFixture::systemApplications(*m_sandbox), "Painter.app",
-                        QStringLiteral("com.example.painter"), QStringLiteral("1.0"), AppFixture::Format::Xml,
+                        QStringLiteral("com.example.painter"), QStringLiteral("1.0"), AppFixture::Format::xml,
                         {{QStringLiteral("CFBundleIconFile"), QStringLiteral("Painter")}});
     QImage red(64, 64, QImage::Format_ARGB32);
     red.fill(Qt::red);

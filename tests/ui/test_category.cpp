@@ -2,14 +2,14 @@
 #include "CategoryView.h"
 #include "CleanupStore.h"
 #include "FileList.h"
-#include "Format.h"
 #include "HomeFixture.h"
 #include "Navigation.h"
 #include "OutcomeBanner.h"
-#include "Preferences.h"
 #include "Sandbox.h"
 #include "StatusMessage.h"
 #include "UiTest.h"
+#include "base/Format.h"
+#include "base/Preferences.h"
 
 #include <QAction>
 #include <QLabel>

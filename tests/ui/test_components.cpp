@@ -2,7 +2,6 @@
 #include "DarkPalette.h"
 #include "FileList.h"
 #include "FileListModel.h"
-#include "FileSystem.h"
 #include "FileViewer.h"
 #include "Look.h"
 #include "OutcomeBanner.h"
@@ -10,6 +9,8 @@
 #include "StatusMessage.h"
 #include "Symbols.h"
 #include "UiTest.h"
+#include "fs/Entries.h"
+#include "fs/Paths.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -294,7 +295,7 @@ void TestComponents::rowIconComesFromTheModel() {
     FoundFile item{path, 4096, "A", {}};
     if (!recorded.isEmpty())
         item.found = FileSystem::EntryIdentity{
-            {}, recorded == u"folder" ? FileSystem::Kind::Directory : FileSystem::Kind::Regular};
+            {}, recorded == u"folder" ? FileSystem::Kind::directory : FileSystem::Kind::regular};
     owner.items = {item};
     FileListModel model(owner.source());
     const QModelIndex index = model.index(0, 0, model.index(0, 0));

@@ -1,13 +1,13 @@
 #include "DarkPalette.h"
 #include "FileList.h"
 #include "FileListModel.h"
-#include "Format.h"
 #include "Look.h"
 #include "PoolBlocker.h"
 #include "Sandbox.h"
 #include "Settle.h"
 #include "TestGuards.h"
 #include "UiTest.h"
+#include "base/Format.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

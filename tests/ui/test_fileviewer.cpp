@@ -1,7 +1,7 @@
-#include "FileSystem.h"
 #include "FileViewer.h"
 #include "FullDiskAccessNotice.h"
 #include "Sandbox.h"
+#include "trash/Trash.h"
 
 #include <QApplication>
 #include <QDBusConnection>

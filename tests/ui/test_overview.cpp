@@ -1,13 +1,13 @@
 #include "CleanupStore.h"
 #include "DarkPalette.h"
-#include "FileSystem.h"
-#include "Format.h"
 #include "FullDiskAccessNotice.h"
 #include "HomeFixture.h"
 #include "Look.h"
 #include "OverviewView.h"
 #include "Sandbox.h"
 #include "UiTest.h"
+#include "base/Format.h"
+#include "fs/Volumes.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,12 +3,12 @@
 #include "CleanupStore.h"
 #include "FileList.h"
 #include "FileListModel.h"
-#include "Format.h"
 #include "HomeFixture.h"
 #include "OutcomeBanner.h"
 #include "Sandbox.h"
-#include "TrashInfo.h"
 #include "UiTest.h"
+#include "base/Format.h"
+#include "trash/TrashInfo.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -178,3 +178,4 @@ void TestPutBackView::bannerPutsBackWhatItMoved() {
 
 QTEST_MAIN(TestPutBackView)
 #include "test_putback_view.moc"
+#include "trash/Trash.h"

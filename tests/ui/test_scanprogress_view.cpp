@@ -2,14 +2,14 @@
 // category screen, the counted total and Cancel on the overview, each reaching the store.
 #include "CategoryView.h"
 #include "CleanupStore.h"
-#include "Format.h"
 #include "OverviewView.h"
-#include "PlatformWords.h"
 #include "PoolBlocker.h"
 #include "ProgressPage.h"
 #include "Sandbox.h"
 #include "StatusMessage.h"
 #include "UiTest.h"
+#include "base/Format.h"
+#include "base/PlatformWords.h"
 
 #include <QLabel>
 #include <QLocale>

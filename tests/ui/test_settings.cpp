@@ -3,11 +3,11 @@
 #include "CategoryView.h"
 #include "CleanupStore.h"
 #include "OverviewView.h"
-#include "Preferences.h"
 #include "Sandbox.h"
 #include "SettingsStore.h"
 #include "SettingsView.h"
 #include "UiTest.h"
+#include "base/Preferences.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -12,12 +12,12 @@
 #include "Outcome.h"
 #include "OutcomeBanner.h"
 #include "OverviewView.h"
-#include "Preferences.h"
 #include "Sandbox.h"
 #include "SettingsView.h"
 #include "Sidebar.h"
 #include "SidebarRow.h"
 #include "UiTest.h"
+#include "base/Preferences.h"
 
 #include <QAbstractButton>
 #include <QApplication>

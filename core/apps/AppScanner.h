@@ -1,0 +1,21 @@
+#pragma once
+
+#include "base/Models.h"
+
+#include <optional>
+#include <vector>
+
+// Finds installed applications and reads one bundle into an AppInfo. Stateless; any thread.
+namespace AppScanner {
+
+// Every application in the system and user application folders, then every one the platform's
+// managers know, sorted by name; a bundle's size is absent, a manager's where it records one.
+std::vector<AppInfo> installedApps();
+// The record of one application bundle, or of the application a path names (an AppImage or a desktop
+// entry, looked at through the path's own bytes), or of what the platform's sources know by a bare
+// word (an application id, a package name); absent when nothing is.
+std::optional<AppInfo> info(const Path& location);
+// When the file was last used; for an application bundle, when its main executable was last run.
+std::optional<Date> lastUsedDate(const Path& location);
+
+} // namespace AppScanner

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "base/Models.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The applications this platform's managers installed (flatpaks, packaged desktop applications,
+// AppImages, snaps), behind the one seam the app scanner calls. Bundles are the scanner's own.
+// Every function may block (libraries, D-Bus, a socket) and may be called from any thread.
+namespace AppSources {
+
+// Every application of every source, in no particular order. A manager that cannot be asked
+// contributes nothing; one that can tells the size where it records it.
+std::vector<AppInfo> installedApps();
+
+// The application a text names: a flatpak id, a package or snap name, a desktop id, or a path to an
+// AppImage or a desktop entry. None when no source knows it.
+std::optional<AppInfo> find(const QString& text);
+// The application a file is: an AppImage, a desktop entry that launches one, or a package's desktop
+// entry. The path's bytes are kept as they are, whether or not they are UTF-8; a relative path is
+// taken from the working directory. None when the file is no application.
+std::optional<AppInfo> findAt(const Path& location);
+
+// Whether a process of the application runs now.
+bool isRunning(const AppInfo& app);
+// Asks the application's processes to quit (a normal termination request, never a forced kill).
+// Returns how many were asked.
+int requestQuit(const AppInfo& app);
+
+// What removing an application through its manager would do, worked out before the user confirms.
+struct Plan {
+    // False when it cannot be removed from here now; `problem` then says why, in one sentence.
+    bool possible = true;
+    QString problem;
+    // Other packages its manager would remove with it, by name.
+    QStringList alsoRemoved;
+
+    friend bool operator==(const Plan&, const Plan&) = default;
+};
+Plan plan(const AppInfo& app);
+
+// How a removal by the manager ended.
+enum class Removal : std::uint8_t {
+    removed,     // the manager removed it
+    refused,     // the administrator's consent was not given
+    gone,        // it was not installed any more
+    unavailable, // the manager could not be reached
+    failed,      // the manager tried and failed
+};
+struct ManagerResult {
+    Removal status = Removal::failed;
+    // The manager's own words when it failed; may be empty.
+    QString detail;
+
+    friend bool operator==(const ManagerResult&, const ManagerResult&) = default;
+};
+// Removes a managed application through its manager (asking for the administrator's consent where
+// the manager needs it). For a bundle or an AppImage, nothing is done and the answer is `failed`:
+// those go to the Trash like any file.
+ManagerResult uninstall(const AppInfo& app);
+
+// The files an integration tool made for an AppImage (its launcher entries and icons), which go with it.
+std::vector<Path> integrationFiles(const AppInfo& app);
+
+// The bytes of the application's icon (PNG or SVG) when the source keeps it inside a file instead of
+// naming it in `AppInfo::icon` (an AppImage's own icon); empty otherwise.
+QByteArray iconData(const AppInfo& app);
+
+// How the detail's header names the source: "Flatpak · org.gimp.GIMP", "Debian package · gimp",
+// "AppImage". Empty for a bundle.
+QString sourceLabel(const AppInfo& app);
+
+} // namespace AppSources

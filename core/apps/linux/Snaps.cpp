@@ -1,0 +1,231 @@
+// Snaps, through snapd's REST API on its unix socket. Only snaps of type "app" are applications:
+// bases, core, snapd, kernels and gadgets are the system that applications run on, and removing
+// one would break every snap built on it (snapd refuses most of them anyway).
+#include "apps/linux/Sources.h"
+
+#include "apps/linux/DesktopEntries.h"
+#include "apps/linux/Processes.h"
+#include "apps/linux/SnapdClient.h"
+#include "fs/Paths.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <climits>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace Snaps {
+namespace {
+
+using AppSources::ManagerResult;
+using AppSources::Removal;
+using SnapdClient::Reply;
+using SnapdClient::Request;
+
+// An interactive request waits while the administrator reads the polkit dialog.
+constexpr std::chrono::minutes kConsentTimeout{5};
+// How often a change is asked about, and for how long at most.
+constexpr std::chrono::milliseconds kPollInterval{200};
+constexpr std::chrono::minutes kChangeTimeout{30};
+
+// A snap name as snapd gives them ("hello-world", "firefox_beta" for a parallel install): lower-case
+// letters, digits, '-' and '_' only. The name goes into a URL path and a file system path, so nothing
+// else is let through, a '/' or ".." least of all.
+bool isSnapName(const QString& name) {
+    if (name.isEmpty() || name.size() > 64 || name.startsWith(u'-') || name.startsWith(u'_'))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+    });
+}
+
+// A name other files may be looked for by: one plain path component.
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0)) &&
+           name.size() <= 255;
+}
+
+Path snapFolder(const QString& name) {
+    return FileSystem::systemPath("/snap") / name.toStdString();
+}
+
+bool isRegularFile(const Path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The AppInfo of one entry of /v2/snaps; none for a snap that is not an application or whose name
+// cannot be trusted.
+std::optional<AppInfo> appInfo(const QJsonObject& snap) {
+    const QString name = snap.value(QStringLiteral("name")).toString();
+    if (snap.value(QStringLiteral("type")).toString() != u"app" || !isSnapName(name))
+        return std::nullopt;
+    AppInfo app;
+    app.url = snapFolder(name);
+    app.source = AppSource::snap;
+    const QString title = snap.value(QStringLiteral("title")).toString().trimmed();
+    app.name = title.isEmpty() ? name : title;
+    app.bundleID = name;
+    app.managerID = name;
+    app.version = snap.value(QStringLiteral("version")).toString();
+    const double size = snap.value(QStringLiteral("installed-size")).toDouble(-1);
+    if (size >= 0 && size < 9.0e18)
+        app.size = static_cast<std::int64_t>(size);
+    for (const char* icon : {"current/meta/gui/icon.png", "current/meta/gui/icon.svg"}) {
+        if (isRegularFile(app.url / icon)) {
+            app.icon = app.url / icon;
+            break;
+        }
+    }
+    // Its commands and their launchers ("<snap>_<app>.desktop") are the names its files go by; a
+    // command is not when an interpreter or another program goes by its name. snapd puts the snap's
+    // own commands in /snap/bin.
+    const std::string ownCommands = FileSystem::systemPath("/snap/bin").native() + "/";
+    const auto isOwnCommand = [&](const Path& command) { return command.native().starts_with(ownCommands); };
+    for (const QJsonValue value : snap.value(QStringLiteral("apps")).toArray()) {
+        const QJsonObject command = value.toObject();
+        const QString commandName = command.value(QStringLiteral("name")).toString();
+        if (isPlainName(commandName) && !app.aliases.contains(commandName) &&
+            !DesktopEntries::isBorrowedName(commandName, isOwnCommand))
+            app.aliases.append(commandName);
+        const QString desktopFile = command.value(QStringLiteral("desktop-file")).toString();
+        if (!desktopFile.isEmpty() && isPlainName(commandName)) {
+            const QString id = name + u'_' + commandName;
+            if (!app.aliases.contains(id))
+                app.aliases.append(id);
+        }
+    }
+    return app;
+}
+
+Reply get(const QByteArray& path) {
+    Request request;
+    request.path = path;
+    return SnapdClient::send(request);
+}
+
+// The result of a sync reply; empty when the reply is anything else.
+QJsonValue syncResult(const Reply& reply) {
+    if (reply.status != 200 || reply.body.value(QStringLiteral("type")).toString() != u"sync")
+        return {};
+    return reply.body.value(QStringLiteral("result"));
+}
+
+QString errorMessage(const Reply& reply) {
+    const QString message =
+        reply.body.value(QStringLiteral("result")).toObject().value(QStringLiteral("message")).toString();
+    return message.left(1000);
+}
+
+// How a change ended once snapd says it is ready.
+ManagerResult changeOutcome(const QString& id) {
+    const auto deadline = std::chrono::steady_clock::now() + kChangeTimeout;
+    const QByteArray path = "/v2/changes/" + id.toUtf8();
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Reply reply = get(path);
+        if (!reply.reached)
+            return {Removal::failed, QStringLiteral("snapd went away before the removal ended.")};
+        const QJsonObject change = syncResult(reply).toObject();
+        if (change.isEmpty())
+            return {Removal::failed, errorMessage(reply)};
+        if (change.value(QStringLiteral("ready")).toBool()) {
+            if (change.value(QStringLiteral("status")).toString() == u"Done")
+                return {Removal::removed, QString()};
+            return {Removal::failed, change.value(QStringLiteral("err")).toString().left(1000)};
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return {Removal::failed, QStringLiteral("snapd did not finish the removal in time.")};
+}
+
+} // namespace
+
+std::vector<AppInfo> apps() {
+    std::vector<AppInfo> result;
+    for (const QJsonValue snap : syncResult(get("/v2/snaps")).toArray()) {
+        if (std::optional<AppInfo> app = appInfo(snap.toObject()))
+            result.push_back(std::move(*app));
+    }
+    return result;
+}
+
+std::optional<AppInfo> find(const QString& text) {
+    if (!isSnapName(text))
+        return std::nullopt;
+    const Reply reply = get("/v2/snaps/" + text.toUtf8());
+    std::optional<AppInfo> app = appInfo(syncResult(reply).toObject());
+    // snapd answers for the name asked about; anything else is not taken on trust.
+    if (!app || app->managerID != text)
+        return std::nullopt;
+    return app;
+}
+
+std::vector<Processes::Process> processes(const AppInfo& app) {
+    if (!isSnapName(app.managerID))
+        return {};
+    // snapd starts every command of a snap in a cgroup of its own, "snap.<name>.<command>-<uuid>.scope"
+    // (or "snap.<name>.<service>.service"), which its children inherit and no other program is put
+    // in. A program of the snap's own file system is the snap's too, unless it is an interpreter,
+    // which runs whatever it is given.
+    const std::string prefix = "snap." + app.managerID.toStdString() + ".";
+    const std::string folder = snapFolder(app.managerID).native() + "/";
+    return Processes::find([&](const Processes::Process& process) {
+        if (const std::optional<Path> executable = process.executable();
+            executable && executable->native().starts_with(folder) &&
+            !DesktopEntries::isInterpreter(executable->filename().native()))
+            return true;
+        for (const std::string& cgroup : process.cgroups()) {
+            const std::size_t slash = cgroup.rfind('/');
+            const std::string_view last = std::string_view(cgroup).substr(slash == std::string::npos ? 0 : slash + 1);
+            if (last.starts_with(prefix) && last.size() > prefix.size())
+                return true;
+        }
+        return false;
+    });
+}
+
+AppSources::Plan plan(const AppInfo& app) {
+    if (!isSnapName(app.managerID))
+        return {false, QStringLiteral("This is not a snap that snapd knows by name."), {}};
+    // Any answer at all says snapd is there to do the removal; it removes the one snap only.
+    if (!get("/v2/snaps/" + app.managerID.toUtf8()).reached)
+        return {false, QStringLiteral("Snaps cannot be removed from here because snapd is not running."), {}};
+    return {};
+}
+
+ManagerResult uninstall(const AppInfo& app) {
+    if (!isSnapName(app.managerID))
+        return {Removal::failed, QStringLiteral("This is not a snap that snapd knows by name.")};
+    Request removal;
+    removal.method = "POST";
+    removal.path = "/v2/snaps/" + app.managerID.toUtf8();
+    removal.json = R"({"action":"remove"})";
+    removal.allowInteraction = true;
+    removal.timeout = kConsentTimeout;
+    const Reply reply = SnapdClient::send(removal);
+    if (!reply.reached)
+        return {Removal::unavailable, QString()};
+    const QString type = reply.body.value(QStringLiteral("type")).toString();
+    if (type == u"async" && reply.status == 202) {
+        const QString change = reply.body.value(QStringLiteral("change")).toString();
+        // The change's id goes into the next request's path: digits only, as snapd makes them.
+        if (change.isEmpty() || change.size() > 20 ||
+            !std::all_of(change.begin(), change.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return {Removal::failed, QStringLiteral("snapd gave an answer that could not be read.")};
+        return changeOutcome(change);
+    }
+    if (type != u"error")
+        return {Removal::failed, QStringLiteral("snapd gave an answer that could not be read.")};
+    const QString kind = reply.body.value(QStringLiteral("result")).toObject().value(QStringLiteral("kind")).toString();
+    if (kind == u"snap-not-installed" || reply.status == 404)
+        return {Removal::gone, errorMessage(reply)};
+    if (kind == u"login-required" || kind == u"auth-cancelled" || reply.status == 401 || reply.status == 403)
+        return {Removal::refused, errorMessage(reply)};
+    return {Removal::failed, errorMessage(reply)};
+}
+
+} // namespace Snaps

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "fs/Entries.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The freedesktop.org Trash: moving an item in, listing the home Trash, deleting from it for good.
+namespace FileSystem {
+
+// The home Trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash).
+Path homeTrash();
+// Where trashed items of the home Trash sit: homeTrash() / "files".
+Path homeTrashFiles();
+
+// Why a removal left an item where it was.
+enum class Refusal : std::uint8_t {
+    none,
+    mountInside, // a file system is mounted at or below it: moving it would carry the mount along
+    changed,     // its name now leads to another entry than the one listed
+    other,       // anything else: no rights, vanished, not in a real Trash, ...
+};
+
+// Moves the item (a link as a link) into the freedesktop.org Trash of its file system, with its
+// .trashinfo, so that other tools can restore it. Never copies, never deletes instead, never moves an
+// item with a mount at or below it; false on failure, with the reason in `why` when given. On success
+// `trashedAs` (when given) names the item in the Trash's files/ folder, for putting it back
+// (TrashInfo.h).
+bool moveToTrash(const Path& path, Refusal* why = nullptr, Path* trashedAs = nullptr);
+
+// One item of the home Trash as it was listed.
+struct TrashItem {
+    Path path; // homeTrashFiles() / name
+    EntryIdentity identity;
+};
+// The items of the home Trash; empty when that Trash is not a real one (its files/ or info/ a link,
+// ...) or cannot be listed.
+std::vector<TrashItem> trashContents();
+// The paths of trashContents().
+std::vector<Path> trashItems();
+// Deletes an item of a Trash's files/ folder (a file, link or whole folder) together with its
+// .trashinfo. Refuses whatever is not in a real Trash, an item that is a mount point, an item whose
+// name no longer leads to the `expected` entry (when given), and never follows a link or enters
+// another mount (another file system or a bind mount) inside a folder. False when it refused or
+// anything was left behind, with the reason in `why` when given.
+bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected = std::nullopt, Refusal* why = nullptr);
+
+} // namespace FileSystem
