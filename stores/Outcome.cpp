@@ -71,6 +71,8 @@ QString Outcome::managerSentences() const {
     case AppSources::Removal::unavailable:
         return (manager->detail.isEmpty() ? QStringLiteral("Its manager could not be reached.") : manager->detail) +
                leftInPlace;
+    case AppSources::Removal::cancelled:
+        return QStringLiteral("The removal was cancelled before anything was removed.") + leftInPlace;
     case AppSources::Removal::failed:
         break;
     }

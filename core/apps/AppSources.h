@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,7 @@ enum class Removal : std::uint8_t {
     gone,        // it was not installed any more
     unavailable, // the manager could not be reached
     failed,      // the manager tried and failed
+    cancelled,   // the user cancelled it before the manager was done; nothing was removed
 };
 struct ManagerResult {
     Removal status = Removal::failed;
@@ -59,10 +61,21 @@ struct ManagerResult {
 
     friend bool operator==(const ManagerResult&, const ManagerResult&) = default;
 };
+// A removal by a manager as the screen follows it, shared between the worker running the removal and
+// whoever watches it (any thread).
+struct UninstallProgress {
+    // 0 to 100 as the manager reports it; -1 while it reports nothing.
+    std::atomic<int> percent{-1};
+    // Set by the watcher: the manager is asked to stop (where it still can, the removal then ends as
+    // `cancelled`; past that point it finishes).
+    std::atomic<bool> cancelRequested{false};
+};
+
 // Removes a managed application through its manager (asking for the administrator's consent where
 // the manager needs it). For a bundle or an AppImage, nothing is done and the answer is `failed`:
-// those go to the Trash like any file.
-ManagerResult uninstall(const AppInfo& app);
+// those go to the Trash like any file. Blocks until the manager is done; with a progress object,
+// reports into it and stops when asked.
+ManagerResult uninstall(const AppInfo& app, UninstallProgress* progress = nullptr);
 
 // The files an integration tool made for an AppImage (its launcher entries and icons), which go with it.
 std::vector<Path> integrationFiles(const AppInfo& app);
@@ -74,5 +87,24 @@ QByteArray iconData(const AppInfo& app);
 // How the detail's header names the source: "Flatpak · org.gimp.GIMP", "Debian package · gimp",
 // "AppImage". Empty for a bundle.
 QString sourceLabel(const AppInfo& app);
+// Who removes the application, inside a sentence ("Flatpak", "the package manager", "snapd"); empty
+// for what goes to the Trash like a file.
+QString managerName(const AppInfo& app);
+// The source's name in the headless reports: "bundle", "flatpak", "package", "appImage", "snap".
+QString reportName(const AppInfo& app);
+
+// The names an application's files and data go by, as far as its source vouches for them (the
+// related-files finder and the Leftovers category use them; neither branches on the source).
+struct OwnedNames {
+    // Names a file or folder of it may carry (compared in lower case).
+    QStringList names;
+    // Desktop ids of its launchers.
+    QStringList desktopIds;
+    // Its flatpak id, for ~/.var/app and the sandbox's data; empty for others.
+    QString flatpakId;
+    // Its snap name, for ~/snap; empty for others.
+    QString snapName;
+};
+OwnedNames ownedNames(const AppInfo& app);
 
 } // namespace AppSources

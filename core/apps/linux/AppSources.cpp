@@ -88,7 +88,7 @@ Plan plan(const AppInfo& app) {
     return {};
 }
 
-ManagerResult uninstall(const AppInfo& app) {
+ManagerResult uninstall(const AppInfo& app, UninstallProgress* /*progress*/) {
     switch (app.source) {
     case AppSource::flatpak:
         return Flatpaks::uninstall(app);
