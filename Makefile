@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 120
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev libflatpak-dev flatpak trash-cli \
             libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins \
             desktop-file-utils appstream groff-base lintian dpkg-dev file libappimage-dev squashfs-tools \
-            packagekit polkitd
+            packagekit polkitd ncdu
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The formatting check of the CI gate, and the static checks of `make tidy`.
 LINT_PACKAGES := clang-format

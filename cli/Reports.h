@@ -28,6 +28,10 @@ void selfTest(std::ostream& out);
 void cleanupDump(std::ostream& out, Output output = Output::text);
 // One application and its related items; `path` may be relative to the working directory.
 void appReport(const std::string& path, std::ostream& out, Output output = Output::text);
+// How much a folder holds, as `du -x` counts it: the total, then the 20 largest folders and files
+// below it. JSON: the whole tree in ncdu's export format. 0, or 1 with one line on `err` when the
+// path cannot be read as a folder.
+int diskUsage(const std::string& path, std::ostream& out, std::ostream& err, Output output = Output::text);
 // A short usage: the switches, one line each, and where the settings and the Trash are.
 void usage(std::ostream& out);
 // "Brindlewick " and the version.

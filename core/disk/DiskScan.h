@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -46,3 +47,10 @@ private:
 };
 
 } // namespace DiskUsage
+
+// For tests: runs on the walker, between a folder's listing and the reading of each entry in it, so
+// that an entry can vanish, or the scan be cancelled, at a point the test chooses. Empty: nothing.
+// Set it only while no scan runs.
+namespace DiskUsage::Testing {
+void setBeforeEntry(std::function<void(const char* name)> hook);
+} // namespace DiskUsage::Testing

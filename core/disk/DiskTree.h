@@ -2,6 +2,7 @@
 
 #include "base/Types.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,7 @@ enum class NodeKind : std::uint8_t { folder, file, link, other };
 
 // A column of a tree: fixed chunks, so that growing it never copies what it holds nor keeps a second
 // copy for a moment, and it never holds more than one chunk it does not use.
-template <typename T>
+template<typename T>
 class Column final {
 public:
     static constexpr std::size_t kShift = 14;
