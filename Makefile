@@ -79,8 +79,8 @@ sanitize: deps
 # crash-* files.
 fuzz: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEWICK_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_plist fuzz_settings fuzz_trashinfo fuzz_desktopentry
-	mkdir -p build-fuzz/corpus build-fuzz/corpus-settings build-fuzz/corpus-trashinfo build-fuzz/corpus-desktop
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_plist fuzz_settings fuzz_trashinfo fuzz_desktopentry fuzz_ncdu
+	mkdir -p build-fuzz/corpus build-fuzz/corpus-settings build-fuzz/corpus-trashinfo build-fuzz/corpus-desktop build-fuzz/corpus-ncdu
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_plist -max_total_time=$(FUZZ_SECONDS) \
 	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus ../tests/fuzz/corpus
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_settings -max_total_time=$(FUZZ_SECONDS) \
@@ -89,6 +89,8 @@ fuzz: fuzz-deps
 	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus-trashinfo ../tests/fuzz/trashinfo-corpus
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_desktopentry -max_total_time=$(FUZZ_SECONDS) \
 	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus-desktop ../tests/fuzz/desktop-corpus
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=0 ./tests/fuzz/fuzz_ncdu -max_total_time=$(FUZZ_SECONDS) \
+	    -max_len=8192 -rss_limit_mb=2048 -timeout=10 corpus-ncdu ../tests/fuzz/ncdu-corpus
 
 # ThreadSanitizer over the whole test suite, in a build tree of its own. Qt, glibc and libdbus are not
 # built with it, so what their own locks order is invisible to it; tests/tsan.supp drops those

@@ -8,7 +8,7 @@
 #include <istream>
 #include <limits>
 #include <ostream>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,7 +152,7 @@ bool writeNcdu(const Tree& tree, std::ostream& out) {
     const auto open = [&](Node folder) {
         writer.text("[");
         writeInfo(writer, tree, folder);
-        levels.push_back(Level{tree.excluded(folder) ? std::vector<Node>() : tree.children(folder), 0});
+        levels.push_back(Level{tree.children(folder), 0});
     };
     open(tree.root());
     while (!levels.empty()) {
@@ -283,8 +283,7 @@ private:
     const char* m_end = m_buffer;
     std::uint64_t m_offset = 0;
     std::shared_ptr<Tree> m_tree = std::make_shared<Tree>();
-    std::vector<std::uint64_t> m_devices; // per open folder, as the entries below inherit it
-    std::set<std::pair<std::uint64_t, std::uint64_t>> m_links;
+    std::unordered_set<std::uint64_t> m_links; // inodes of hard links met
     std::int64_t m_diskTotal = 0;
     std::int64_t m_apparentTotal = 0;
 };
@@ -535,41 +534,40 @@ Reader::Info Reader::info() {
 
 Node Reader::addEntry(Node parent, Info&& entry, bool folder) {
     Tree& tree = *m_tree;
+    // What was left out of a scan was never counted; a scan's own root never is left out.
+    const bool excluded = entry.excluded && parent != kNoNode;
     // Every size together stays within what a sum can hold.
-    const auto clamp = [](std::int64_t bytes, std::int64_t& total) {
-        const std::int64_t kept = std::min(bytes, kMaxTotal - total);
+    const auto clamp = [excluded](std::int64_t bytes, std::int64_t& total) {
+        const std::int64_t kept = excluded ? 0 : std::min(bytes, kMaxTotal - total);
         total += kept;
         return kept;
     };
     const std::int64_t dsize = clamp(entry.dsize, m_diskTotal);
     const std::int64_t asize = clamp(entry.asize, m_apparentTotal);
-    const std::uint64_t device = entry.hasDev ? entry.dev : (m_devices.empty() ? 0 : m_devices.back());
+    if (entry.name.find('\0') != std::string::npos)
+        fail("a name holds a NUL");
     if (parent == kNoNode) {
         if (entry.name.empty())
             fail("the root has no name");
-        const Node root = tree.addRoot(Path(entry.name), device, entry.mtime, dsize, asize, entry.ino);
+        const Node root = tree.addRoot(Path(entry.name), entry.dev, entry.mtime, dsize, asize, entry.ino);
         if (entry.readError)
             tree.markUnreadable(root);
-        if (entry.excluded)
-            tree.markExcluded(root);
         return root;
     }
     // The names make paths that the window acts on: each must be one plain name.
-    if (entry.name.empty() || entry.name == "." || entry.name == ".." || entry.name.find('/') != std::string::npos ||
-        entry.name.find('\0') != std::string::npos)
+    if (entry.name.empty() || entry.name == "." || entry.name == ".." || entry.name.find('/') != std::string::npos)
         fail("an entry whose name is not a plain name");
     const NodeKind kind = folder ? NodeKind::folder : entry.notreg ? NodeKind::other : NodeKind::file;
-    const auto links = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, entry.nlink));
-    bool first = true;
-    if (!folder && entry.hasIno && (entry.hlnkc || links > 1))
-        first = m_links.insert({device, entry.ino}).second;
-    const Node node = tree.add(parent, entry.name, kind, dsize, asize, entry.mtime, entry.ino,
-                               std::max<std::uint32_t>(links, entry.hlnkc ? 2 : 1), first);
+    // A hard link needs its inode to be told; the tree holds one file system, so the inode alone.
+    const bool linked = !folder && !excluded && entry.hasIno && (entry.hlnkc || entry.nlink > 1);
+    const std::uint32_t links = linked ? static_cast<std::uint32_t>(std::max<std::uint64_t>(2, entry.nlink)) : 1;
+    const bool first = !linked || m_links.insert(entry.ino).second;
+    const Node node = tree.add(parent, entry.name, kind, dsize, asize, entry.mtime, entry.ino, links, first);
     if (node == kNoNode)
         fail("too many entries");
     if (entry.readError)
         tree.markUnreadable(node);
-    if (entry.excluded)
+    if (excluded)
         tree.markExcluded(node);
     return node;
 }
@@ -587,17 +585,12 @@ std::shared_ptr<Tree> Reader::read() {
     // The folders open on the way down; a folder is "[" + its info + its entries + "]".
     std::vector<Node> folders;
     expect('[');
-    {
-        Info root = info();
-        m_devices.push_back(root.hasDev ? root.dev : 0);
-        folders.push_back(addEntry(kNoNode, std::move(root), true));
-    }
+    folders.push_back(addEntry(kNoNode, info(), true));
     while (!folders.empty()) {
         skipSpace();
         const int next = get();
         if (next == ']') {
             folders.pop_back();
-            m_devices.pop_back();
             continue;
         }
         if (next != ',')
@@ -607,11 +600,7 @@ std::shared_ptr<Tree> Reader::read() {
             get();
             if (folders.size() >= kMaxDepth)
                 fail("folders nested deeper than any real tree");
-            Info entry = info();
-            const std::uint64_t device = entry.hasDev ? entry.dev : m_devices.back();
-            const Node folder = addEntry(folders.back(), std::move(entry), true);
-            folders.push_back(folder);
-            m_devices.push_back(device);
+            folders.push_back(addEntry(folders.back(), info(), true));
         } else {
             addEntry(folders.back(), info(), false);
         }
