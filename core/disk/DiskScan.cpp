@@ -8,6 +8,7 @@
 #include "fs/FolderStack.h"
 #include "fs/WalkerPool.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstring>
@@ -310,7 +311,10 @@ std::shared_ptr<const Tree> Scan::run(ScanProgress* progress) {
     if (m_interval.count() > 0) {
         copier = std::thread([&] {
             std::unique_lock<std::mutex> lock(doneLock);
-            while (!doneChanged.wait_for(lock, m_interval, [&] { return done; })) {
+            // The walkers wait while a copy is taken: on a large tree the copies come less often, so
+            // that the waiting stays below a tenth of the walk.
+            std::chrono::milliseconds wait = m_interval;
+            while (!doneChanged.wait_for(lock, wait, [&] { return done; })) {
                 lock.unlock();
                 const auto start = std::chrono::steady_clock::now();
                 std::unique_ptr<Tree> copy;
@@ -324,6 +328,7 @@ std::shared_ptr<const Tree> Scan::run(ScanProgress* progress) {
                 using std::chrono::duration_cast;
                 using std::chrono::microseconds;
                 m_partialPause.store(duration_cast<microseconds>(copied - start).count(), std::memory_order_relaxed);
+                wait = std::max(m_interval, std::chrono::ceil<std::chrono::milliseconds>(10 * (copied - start)));
                 m_partialCost.store(duration_cast<microseconds>(end - start).count(), std::memory_order_relaxed);
                 {
                     const std::lock_guard<std::mutex> partialLock(m_partialLock);

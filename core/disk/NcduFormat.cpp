@@ -8,8 +8,8 @@
 #include <istream>
 #include <limits>
 #include <ostream>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
