@@ -4,6 +4,7 @@
 #include "base/ScanProgress.h"
 #include "disk/DiskScan.h"
 #include "disk/DiskTree.h"
+#include "disk/Marks.h"
 #include "disk/NcduFormat.h"
 
 #include <QStandardPaths>
@@ -201,6 +202,8 @@ private Q_SLOTS:
     void hostileFilesAreRefused_data();
     void hostileFilesAreRefused();
     void sizesAreClamped();
+    void marksNameWhatTheCleanupKnows_data();
+    void marksNameWhatTheCleanupKnows();
 };
 
 void TestDiskUsage::scansAsDuDoes_data() {
@@ -633,6 +636,67 @@ void TestDiskUsage::sizesAreClamped() {
     QCOMPARE(tree->ownDiskBytes(nodeAt(*tree, "a")), 0);
     QCOMPARE(tree->diskBytes(0), kLimit);
     QCOMPARE(tree->apparentBytes(0), kLimit);
+}
+
+void TestDiskUsage::marksNameWhatTheCleanupKnows_data() {
+    QTest::addColumn<QString>("path"); // below the sandbox: home/..., data/... (XDG_DATA_HOME)
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QByteArray>("tagContent"); // a CACHEDIR.TAG inside the folder, when not empty
+    QTest::addColumn<int>("category");          // -1: none
+    QTest::addColumn<QString>("application");
+    const int none = -1;
+    QTest::addRow("an application's cache")
+        << "home/.cache/someapp" << true << QByteArray() << int(CleanCategory::caches) << QString();
+    QTest::addRow("a tool folder") << "home/.cargo/registry/src" << true << QByteArray()
+                                   << int(CleanCategory::developer) << QString();
+    QTest::addRow("a log") << "home/.npm/_logs/run.log" << false << QByteArray() << int(CleanCategory::logs)
+                           << QString();
+    QTest::addRow("an installer") << "home/Downloads/setup.ISO" << false << QByteArray()
+                                  << int(CleanCategory::installers) << QString();
+    QTest::addRow("tagged build output") << "home/projects/app/target" << true
+                                         << QByteArray("Signature: 8a477f597d28d172789f06886806bc55\n")
+                                         << int(CleanCategory::developer) << QString();
+    QTest::addRow("a tag without its signature")
+        << "home/projects/other/target" << true << QByteArray("Signature: nothing\n") << none << QString();
+    QTest::addRow("the Trash") << "data/Trash" << true << QByteArray() << int(CleanCategory::trash) << QString();
+    QTest::addRow("an application's data")
+        << "home/.var/app/org.example.Tool" << true << QByteArray() << none << "org.example.Tool";
+    QTest::addRow("the user's document") << "home/Documents/report.pdf" << false << QByteArray() << none << QString();
+    QTest::addRow("the caches folder itself") << "home/.cache" << true << QByteArray() << none << QString();
+}
+
+void TestDiskUsage::marksNameWhatTheCleanupKnows() {
+    QFETCH(QString, path);
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, tagContent);
+    QFETCH(int, category);
+    QFETCH(QString, application);
+    Sandbox sandbox;
+    const Path target = sandbox.root() / path.toStdString();
+    if (folder)
+        Sandbox::makeFile(target / "content.bin", 5000);
+    else
+        Sandbox::makeFile(target, 5000);
+    if (!tagContent.isEmpty())
+        Sandbox::makeText(target / "CACHEDIR.TAG", tagContent.toStdString());
+    Sandbox::makeFile(sandbox.home() / ".cache" / "second" / "x.bin", 100);
+    const std::shared_ptr<const Tree> tree = scan(sandbox.root());
+    QVERIFY(tree);
+    const Node node = nodeAt(*tree, path.toStdString());
+    QVERIFY(node != DiskUsage::kNoNode);
+    const DiskUsage::MarkIndex index;
+    const std::optional<DiskUsage::Mark> mark = index.markOf(*tree, node);
+    QCOMPARE(DiskUsage::markOf(*tree, node), mark);
+    if (category < 0 && application.isEmpty()) {
+        QVERIFY2(!mark, "nothing the cleanup engine knows");
+        return;
+    }
+    QVERIFY(mark);
+    QCOMPARE(mark->category ? int(*mark->category) : -1, category);
+    QCOMPARE(mark->application, application);
+    // The mark goes with the location the category lists, not with what lies inside it.
+    if (folder)
+        QVERIFY(!index.markOf(*tree, nodeAt(*tree, path.toStdString() + "/content.bin")));
 }
 
 QTEST_GUILESS_MAIN(TestDiskUsage)
