@@ -266,7 +266,7 @@ Scan::Scan(Path root)
 Scan::~Scan() = default;
 
 void Scan::setPartialInterval(std::chrono::milliseconds interval) {
-    m_interval = interval;
+    m_intervalMs.store(interval.count(), std::memory_order_relaxed);
 }
 
 std::shared_ptr<const Tree> Scan::partial() const {
@@ -308,13 +308,18 @@ std::shared_ptr<const Tree> Scan::run(ScanProgress* progress) {
     std::condition_variable doneChanged;
     bool done = false;
     std::thread copier;
-    if (m_interval.count() > 0) {
+    const auto interval = [this] { return std::chrono::milliseconds(m_intervalMs.load(std::memory_order_relaxed)); };
+    if (interval().count() > 0) {
         copier = std::thread([&] {
             std::unique_lock<std::mutex> lock(doneLock);
             // The walkers wait while a copy is taken: on a large tree the copies come less often, so
             // that the waiting stays below a tenth of the walk.
-            std::chrono::milliseconds wait = m_interval;
+            std::chrono::milliseconds wait = interval();
             while (!doneChanged.wait_for(lock, wait, [&] { return done; })) {
+                if (interval().count() <= 0) { // turned off meanwhile
+                    wait = std::chrono::milliseconds(100);
+                    continue;
+                }
                 lock.unlock();
                 const auto start = std::chrono::steady_clock::now();
                 std::unique_ptr<Tree> copy;
@@ -328,7 +333,8 @@ std::shared_ptr<const Tree> Scan::run(ScanProgress* progress) {
                 using std::chrono::duration_cast;
                 using std::chrono::microseconds;
                 m_partialPause.store(duration_cast<microseconds>(copied - start).count(), std::memory_order_relaxed);
-                wait = std::max(m_interval, std::chrono::ceil<std::chrono::milliseconds>(10 * (copied - start)));
+                wait = std::max({interval(), std::chrono::milliseconds(1),
+                                 std::chrono::ceil<std::chrono::milliseconds>(10 * (copied - start))});
                 m_partialCost.store(duration_cast<microseconds>(end - start).count(), std::memory_order_relaxed);
                 {
                     const std::lock_guard<std::mutex> partialLock(m_partialLock);

@@ -39,7 +39,7 @@ public:
 
 private:
     Path m_root;
-    std::chrono::milliseconds m_interval{500};
+    std::atomic<std::int64_t> m_intervalMs{500}; // may be changed while run() works
     mutable std::mutex m_partialLock;
     std::shared_ptr<const Tree> m_partial;
     std::atomic<std::int64_t> m_partialCost{0};
