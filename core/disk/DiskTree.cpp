@@ -55,8 +55,7 @@ Node Tree::add(Node parent, std::string_view name, NodeKind kind, std::int64_t d
     }
     if (at + name.size() + 1 > 0xFFFFFFFFu)
         return kNoNode;
-    for (const char c : name)
-        m_names.push_back(c);
+    m_names.appendInChunk(name.data(), name.size());
     m_names.push_back('\0');
 
     const auto node = static_cast<Node>(m_parent.size());

@@ -53,6 +53,15 @@ public:
             m_chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
         (*this)[m_size++] = value;
     }
+    // Appends `count` elements that all fit in the current chunk (the caller made sure).
+    void appendInChunk(const T* values, std::size_t count) {
+        if (count == 0)
+            return;
+        if ((m_size >> kShift) >= m_chunks.size())
+            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+        std::copy_n(values, count, &(*this)[m_size]);
+        m_size += count;
+    }
     // Sets the size (new elements hold `value`).
     void resize(std::size_t size, T value = T()) {
         while (m_size < size)
