@@ -203,7 +203,6 @@ private:
         std::int64_t asize = 0;
         std::int64_t dsize = 0;
         std::uint64_t dev = 0;
-        bool hasDev = false;
         std::uint64_t ino = 0;
         bool hasIno = false;
         std::uint64_t nlink = 1;
@@ -499,7 +498,6 @@ Reader::Info Reader::info() {
             entry.dsize = static_cast<std::int64_t>(count(kMaxSize));
         } else if (key == "dev") {
             entry.dev = count(std::numeric_limits<std::uint64_t>::max());
-            entry.hasDev = true;
         } else if (key == "ino") {
             entry.ino = count(std::numeric_limits<std::uint64_t>::max());
             entry.hasIno = true;
