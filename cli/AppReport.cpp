@@ -19,22 +19,6 @@ namespace Reports {
 
 namespace {
 
-QString sourceName(AppSource source) {
-    switch (source) {
-    case AppSource::bundle:
-        return QStringLiteral("bundle");
-    case AppSource::flatpak:
-        return QStringLiteral("flatpak");
-    case AppSource::package:
-        return QStringLiteral("package");
-    case AppSource::appImage:
-        return QStringLiteral("appImage");
-    case AppSource::snap:
-        return QStringLiteral("snap");
-    }
-    return {};
-}
-
 // {"application": {...}, "items": [...], "count": N, "totalBytes": N}.
 void appJson(const AppInfo& app, std::ostream& out) {
     QJsonObject application{
@@ -42,7 +26,7 @@ void appJson(const AppInfo& app, std::ostream& out) {
         {QLatin1String("version"), app.version},
         {QLatin1String("identifier"), app.bundleID},
         {QLatin1String("protected"), app.isProtected()},
-        {QLatin1String("source"), sourceName(app.source)},
+        {QLatin1String("source"), AppSources::reportName(app)},
     };
     if (!app.managerID.isEmpty())
         application.insert(QLatin1String("managerId"), app.managerID);

@@ -11,9 +11,12 @@
 #include "trash/Remover.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -35,7 +38,44 @@ void askToQuit(const AppInfo& app) {
 constexpr int kLooksAfterQuit = 20;
 constexpr unsigned long kBetweenLooksMs = 100;
 
+// One item's removal result added to those of the items before it.
+void append(RemovalResult& into, RemovalResult&& more) {
+    const auto add = [](std::vector<Path>& to, std::vector<Path>& from) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    };
+    add(into.removed, more.removed);
+    into.freed += more.freed;
+    add(into.failed, more.failed);
+    add(into.failedOtherwise, more.failedOtherwise);
+    add(into.failedMounted, more.failedMounted);
+    add(into.failedChanged, more.failedChanged);
+    add(into.trashed, more.trashed);
+}
+
 } // namespace
+
+// What the worker of one uninstall shares with the store: the manager's progress and the request to
+// stop, whether the manager is at work, and whether the worker is done (which the store's
+// destruction waits for, a bounded while). Outlives whichever of the two lets go last.
+struct AppStore::UninstallWork {
+    AppSources::UninstallProgress progress;
+    std::atomic<bool> withManager{false};
+
+    void finish() {
+        const std::lock_guard lock(m_lock);
+        m_done = true;
+        m_doneChanged.notify_all();
+    }
+    bool waitUntilDone(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(m_lock);
+        return m_doneChanged.wait_until(lock, deadline, [this] { return m_done; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_doneChanged;
+    bool m_done = false;
+};
 
 // ---- SortOrder ----
 
@@ -67,10 +107,22 @@ QString AppStore::SortOrder::rawValue() const {
 // ---- AppStore ----
 
 AppStore::AppStore(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , m_progressTicker(new QTimer(this)) {
+    m_progressTicker->setInterval(kProgressInterval);
+    connect(m_progressTicker, &QTimer::timeout, this, &AppStore::readUninstallProgress);
+}
 
-// Pending results are dropped with the watchers, which are children of this object.
-AppStore::~AppStore() = default;
+// Pending results are dropped with the watchers, which are children of this object. A running
+// uninstall is asked to stop, and waited for a bounded while: its manager stops where it still can,
+// and no file starts moving after the request (each that moved did so in one rename, with its record).
+AppStore::~AppStore() {
+    for (auto& [app, running] : m_uninstalls)
+        running.work->progress.cancelRequested.store(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShutdownWaitMs);
+    for (auto& [app, running] : m_uninstalls)
+        running.work->waitUntilDone(deadline);
+}
 
 std::optional<AppInfo> AppStore::selectedApp() const {
     if (!m_selection)
@@ -182,6 +234,7 @@ void AppStore::setSelection(const std::optional<Path>& selection) {
     const bool changed = selection != m_selection;
     m_selection = selection;
     Q_EMIT selectionChanged();
+    readUninstallProgress();
     if (changed)
         scanSelection();
 }
@@ -335,13 +388,44 @@ bool AppStore::uninstallingSelection() const {
     return m_selection && isUninstalling(*m_selection);
 }
 
+bool AppStore::cancelUninstall() {
+    if (!m_selection)
+        return false;
+    const auto running = m_uninstalls.find(*m_selection);
+    if (running == m_uninstalls.end() || running->second.work->progress.cancelRequested.exchange(true))
+        return false;
+    readUninstallProgress();
+    return true;
+}
+
+void AppStore::readUninstallProgress() {
+    int percent = -1;
+    bool cancellable = false;
+    if (m_selection) {
+        if (const auto running = m_uninstalls.find(*m_selection); running != m_uninstalls.end()) {
+            const UninstallWork& work = *running->second.work;
+            if (work.withManager.load()) {
+                percent = std::clamp(work.progress.percent.load(), -1, 100);
+                cancellable = !work.progress.cancelRequested.load();
+            }
+        }
+    }
+    if (m_uninstalls.empty())
+        m_progressTicker->stop();
+    if (percent == m_uninstallPercent && cancellable == m_uninstallCancellable)
+        return;
+    m_uninstallPercent = percent;
+    m_uninstallCancellable = cancellable;
+    Q_EMIT uninstallProgressChanged();
+}
+
 bool AppStore::uninstall() {
     const Path app = m_selection.value_or(Path());
     if (isUninstalling(app))
         return false;
     const auto held = [this](const Path& location) {
         return std::any_of(m_uninstalls.begin(), m_uninstalls.end(),
-                           [&location](const auto& running) { return running.second.contains(location); });
+                           [&location](const auto& running) { return running.second.items.contains(location); });
     };
     const std::optional<AppInfo> selected = selectedApp();
     // A managed application is not a file: its manager takes it, the Trash takes the rest.
@@ -358,23 +442,41 @@ bool AppStore::uninstall() {
     }
     if (locations.empty())
         return false;
-    m_uninstalls.emplace(app, std::move(locations));
-    Q_EMIT uninstallingChanged();
+    auto work = std::make_shared<UninstallWork>();
     const std::optional<AppInfo> managed = byManager ? selected : std::nullopt;
+    // Set before the task starts, so that the screen offers Cancel from the first moment.
+    work->withManager.store(managed.has_value());
+    m_uninstalls.emplace(app, RunningUninstall{std::move(locations), work});
+    Q_EMIT uninstallingChanged();
+    m_progressTicker->start();
+    readUninstallProgress();
     Pools::whenFinished(this,
                         Pools::runStandard(Pools::guarded(
-                            [targets, managed] {
+                            [targets, managed, work] {
+                                // However the task ends, whoever waits for it learns so.
+                                struct Finish {
+                                    UninstallWork& work;
+                                    ~Finish() { work.finish(); }
+                                } finish{*work};
                                 Uninstalled done;
                                 if (managed) {
-                                    done.manager = AppSources::uninstall(*managed);
+                                    done.manager = AppSources::uninstall(*managed, &work->progress);
+                                    work->withManager.store(false);
                                     // Its files stay unless it really went: they are what it would run with again.
                                     if (done.manager->status != AppSources::Removal::removed)
                                         return done;
                                 }
-                                done.files = Remover::moveToTrash(targets);
+                                // One item at a time, so that a request to stop (the window closing)
+                                // leaves every item either where it was or wholly in the Trash.
+                                for (const FoundFile& item : targets) {
+                                    if (work->progress.cancelRequested.load())
+                                        break;
+                                    append(done.files, Remover::moveToTrash({item}));
+                                }
                                 return done;
                             },
-                            [targets, managed] {
+                            [targets, managed, work] {
+                                work->finish();
                                 Uninstalled none{std::nullopt, Pools::noneRemoved(targets)};
                                 if (managed)
                                     none.manager = AppSources::ManagerResult{AppSources::Removal::failed, QString()};
@@ -414,6 +516,7 @@ void AppStore::applyUninstall(const Path& app, const QString& name, const Uninst
     // Last, so that the clearing caused by the change of selection does not take it away. Over
     // before the outcome is published, so a screen redrawn for it offers the button again.
     m_uninstalls.erase(app);
+    readUninstallProgress();
     Outcome outcome = Outcome::from(result.files, false);
     if (result.manager)
         outcome.manager = Outcome::ManagerPart{name, result.manager->status, result.manager->detail};

@@ -11,8 +11,11 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QTimer;
 
 // The state behind the apps pane: the installed applications with their sizes, the list's search,
 // filter and order, the selected application with its related items and ticks, and what the last
@@ -55,6 +58,8 @@ private:
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     Q_PROPERTY(AppStore::SortOrder sortOrder READ sortOrder WRITE setSortOrder NOTIFY sortOrderChanged)
     Q_PROPERTY(bool unusedOnly READ unusedOnly WRITE setUnusedOnly NOTIFY unusedOnlyChanged)
+    Q_PROPERTY(int uninstallPercent READ uninstallPercent NOTIFY uninstallProgressChanged)
+    Q_PROPERTY(bool uninstallCancellable READ uninstallCancellable NOTIFY uninstallProgressChanged)
 
 public:
     explicit AppStore(QObject* parent = nullptr);
@@ -136,6 +141,21 @@ public:
     bool isUninstalling(const Path& app) const;
     // isUninstalling() of the selection, the one a screen offers to uninstall.
     bool uninstallingSelection() const;
+    // How far the manager removing the selection has got, 0 to 100 as it reports it; -1 while it
+    // reports nothing, and when the selection is not being removed by its manager. Read from the
+    // worker every kProgressInterval while an uninstall runs.
+    int uninstallPercent() const { return m_uninstallPercent; }
+    // True while the selection's manager works on removing it and it has not been asked to stop:
+    // the moment a screen offers Cancel.
+    bool uninstallCancellable() const { return m_uninstallCancellable; }
+    // Asks the manager removing the selection to stop; the uninstall then ends as its manager says
+    // (`cancelled` when it stopped in time), and no file of it moves from then on. False when the
+    // selection is not being uninstalled or was already asked.
+    Q_INVOKABLE bool cancelUninstall();
+
+    static constexpr int kProgressInterval = 100;
+    // How long the destruction of the store waits for running uninstalls to stop once asked to.
+    static constexpr int kShutdownWaitMs = 5000;
 
 Q_SIGNALS:
     void appsChanged();
@@ -153,6 +173,8 @@ Q_SIGNALS:
     void unusedOnlyChanged();
     // An uninstall started or ended; emitted after the outcome of one that ended.
     void uninstallingChanged();
+    // uninstallPercent or uninstallCancellable changed.
+    void uninstallProgressChanged();
     // An uninstall moved items to the Trash, or a put back took them out: what shows the Trash's
     // contents is out of date.
     void movedToTrash();
@@ -166,6 +188,9 @@ private:
         RemovalResult files;
     };
     void applyUninstall(const Path& app, const QString& name, const Uninstalled& result);
+    // Publishes the selection's uninstall progress when it changed; stops the ticker when no
+    // uninstall runs.
+    void readUninstallProgress();
 
     void setApps(std::vector<AppInfo> apps);
     void setLoading(bool loading);
@@ -192,8 +217,18 @@ private:
     QString m_search;
     SortOrder m_sortOrder;
     bool m_unusedOnly = false;
-    // The items each running uninstall holds, by the application it was started for.
-    std::map<Path, LocationSet> m_uninstalls;
+    // What the worker of one uninstall shares with the store (AppStore.cpp).
+    struct UninstallWork;
+    struct RunningUninstall {
+        // The items it holds.
+        LocationSet items;
+        std::shared_ptr<UninstallWork> work;
+    };
+    // The running uninstalls, by the application each was started for.
+    std::map<Path, RunningUninstall> m_uninstalls;
+    QTimer* m_progressTicker;
+    int m_uninstallPercent = -1;
+    bool m_uninstallCancellable = false;
     bool m_puttingBack = false;
     // Numbers the related-files scans: only the latest one started may publish its result.
     std::uint64_t m_relatedScans = 0;

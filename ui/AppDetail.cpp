@@ -3,6 +3,7 @@
 #include "ActionBar.h"
 #include "AppHeader.h"
 #include "AppStore.h"
+#include "BusyIndicator.h"
 #include "FileList.h"
 #include "Look.h"
 #include "MessageHolder.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -72,6 +74,7 @@ AppDetail::AppDetail(AppStore& store, AppIcons* icons, QWidget* parent)
     });
     connect(&m_store, &AppStore::outcomeChanged, this, &AppDetail::updateBanner);
     connect(&m_store, &AppStore::uninstallingChanged, this, &AppDetail::updateActionBar);
+    connect(&m_store, &AppStore::uninstallProgressChanged, this, &AppDetail::updateUninstallProgress);
     connect(&m_store, &AppStore::runningChanged, this, [this] { updateRunningNotice(m_store.selectedApp()); });
     connect(m_dialog, &Navigation::confirmingChanged, this, [this] {
         updateActionBar();
@@ -82,6 +85,7 @@ AppDetail::AppDetail(AppStore& store, AppIcons* icons, QWidget* parent)
     m_files->reload();
     updateActionBar();
     updateDetail();
+    updateUninstallProgress();
 }
 
 AppDetail::~AppDetail() = default;
@@ -98,6 +102,7 @@ void AppDetail::buildFilesPage() {
     files->addWidget(m_files, 1);
     files->addWidget(Look::divider(m_filesPage));
     buildRunningNotice(files);
+    buildUninstallProgress(files);
 
     m_actionBar = new ActionBar(QStringLiteral("Uninstall"), false, m_filesPage);
     files->addWidget(m_actionBar);
@@ -137,6 +142,51 @@ void AppDetail::buildRunningNotice(QVBoxLayout* files) {
     connect(m_quitButton, &QPushButton::clicked, this, [this] { m_store.quitSelection(); });
 }
 
+void AppDetail::buildUninstallProgress(QVBoxLayout* files) {
+    m_uninstallRow = new QWidget(m_filesPage);
+    m_uninstallRow->setObjectName(QStringLiteral("uninstallProgress"));
+    auto* row = new QHBoxLayout(m_uninstallRow);
+    row->setContentsMargins(16, 8, 16, 8);
+    m_uninstallText = new QLabel(m_uninstallRow);
+    m_uninstallText->setTextFormat(Qt::PlainText);
+    m_uninstallBusy = new BusyIndicator(BusyIndicator::Size::small, m_uninstallRow);
+    m_uninstallBar = new QProgressBar(m_uninstallRow);
+    m_uninstallBar->setRange(0, 100);
+    m_uninstallBar->setTextVisible(false);
+    m_cancelUninstallButton = new QPushButton(QStringLiteral("Cancel"), m_uninstallRow);
+    m_cancelUninstallButton->setAutoDefault(false);
+    row->addWidget(m_uninstallBusy, 0, Qt::AlignVCenter);
+    row->addWidget(m_uninstallText, 0, Qt::AlignVCenter);
+    row->addWidget(m_uninstallBar, 1, Qt::AlignVCenter);
+    row->addStretch(0);
+    row->addWidget(m_cancelUninstallButton, 0, Qt::AlignVCenter);
+    files->addWidget(m_uninstallRow);
+    m_uninstallDivider = Look::divider(m_filesPage);
+    files->addWidget(m_uninstallDivider);
+    // The store passes the request on to the worker; the row goes once the manager was asked.
+    connect(m_cancelUninstallButton, &QPushButton::clicked, this, [this] { m_store.cancelUninstall(); });
+}
+
+void AppDetail::updateUninstallProgress() {
+    // While the manager removes the selection: its progress where it reports one, the turning
+    // indicator where it does not, and Cancel.
+    const bool shown = m_store.uninstallCancellable();
+    const int percent = m_store.uninstallPercent();
+    if (shown) {
+        const std::optional<AppInfo> app = m_store.selectedApp();
+        const QString manager = app ? AppSources::managerName(*app) : QString();
+        const QString name = app ? app->name : QString();
+        m_uninstallText->setText(manager.isEmpty() ? QStringLiteral("Removing ") + name + QStringLiteral("…")
+                                                   : QStringLiteral("Removing ") + name + QStringLiteral(" with ") +
+                                                         manager + QStringLiteral("…"));
+        m_uninstallBar->setValue(std::max(percent, 0));
+    }
+    m_uninstallBar->setVisible(shown && percent >= 0);
+    m_uninstallBusy->setVisible(shown && percent < 0);
+    m_uninstallRow->setVisible(shown);
+    m_uninstallDivider->setVisible(shown);
+}
+
 QString AppDetail::countPhrase(int count) {
     return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
 }
@@ -155,7 +205,7 @@ QString AppDetail::managedConfirmationTitle(int count, const QString& appName) {
 
 QString AppDetail::managedConfirmationText(int files, const AppInfo& app, const std::optional<AppSources::Plan>& plan) {
     QStringList sentences;
-    sentences << app.name + QStringLiteral(" will be removed by ") + managerName(app.source) +
+    sentences << app.name + QStringLiteral(" will be removed by ") + AppSources::managerName(app) +
                      QStringLiteral(". It cannot be put back from the Trash, but it can be installed again.");
     if (!plan)
         sentences << QStringLiteral("Other packages that depend on it may be removed with it.");
@@ -168,21 +218,6 @@ QString AppDetail::managedConfirmationText(int files, const AppInfo& app, const 
                          QStringLiteral(
                              " will be moved to the Trash once it is gone; you can put them back until you empty it.");
     return sentences.join(QLatin1Char(' '));
-}
-
-QString AppDetail::managerName(AppSource source) {
-    switch (source) {
-    case AppSource::flatpak:
-        return QStringLiteral("Flatpak");
-    case AppSource::package:
-        return QStringLiteral("the package manager");
-    case AppSource::snap:
-        return QStringLiteral("snapd");
-    case AppSource::bundle:
-    case AppSource::appImage:
-        break;
-    }
-    return QString();
 }
 
 AppDetail::Body AppDetail::body() const {

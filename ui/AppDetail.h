@@ -13,10 +13,12 @@ class ActionBar;
 class AppHeader;
 class AppIcons;
 class AppStore;
+class BusyIndicator;
 class FileList;
 class Navigation;
 class QLabel;
 class QMessageBox;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -43,7 +45,6 @@ public:
     static QString managedConfirmationTitle(int count, const QString& appName);
     // What each part of an uninstall by a manager will do, `files` being the other ticked items.
     static QString managedConfirmationText(int files, const AppInfo& app, const std::optional<AppSources::Plan>& plan);
-    static QString managerName(AppSource source);
 
     // What the body shows.
     enum class Body { none, locked, scanning, files, dropPrompt };
@@ -58,6 +59,12 @@ public:
     ActionBar* actionBar() const { return m_actionBar; }
     QWidget* runningNotice() const { return m_runningNotice; }
     QPushButton* quitButton() const { return m_quitButton; }
+    // The row shown while the selection's manager removes it: the progress bar where the manager
+    // reports a percentage, the busy indicator otherwise, and Cancel.
+    QWidget* uninstallProgressRow() const { return m_uninstallRow; }
+    QProgressBar* uninstallProgressBar() const { return m_uninstallBar; }
+    BusyIndicator* uninstallBusyIndicator() const { return m_uninstallBusy; }
+    QPushButton* cancelUninstallButton() const { return m_cancelUninstallButton; }
     StatusMessage* dropPrompt() const { return m_dropPrompt; }
     // The uninstall confirmation while it is open, else nullptr.
     QMessageBox* confirmation() const { return m_confirmation; }
@@ -69,6 +76,8 @@ protected:
 private:
     void buildFilesPage();
     void buildRunningNotice(QVBoxLayout* files);
+    void buildUninstallProgress(QVBoxLayout* files);
+    void updateUninstallProgress();
     void updateDetail();
     void updateBanner();
     void updateActionBar();
@@ -92,6 +101,12 @@ private:
     QLabel* m_runningText = nullptr;
     QPushButton* m_quitButton = nullptr;
     QWidget* m_noticeDivider = nullptr;
+    QWidget* m_uninstallRow = nullptr;
+    QLabel* m_uninstallText = nullptr;
+    BusyIndicator* m_uninstallBusy = nullptr;
+    QProgressBar* m_uninstallBar = nullptr;
+    QPushButton* m_cancelUninstallButton = nullptr;
+    QWidget* m_uninstallDivider = nullptr;
     ActionBar* m_actionBar = nullptr;
     StatusMessage* m_dropPrompt = nullptr;
     QMessageBox* m_confirmation = nullptr;

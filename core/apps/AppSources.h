@@ -104,6 +104,9 @@ struct OwnedNames {
     QString flatpakId;
     // Its snap name, for ~/snap; empty for others.
     QString snapName;
+    // The names its manager records it by (a package's or a snap's name), which its data may go by
+    // too; empty where the manager's id is no such name (a flatpak's ref).
+    QStringList managerNames;
 };
 OwnedNames ownedNames(const AppInfo& app);
 

@@ -102,32 +102,17 @@ void addName(QSet<QString>& names, const QString& name) {
         names.insert(lower);
 }
 
+// Its source says which names are its own (AppSources::ownedNames); here they are only lower-cased and
+// kept where they can claim anything.
 Names namesOf(const AppInfo& app) {
+    const AppSources::OwnedNames owned = AppSources::ownedNames(app);
     Names names;
-    if (app.source == AppSource::appImage) {
-        // A downloaded image can call itself anything (its Name=, its window class, even its desktop
-        // id may be another program's): only the names its source vouched for count, its desktop id and
-        // file name where no other program goes by them (AppInfo::aliases).
-        for (const QString& alias : app.aliases) {
-            addName(names.any, alias);
-            addName(names.desktopIds, alias);
-        }
-        return names;
-    }
-    addName(names.any, app.bundleID);
-    addName(names.desktopIds, app.bundleID);
-    for (const QString& alias : app.aliases) {
-        addName(names.any, alias);
-        addName(names.desktopIds, alias);
-    }
-    addName(names.any, app.name);
-    if (app.source == AppSource::flatpak) {
-        names.flatpakId = app.bundleID.toLower();
-    } else if (!app.managerID.isEmpty()) {
-        addName(names.any, app.managerID);
-        if (app.source == AppSource::snap)
-            names.snapName = app.managerID.toLower();
-    }
+    for (const QString& name : owned.names)
+        addName(names.any, name);
+    for (const QString& id : owned.desktopIds)
+        addName(names.desktopIds, id);
+    names.flatpakId = owned.flatpakId.toLower();
+    names.snapName = owned.snapName.toLower();
     return names;
 }
 

@@ -2,6 +2,7 @@
 #include "cleanup/CleanupScanner.h"
 
 #include "apps/AppScanner.h"
+#include "apps/AppSources.h"
 #include "apps/Flatpaks.h"
 #include "apps/RelatedFilesFinder.h"
 #include "base/Platform.h"
@@ -106,8 +107,9 @@ Owners installedOwners() {
     // Whatever installed an application, every name it goes by owns the data named after it.
     for (const AppInfo& app : AppScanner::installedApps()) {
         add(app.bundleID.toLower());
-        if (app.source != AppSource::flatpak)
-            add(app.managerID.toLower());
+        // Its source says which of its manager's names are names of data (a flatpak's ref is not).
+        for (const QString& name : AppSources::ownedNames(app).managerNames)
+            add(name.toLower());
         for (const QString& alias : app.aliases)
             add(alias.toLower());
     }

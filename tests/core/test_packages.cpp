@@ -1,7 +1,7 @@
 #include "PackageFixture.h"
 #include "Process.h"
 #include "Sandbox.h"
-#include "apps/linux/Sources.h"
+#include "apps/linux/PackageSource.h"
 #include "fs/Reading.h"
 
 #include <QProcess>
@@ -16,8 +16,16 @@
 
 using namespace std::chrono_literals;
 using Package = PackageFixture::Package;
+using Removal = AppSources::Removal;
+
+Q_DECLARE_METATYPE(AppSources::Removal)
 
 namespace {
+
+// The package source the list holds.
+AppSources::Source& packages() {
+    return AppSources::packageSource();
+}
 
 const QString kNoPackageKit = QStringLiteral("Packages cannot be removed from here because PackageKit is not running.");
 
@@ -197,7 +205,7 @@ private Q_SLOTS:
         const std::string path = fixture.writeEntry("editor.desktop", entry.toStdString());
         fixture.addPackage(package, {path, "/usr/bin/editor"});
 
-        const std::vector<AppInfo> apps = Packages::apps();
+        const std::vector<AppInfo> apps = packages().apps();
         QCOMPARE(apps.size(), listed ? 1U : 0U);
         if (!listed)
             return;
@@ -262,7 +270,7 @@ private Q_SLOTS:
         fixture.addPackage(docs, {"/usr/share/doc/docs/example.desktop"});
         fixture.write("/usr/share/doc/docs/example.desktop", "[Desktop Entry]\nType=Application\nName=Doc\nExec=doc\n");
 
-        const std::vector<AppInfo> apps = Packages::apps();
+        const std::vector<AppInfo> apps = packages().apps();
         QCOMPARE(idsOf(apps), (QStringList{"gimp", "kde4-old", "org.example.Viewer"}));
 
         const AppInfo app = *byId(apps, QStringLiteral("gimp"));
@@ -286,7 +294,7 @@ private Q_SLOTS:
 
         // Used no later than it was installed: nothing to tell.
         Sandbox::setTimes(executable, modified, modified);
-        QCOMPARE(byId(Packages::apps(), QStringLiteral("gimp"))->lastUsed, std::nullopt);
+        QCOMPARE(byId(packages().apps(), QStringLiteral("gimp"))->lastUsed, std::nullopt);
     }
 
     // Which file an Icon= value leads to (paths below the system root; empty: none).
@@ -345,7 +353,7 @@ private Q_SLOTS:
         fixture.addPackage(package,
                            {fixture.writeEntry("app.desktop", "[Desktop Entry]\nType=Application\nName=App\nIcon=" +
                                                                   icon.toStdString() + "\nExec=app\n")});
-        const std::vector<AppInfo> apps = Packages::apps();
+        const std::vector<AppInfo> apps = packages().apps();
         QCOMPARE(apps.size(), 1U);
         QCOMPARE(apps.front().icon, expected.isEmpty() ? Path() : sandbox.systemRoot() / expected.mid(1).toStdString());
     }
@@ -412,7 +420,7 @@ private Q_SLOTS:
                 text.pop_back();
             Sandbox::makeText(status, text);
         }
-        QCOMPARE(idsOf(Packages::apps()), expected);
+        QCOMPARE(idsOf(packages().apps()), expected);
     }
 
     // A desktop id, a package name or an entry's path finds the application; anything else nothing.
@@ -430,13 +438,13 @@ private Q_SLOTS:
              {QStringLiteral("org.example.Viewer"), QStringLiteral("image-viewer"),
               QString::fromStdString(url.native()),
               QString::fromStdString((url.parent_path() / "./org.example.Viewer.desktop").native())}) {
-            const std::optional<AppInfo> app = Packages::find(text);
+            const std::optional<AppInfo> app = packages().find(text);
             QVERIFY2(app.has_value(), qPrintable(text));
             QCOMPARE(app->url, url);
         }
         for (const QString& text : {QString(), QStringLiteral("Viewer"), QStringLiteral("org.example"),
                                     QString::fromStdString(path), QStringLiteral("viewer")})
-            QVERIFY2(!Packages::find(text).has_value(), qPrintable(text));
+            QVERIFY2(!packages().find(text).has_value(), qPrintable(text));
     }
 
     // Running means a process whose executable the package installed.
@@ -456,18 +464,18 @@ private Q_SLOTS:
         other.name = "other";
         fixture.addPackage(other, {fixture.writeEntry("other.desktop", "[Desktop Entry]\nType=Application\nName=O\n"
                                                                        "Exec=brindlewick-other\n")});
-        const std::optional<AppInfo> app = Packages::find(QStringLiteral("sleeper"));
+        const std::optional<AppInfo> app = packages().find(QStringLiteral("sleeper"));
         QVERIFY(app.has_value());
-        QVERIFY(!Packages::isRunning(*app));
+        QVERIFY(packages().processes(*app).empty());
 
         QProcess process;
         process.start(QString::fromStdString(sleeper.native()), {QStringLiteral("60")});
         QVERIFY(process.waitForStarted());
-        QVERIFY(Packages::isRunning(*app));
-        QVERIFY(!Packages::isRunning(*Packages::find(QStringLiteral("other"))));
+        QVERIFY(!packages().processes(*app).empty());
+        QVERIFY(packages().processes(*packages().find(QStringLiteral("other"))).empty());
         process.kill();
         process.waitForFinished();
-        QVERIFY(!Packages::isRunning(*app));
+        QVERIFY(packages().processes(*app).empty());
     }
 
     // Without PackageKit nothing can be removed, and the answer says so; a package the system needs
@@ -493,21 +501,93 @@ private Q_SLOTS:
         app.managerID = QStringLiteral("some-editor");
         app.url = "/usr/share/applications/some-editor.desktop";
 
-        const AppSources::Plan plan = onWorker([&] { return Packages::plan(app); });
+        const AppSources::Plan plan = onWorker([&] { return packages().plan(app); });
         QVERIFY(!plan.possible);
         QCOMPARE(plan.problem, kNoPackageKit);
-        QCOMPARE(onWorker([&] { return Packages::uninstall(app); }).status, AppSources::Removal::unavailable);
+        QCOMPARE(onWorker([&] { return packages().uninstall(app, nullptr); }).status, AppSources::Removal::unavailable);
 
         app.required = true;
-        const AppSources::Plan needed = onWorker([&] { return Packages::plan(app); });
+        const AppSources::Plan needed = onWorker([&] { return packages().plan(app); });
         QVERIFY(!needed.possible);
         QVERIFY2(needed.problem.contains(QLatin1String("system needs")), qPrintable(needed.problem));
-        QCOMPARE(onWorker([&] { return Packages::uninstall(app); }).status, AppSources::Removal::failed);
+        QCOMPARE(onWorker([&] { return packages().uninstall(app, nullptr); }).status, AppSources::Removal::failed);
 
         // A name PackageKit must never be handed.
         app.required = false;
         app.managerID = QStringLiteral("-x;rm");
-        QVERIFY(!onWorker([&] { return Packages::plan(app); }).possible);
+        QVERIFY(!onWorker([&] { return packages().plan(app); }).possible);
+    }
+
+    // How PackageKit's answers read as a removal's end: by the D-Bus error's name, the transaction's
+    // error code and its exit, never by the words that come with them (which are the detail).
+    void errorMapping_data() {
+        QTest::addColumn<QString>("dbusError");
+        QTest::addColumn<int>("errorCode"); // -1: none sent
+        QTest::addColumn<uint>("exit");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<AppSources::Removal>("expected");
+        QTest::addColumn<QString>("detail");
+        const uint success = PackageKit::exitSuccess;
+        const uint failed = PackageKit::exitFailed;
+        QTest::addRow("finished") << "" << -1 << success << "" << Removal::removed << "";
+        QTest::addRow("not activatable") << "org.freedesktop.DBus.Error.ServiceUnknown" << -1 << 0u
+                                         << "The name is not activatable" << Removal::unavailable
+                                         << "The name is not activatable";
+        QTest::addRow("no system bus") << "org.freedesktop.DBus.Error.NoServer" << -1 << 0u << ""
+                                       << Removal::unavailable << "org.freedesktop.DBus.Error.NoServer";
+        QTest::addRow("left the bus") << "org.freedesktop.DBus.Error.NameHasNoOwner" << -1 << 0u << "stopped"
+                                      << Removal::unavailable << "stopped";
+        QTest::addRow("no reply") << "org.freedesktop.DBus.Error.NoReply" << -1 << 0u << "late" << Removal::unavailable
+                                  << "late";
+        QTest::addRow("could not be started") << "org.freedesktop.DBus.Error.Spawn.ChildExited" << -1 << 0u << "exited"
+                                              << Removal::unavailable << "exited";
+        QTest::addRow("refused by policy") << "org.freedesktop.PackageKit.Transaction.RefusedByPolicy" << -1 << 0u
+                                           << "policy" << Removal::refused << "policy";
+        QTest::addRow("polkit's refusal")
+            << "org.freedesktop.PolicyKit1.Error.NotAuthorized" << -1 << 0u << "no" << Removal::refused << "no";
+        QTest::addRow("access denied") << "org.freedesktop.DBus.Error.AccessDenied" << -1 << 0u << "denied"
+                                       << Removal::refused << "denied";
+        QTest::addRow("another D-Bus error")
+            << "org.freedesktop.DBus.Error.InvalidArgs" << -1 << 0u << "bad" << Removal::failed << "bad";
+        QTest::addRow("did not stop when asked")
+            << PackageKit::kNoEnd << -1 << 0u << "went on" << Removal::failed << "went on";
+        QTest::addRow("not authorized") << "" << int(PackageKit::errorNotAuthorized) << failed << "Failed to obtain"
+                                        << Removal::refused << "Failed to obtain";
+        QTest::addRow("not installed") << "" << int(PackageKit::errorPackageNotInstalled) << failed << "not there"
+                                       << Removal::gone << "not there";
+        QTest::addRow("transaction cancelled")
+            << "" << int(PackageKit::errorTransactionCancelled) << uint(PackageKit::exitCancelled) << "stopped"
+            << Removal::cancelled << "stopped";
+        QTest::addRow("cancelled exit") << "" << -1 << uint(PackageKit::exitCancelled) << "" << Removal::cancelled
+                                        << "";
+        QTest::addRow("unknown code") << "" << 999 << failed << "something new" << Removal::failed << "something new";
+        QTest::addRow("cannot remove a system package") << "" << int(PackageKit::errorCannotRemoveSystemPackage)
+                                                        << failed << "needed" << Removal::failed << "needed";
+        QTest::addRow("failed without a code")
+            << "" << -1 << failed << "" << Removal::failed << "PackageKit could not finish the transaction.";
+        // Words are never read for their meaning.
+        QTest::addRow("a refusal's words, another code")
+            << "" << 4 << failed << "Not authorized" << Removal::failed << "Not authorized";
+        QTest::addRow("a connection's words, another error")
+            << "org.freedesktop.DBus.Error.Failed" << -1 << 0u << "Unable to connect to system bus" << Removal::failed
+            << "Unable to connect to system bus";
+    }
+    void errorMapping() {
+        QFETCH(QString, dbusError);
+        QFETCH(int, errorCode);
+        QFETCH(uint, exit);
+        QFETCH(QString, words);
+        QFETCH(AppSources::Removal, expected);
+        QFETCH(QString, detail);
+        PackageKit::Answer answer;
+        answer.dbusError = dbusError;
+        if (errorCode >= 0)
+            answer.errorCode = uint(errorCode);
+        answer.exit = exit;
+        answer.detail = words;
+        const AppSources::ManagerResult result = AppSources::PackageSource::resultOf(answer);
+        QCOMPARE(result.status, expected);
+        QCOMPARE(result.detail, detail);
     }
 
     // The real thing: a package made here, installed with dpkg, listed, planned and removed through
@@ -552,7 +632,7 @@ private Q_SLOTS:
         // This test alone reads the machine's own dpkg database.
         Variable root("BRINDLEWICK_SYSTEM_ROOT", nullptr);
         Variable data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-        const std::optional<AppInfo> app = byId(Packages::apps(), appPackage);
+        const std::optional<AppInfo> app = byId(packages().apps(), appPackage);
         QVERIFY(app.has_value());
         QCOMPARE(app->managerID, appPackage);
         QCOMPARE(app->name, QStringLiteral("Brindlewick Test App"));
@@ -568,7 +648,7 @@ private Q_SLOTS:
         QVERIFY2(bus.startPolkit(), qPrintable(bus.error()));
         QVERIFY2(bus.startPackageKit(), qPrintable(bus.error()));
 
-        const AppSources::Plan plan = onWorker([&] { return Packages::plan(*app); });
+        const AppSources::Plan plan = onWorker([&] { return packages().plan(*app); });
         QVERIFY2(plan.possible, qPrintable(plan.problem));
         QCOMPARE(plan.alsoRemoved, QStringList{addonPackage});
         QVERIFY(installed(appPackage)); // a plan removes nothing
@@ -580,22 +660,51 @@ private Q_SLOTS:
         QCOMPARE(asNobody.out.trimmed(), QByteArray("refused"));
         QVERIFY(installed(appPackage));
 
-        const AppSources::ManagerResult removed = onWorker([&] { return Packages::uninstall(*app); });
+        // Asked to stop before PackageKit was given the removal: nothing is asked of it.
+        {
+            AppSources::UninstallProgress early;
+            early.cancelRequested.store(true);
+            QCOMPARE(onWorker([&] { return packages().uninstall(*app, &early); }).status, Removal::cancelled);
+            QVERIFY(installed(appPackage));
+        }
+        // Asked to stop the moment PackageKit has accepted the removal: it cancels the transaction, or
+        // (past the point where it can) removes the package. Either way the answer says what happened.
+        {
+            AppSources::UninstallProgress started;
+            PackageKit::setRemovalStartedHook([&started] { started.cancelRequested.store(true); });
+            const AppSources::ManagerResult stopped = onWorker([&] { return packages().uninstall(*app, &started); });
+            PackageKit::setRemovalStartedHook({});
+            QVERIFY2(stopped.status == Removal::cancelled || stopped.status == Removal::removed,
+                     qPrintable(stopped.detail));
+            QCOMPARE(installed(appPackage), stopped.status == Removal::cancelled);
+            if (stopped.status == Removal::removed) {
+                const ProcessRun again =
+                    runProcess(QStringLiteral("dpkg"), {QStringLiteral("-i"), QString::fromStdString(appDeb->native()),
+                                                        QString::fromStdString(addonDeb->native())});
+                QVERIFY2(again.exitCode == 0, again.err.constData());
+            }
+        }
+
+        // Followed to the end: PackageKit's percentage comes through.
+        AppSources::UninstallProgress progress;
+        const AppSources::ManagerResult removed = onWorker([&] { return packages().uninstall(*app, &progress); });
         QVERIFY2(removed.status == AppSources::Removal::removed, qPrintable(removed.detail));
+        QVERIFY(progress.percent.load() >= 0 && progress.percent.load() <= 100);
         QVERIFY(!installed(appPackage));
         QVERIFY(!installed(addonPackage));
-        QVERIFY(!byId(Packages::apps(), appPackage));
+        QVERIFY(!byId(packages().apps(), appPackage));
 
-        QCOMPARE(onWorker([&] { return Packages::uninstall(*app); }).status, AppSources::Removal::gone);
-        const AppSources::Plan again = onWorker([&] { return Packages::plan(*app); });
+        QCOMPARE(onWorker([&] { return packages().uninstall(*app, nullptr); }).status, AppSources::Removal::gone);
+        const AppSources::Plan again = onWorker([&] { return packages().plan(*app); });
         QVERIFY(!again.possible);
         QVERIFY2(again.problem.contains(QLatin1String("not installed")), qPrintable(again.problem));
 
         QVERIFY2(bus.stopPackageKit(), "packagekitd did not leave the bus");
-        const AppSources::Plan without = onWorker([&] { return Packages::plan(*app); });
+        const AppSources::Plan without = onWorker([&] { return packages().plan(*app); });
         QVERIFY(!without.possible);
         QCOMPARE(without.problem, kNoPackageKit);
-        QCOMPARE(onWorker([&] { return Packages::uninstall(*app); }).status, AppSources::Removal::unavailable);
+        QCOMPARE(onWorker([&] { return packages().uninstall(*app, nullptr); }).status,
+                 AppSources::Removal::unavailable);
     }
 };
 
@@ -609,8 +718,8 @@ int uninstallAsNobody(int argc, char** argv) {
     AppInfo app;
     app.source = AppSource::package;
     app.managerID = QString::fromLocal8Bit(argv[2]);
-    const AppSources::ManagerResult result = Packages::uninstall(app);
-    static const char* const names[] = {"removed", "refused", "gone", "unavailable", "failed"};
+    const AppSources::ManagerResult result = packages().uninstall(app, nullptr);
+    static const char* const names[] = {"removed", "refused", "gone", "unavailable", "failed", "cancelled"};
     std::printf("%s\n", names[static_cast<int>(result.status)]);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Snaps through snapd's REST API, against a stand-in server on the sandbox's /run/snapd.socket.
 #include "Sandbox.h"
 #include "SnapdStandIn.h"
-#include "apps/linux/Sources.h"
+#include "apps/linux/SnapSource.h"
 #include "fs/Paths.h"
 
 #include <QJsonDocument>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 namespace fs = std::filesystem;
 using Removal = AppSources::Removal;
@@ -19,6 +20,11 @@ Q_DECLARE_METATYPE(SnapdStandIn::Removal)
 Q_DECLARE_METATYPE(AppSources::Removal)
 
 namespace {
+
+// The snap source the list holds.
+AppSources::Source& snaps() {
+    return AppSources::snapSource();
+}
 
 Path socketIn(const Sandbox& sandbox) {
     return sandbox.systemRoot() / "run/snapd.socket";
@@ -80,7 +86,7 @@ private Q_SLOTS:
         // A folder named like an icon is no icon.
         Sandbox::makeDir(sandbox.systemRoot() / "snap/plain/current/meta/gui/icon.png");
 
-        const std::vector<AppInfo> apps = Snaps::apps();
+        const std::vector<AppInfo> apps = snaps().apps();
         QStringList names;
         for (const AppInfo& app : apps)
             names.append(app.managerID);
@@ -108,16 +114,16 @@ private Q_SLOTS:
         Sandbox sandbox;
         SnapdStandIn snapd(socketIn(sandbox));
         snapd.setSnaps(usualSnaps());
-        const std::optional<AppInfo> hello = Snaps::find("hello-world");
+        const std::optional<AppInfo> hello = snaps().find("hello-world");
         QVERIFY(hello);
         QCOMPARE(hello->url, sandbox.systemRoot() / "snap/hello-world");
         QCOMPARE(hello->name, QStringLiteral("Hello World"));
-        QVERIFY(!Snaps::find("core22"));  // a base
-        QVERIFY(!Snaps::find("missing")); // snapd says 404
+        QVERIFY(!snaps().find("core22"));  // a base
+        QVERIFY(!snaps().find("missing")); // snapd says 404
         const std::size_t asked = snapd.requests().size();
         // Never sent: not one plain snap name.
         for (const char* hostile : {"../x", "a/b", "", "x y", "x\r\nX-Allow-Interaction: true", "/v2/snaps"})
-            QVERIFY(!Snaps::find(QString::fromUtf8(hostile)));
+            QVERIFY(!snaps().find(QString::fromUtf8(hostile)));
         QCOMPARE(snapd.requests().size(), asked);
     }
 
@@ -145,9 +151,9 @@ private Q_SLOTS:
         snapd.setSnaps(usualSnaps());
         snapd.setRemoval(outcome);
         const AppInfo app = snapApp(sandbox, snap);
-        QCOMPARE(Snaps::plan(app), AppSources::Plan());
+        QCOMPARE(snaps().plan(app), AppSources::Plan());
 
-        const AppSources::ManagerResult result = Snaps::uninstall(app);
+        const AppSources::ManagerResult result = snaps().uninstall(app, nullptr);
         QCOMPARE(result.status, expected);
         QVERIFY2(result.detail.contains(detail), qPrintable(result.detail));
         QCOMPARE(snapd.installed().contains("hello-world"), expected != Removal::removed);
@@ -160,6 +166,120 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(post->body).object(), QJsonObject({{"action", "remove"}}));
         QVERIFY(post->headers.contains("X-Allow-Interaction: true"));
         QVERIFY(post->headers.contains("Content-Type: application/json"));
+    }
+
+    // A removal followed through its change: the tasks' progress is reported while snapd works, and a
+    // request to stop is passed on as an abort, after which the snap is as it was.
+    void followsTheChange_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::addRow("let finish") << false;
+        QTest::addRow("cancelled while it runs") << true;
+    }
+    void followsTheChange() {
+        QFETCH(bool, cancel);
+        Sandbox sandbox;
+        SnapdStandIn snapd(socketIn(sandbox));
+        snapd.setSnaps(usualSnaps());
+        snapd.setRemoval(SnapdStandIn::Removal::held);
+        const AppInfo app = snapApp(sandbox, "hello-world");
+        AppSources::UninstallProgress progress;
+        auto removal = std::async(std::launch::async, [&] { return snaps().uninstall(app, &progress); });
+        // Should a check below fail, the removal still ends before the test does.
+        struct LetGo {
+            SnapdStandIn& snapd;
+            AppSources::UninstallProgress& progress;
+            ~LetGo() {
+                progress.cancelRequested.store(true);
+                snapd.finishChanges();
+            }
+        } letGo{snapd, progress};
+        // The stand-in's change stays half done (two of four units) until it is let go or aborted.
+        QTRY_COMPARE_WITH_TIMEOUT(progress.percent.load(), 50, 30000);
+        if (cancel)
+            progress.cancelRequested.store(true);
+        else
+            snapd.finishChanges();
+        const AppSources::ManagerResult result = removal.get();
+        QCOMPARE(result.status, cancel ? Removal::cancelled : Removal::removed);
+        QCOMPARE(snapd.installed().contains("hello-world"), cancel);
+        const std::vector<SnapdStandIn::Seen> requests = snapd.requests();
+        const auto abort = std::find_if(requests.begin(), requests.end(), [](const SnapdStandIn::Seen& seen) {
+            return seen.method == "POST" && seen.path == "/v2/changes/1";
+        });
+        QCOMPARE(abort != requests.end(), cancel);
+        if (cancel)
+            QCOMPARE(QJsonDocument::fromJson(abort->body).object(), QJsonObject({{"action", "abort"}}));
+    }
+
+    // Asked to stop before snapd was asked anything, the removal never starts.
+    void cancelledBeforeItStarts() {
+        Sandbox sandbox;
+        SnapdStandIn snapd(socketIn(sandbox));
+        snapd.setSnaps(usualSnaps());
+        AppSources::UninstallProgress progress;
+        progress.cancelRequested.store(true);
+        QCOMPARE(snaps().uninstall(snapApp(sandbox, "hello-world"), &progress).status, Removal::cancelled);
+        QVERIFY(snapd.installed().contains("hello-world"));
+        QVERIFY(snapd.requests().empty());
+    }
+
+    // snapd's error replies, by their kind and then their status; the message is only ever the
+    // detail, whatever it says.
+    void errorMapping_data() {
+        QTest::addColumn<bool>("reached");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<AppSources::Removal>("expected");
+        QTest::addColumn<QString>("detail");
+        QTest::addRow("snapd not reached") << false << 0 << ""
+                                           << "" << Removal::unavailable << "";
+        QTest::addRow("snap-not-installed")
+            << true << 400 << "snap-not-installed"
+            << "snap \"x\" is not installed" << Removal::gone << "snap \"x\" is not installed";
+        QTest::addRow("snap-not-found") << true << 404 << "snap-not-found"
+                                        << "not found" << Removal::gone << "not found";
+        QTest::addRow("login-required") << true << 401 << "login-required"
+                                        << "access denied" << Removal::refused << "access denied";
+        QTest::addRow("auth-cancelled") << true << 403 << "auth-cancelled"
+                                        << "cancelled" << Removal::refused << "cancelled";
+        QTest::addRow("unknown kind") << true << 400 << "snap-change-conflict"
+                                      << "snap has changes in progress" << Removal::failed
+                                      << "snap has changes in progress";
+        QTest::addRow("no kind, 404") << true << 404 << ""
+                                      << "gone" << Removal::gone << "gone";
+        QTest::addRow("no kind, 403") << true << 403 << ""
+                                      << "forbidden" << Removal::refused << "forbidden";
+        QTest::addRow("no kind, 500") << true << 500 << ""
+                                      << "internal error" << Removal::failed << "internal error";
+        QTest::addRow("no kind, no message") << true << 500 << ""
+                                             << "" << Removal::failed << "snapd gave an answer that could not be read.";
+        // Words are never read for their meaning.
+        QTest::addRow("a refusal's words, another kind") << true << 500 << "internal-error"
+                                                         << "Not authorized" << Removal::failed << "Not authorized";
+        QTest::addRow("a connection's words, no kind")
+            << true << 400 << ""
+            << "Unable to connect to system bus" << Removal::failed << "Unable to connect to system bus";
+    }
+    void errorMapping() {
+        QFETCH(bool, reached);
+        QFETCH(int, status);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(AppSources::Removal, expected);
+        QFETCH(QString, detail);
+        SnapdClient::Reply reply;
+        reply.reached = reached;
+        reply.status = status;
+        if (reached) {
+            QJsonObject result{{"message", message}};
+            if (!kind.isEmpty())
+                result.insert("kind", kind);
+            reply.body = QJsonObject{{"type", "error"}, {"status-code", status}, {"result", result}};
+        }
+        const AppSources::ManagerResult result = AppSources::SnapSource::resultOf(reply);
+        QCOMPARE(result.status, expected);
+        QCOMPARE(result.detail, detail);
     }
 
     // Without snapd: nothing listed, nothing found, removal not possible and the manager unavailable.
@@ -177,12 +297,12 @@ private Q_SLOTS:
             QVERIFY(fs::exists(socketIn(sandbox)));
         }
         const AppInfo app = snapApp(sandbox, "hello-world");
-        QVERIFY(Snaps::apps().empty());
-        QVERIFY(!Snaps::find("hello-world"));
-        const AppSources::Plan plan = Snaps::plan(app);
+        QVERIFY(snaps().apps().empty());
+        QVERIFY(!snaps().find("hello-world"));
+        const AppSources::Plan plan = snaps().plan(app);
         QVERIFY(!plan.possible);
         QCOMPARE(plan.problem, QStringLiteral("Snaps cannot be removed from here because snapd is not running."));
-        QCOMPARE(Snaps::uninstall(app).status, Removal::unavailable);
+        QCOMPARE(snaps().uninstall(app, nullptr).status, Removal::unavailable);
     }
 
     // Replies that are not what snapd sends give nothing, calmly.
@@ -216,9 +336,9 @@ private Q_SLOTS:
         Sandbox sandbox;
         SnapdStandIn snapd(socketIn(sandbox));
         snapd.setRawReply(raw);
-        QVERIFY(Snaps::apps().empty());
-        QVERIFY(!Snaps::find("x"));
-        const AppSources::ManagerResult result = Snaps::uninstall(snapApp(sandbox, "x"));
+        QVERIFY(snaps().apps().empty());
+        QVERIFY(!snaps().find("x"));
+        const AppSources::ManagerResult result = snaps().uninstall(snapApp(sandbox, "x"), nullptr);
         QCOMPARE(result.status, Removal::failed);
     }
 
@@ -231,7 +351,7 @@ private Q_SLOTS:
         snapd.setRawReply("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
                           QByteArray::number(good.size() - 10, 16) + "\r\n" + good.first(good.size() - 10) +
                           "\r\na\r\n" + good.last(10) + "\r\n0\r\n\r\n");
-        const std::vector<AppInfo> apps = Snaps::apps();
+        const std::vector<AppInfo> apps = snaps().apps();
         QCOMPARE(apps.size(), std::size_t(1));
         QCOMPARE(apps.front().managerID, QStringLiteral("x"));
     }
@@ -242,7 +362,7 @@ private Q_SLOTS:
         SnapdStandIn snapd(socketIn(sandbox));
         snapd.setSnaps(usualSnaps());
         snapd.setSilent(true);
-        QVERIFY(Snaps::apps().empty());
+        QVERIFY(snaps().apps().empty());
         QCOMPARE(snapd.requests().size(), std::size_t(1));
     }
 
@@ -253,13 +373,13 @@ private Q_SLOTS:
         fs::create_directories(executable.parent_path());
         fs::copy_file("/bin/sleep", executable);
         // A snap whose name begins the same is another snap.
-        QVERIFY(!Snaps::isRunning(snapApp(sandbox, "hello-world")));
+        QVERIFY(snaps().processes(snapApp(sandbox, "hello-world")).empty());
         QProcess process;
         process.start(QString::fromStdString(executable.native()), {"60"});
         QVERIFY(process.waitForStarted());
-        const bool running = Snaps::isRunning(snapApp(sandbox, "hello-world"));
-        const bool otherRunning = Snaps::isRunning(snapApp(sandbox, "hello"));
-        const bool hostileRunning = Snaps::isRunning(snapApp(sandbox, ""));
+        const bool running = !snaps().processes(snapApp(sandbox, "hello-world")).empty();
+        const bool otherRunning = !snaps().processes(snapApp(sandbox, "hello")).empty();
+        const bool hostileRunning = !snaps().processes(snapApp(sandbox, "")).empty();
         process.kill();
         process.waitForFinished();
         QVERIFY(running);

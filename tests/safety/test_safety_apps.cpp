@@ -9,6 +9,8 @@
 #include "PackageFixture.h"
 #include "Sandbox.h"
 #include "apps/RelatedFilesFinder.h"
+#include "apps/linux/PackageSource.h"
+#include "apps/linux/SnapSource.h"
 #include "apps/linux/Sources.h"
 #include "fs/Paths.h"
 
@@ -30,6 +32,16 @@ namespace fs = std::filesystem;
 using Package = PackageFixture::Package;
 
 namespace {
+
+// The package source the list holds.
+AppSources::Source& packages() {
+    return AppSources::packageSource();
+}
+
+// The snap source the list holds.
+AppSources::Source& snaps() {
+    return AppSources::snapSource();
+}
 
 constexpr const char* kNamespaceVariable = "BRINDLEWICK_TEST_PRIVATE_PIDS";
 
@@ -241,7 +253,7 @@ private Q_SLOTS:
                                                                "Exec=sh /usr/share/tool/main.sh\n"),
                             "/usr/share/tool/main.sh", "/usr/share/tool/main.py", "/usr/share/tool/main.pl",
                             "/usr/bin/tool", "/usr/lib/tool/tool-bin", "/usr/lib/tool/sh", "/usr/bin/tool-cat"});
-        const std::optional<AppInfo> app = byId(Packages::apps(), QStringLiteral("tool"));
+        const std::optional<AppInfo> app = byId(packages().apps(), QStringLiteral("tool"));
         QVERIFY(app.has_value());
         QVERIFY(!AppSources::isRunning(*app));
 
@@ -251,7 +263,8 @@ private Q_SLOTS:
         Started process(place(program), placed, place(folder));
         QVERIFY(process.started());
         // Only the test and its one process live here: the answer is that process or nothing.
-        QCOMPARE(pidsOf(Packages::processes(*app)), belongs ? std::vector<pid_t>{process.pid()} : std::vector<pid_t>{});
+        QCOMPARE(pidsOf(packages().processes(*app)),
+                 belongs ? std::vector<pid_t>{process.pid()} : std::vector<pid_t>{});
         QCOMPARE(AppSources::isRunning(*app), belongs);
         QCOMPARE(AppSources::requestQuit(*app), belongs ? 1 : 0);
         QCOMPARE(process.endedByQuit(), std::optional<bool>(belongs));
@@ -269,7 +282,7 @@ private Q_SLOTS:
         fixture.addPackage(package, {fixture.writeEntry("tool.desktop", "[Desktop Entry]\nType=Application\nName=T\n"
                                                                         "Exec=/usr/lib/tool/tool-bin\n"),
                                      "/usr/lib/tool/tool-bin"});
-        const std::optional<AppInfo> app = byId(Packages::apps(), QStringLiteral("tool"));
+        const std::optional<AppInfo> app = byId(packages().apps(), QStringLiteral("tool"));
         QVERIFY(app.has_value());
 
         // The next pid is set by hand, so the newcomer takes the old one; each attempt is checked
@@ -279,7 +292,7 @@ private Q_SLOTS:
             Started owned(text(sandbox.systemRoot() / "usr/lib/tool/tool-bin"), {});
             QVERIFY(owned.started());
             const pid_t old = owned.pid();
-            const std::vector<Processes::Process> held = Packages::processes(*app);
+            const std::vector<Processes::Process> held = packages().processes(*app);
             QCOMPARE(pidsOf(held), std::vector<pid_t>{old});
             owned.kill();
             {
@@ -455,7 +468,7 @@ private Q_SLOTS:
             unmount.group = Sandbox::makeDir(hierarchy / cgroup.toStdString());
             std::ofstream(unmount.group / "cgroup.procs") << process.pid() << '\n';
         }
-        QCOMPARE(pidsOf(Snaps::processes(app)), belongs ? std::vector<pid_t>{process.pid()} : std::vector<pid_t>{});
+        QCOMPARE(pidsOf(snaps().processes(app)), belongs ? std::vector<pid_t>{process.pid()} : std::vector<pid_t>{});
         QCOMPARE(AppSources::isRunning(app), belongs);
         QCOMPARE(AppSources::requestQuit(app), belongs ? 1 : 0);
         QCOMPARE(process.endedByQuit(), std::optional<bool>(belongs));
@@ -529,7 +542,7 @@ private Q_SLOTS:
         for (const QString& item : items + QStringList{QStringLiteral("config/tool")})
             Sandbox::makeText(sandbox.root() / item.toStdString() / "settings", "kept");
 
-        const std::vector<AppInfo> apps = Packages::apps();
+        const std::vector<AppInfo> apps = packages().apps();
         const std::optional<AppInfo> app = byId(apps, QStringLiteral("tool"));
         QVERIFY(app.has_value());
         QCOMPARE(app->aliases, aliases);

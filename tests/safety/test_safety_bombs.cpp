@@ -7,6 +7,7 @@
 #include "PackageFixture.h"
 #include "Process.h"
 #include "Sandbox.h"
+#include "apps/linux/PackageSource.h"
 #include "apps/linux/Sources.h"
 #include "fs/FolderContents.h"
 #include "fs/Paths.h"
@@ -24,6 +25,11 @@
 #include <unistd.h>
 
 namespace {
+
+// The package source the list holds.
+AppSources::Source& packages() {
+    return AppSources::packageSource();
+}
 
 // How much more a probe may hold at its peak for a bomb than for the small input of the same kind.
 // Each bomb below made the readers that kept everything grow by twice this or far more.
@@ -43,7 +49,7 @@ int probe(const std::string& kind, const std::string& argument) {
                      : std::string("not an application");
     } else if (kind == "packages") {
         answer.clear();
-        for (const AppInfo& app : Packages::apps())
+        for (const AppInfo& app : packages().apps())
             answer += app.managerID.toStdString() + " " + app.version.toStdString() + ";";
     }
     // The high-water mark of this program's own memory since it started (getrusage would also count

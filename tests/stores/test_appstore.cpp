@@ -4,6 +4,7 @@
 #include "Pools.h"
 #include "Sandbox.h"
 #include "Settle.h"
+#include "SnapdStandIn.h"
 #include "TestGuards.h"
 #include "fs/Disk.h"
 
@@ -78,6 +79,10 @@ private Q_SLOTS:
     void secondUninstallOfSameAppRefused();
     void quickSuccessionNeverSticks();
     void destroyedWhileWorking();
+    void destroyedMidUninstall_data();
+    void destroyedMidUninstall();
+    void managerProgressAndCancel_data();
+    void managerProgressAndCancel();
     void runningIsLookedAtOnThePools();
     void quitAsksThenLooksAgain();
     void staleRunningResultDropped_data();
@@ -598,6 +603,118 @@ void TestAppStore::destroyedWhileWorking() {
     // The results arrive with nobody to take them: no crash, and nothing is applied.
     QVERIFY(settle());
     QCOMPARE(published, 0);
+}
+
+void TestAppStore::destroyedMidUninstall_data() {
+    QTest::addColumn<bool>("queued"); // else it may be anywhere in its work
+    QTest::addRow("still queued") << true;
+    QTest::addRow("under way") << false;
+}
+
+// Closing the window during an uninstall: the store asks the work to stop and waits for it a
+// bounded while. Every item is then either where it was, or wholly in the Trash with its record;
+// work that had not started moves nothing.
+void TestAppStore::destroyedMidUninstall() {
+    QFETCH(bool, queued);
+    const Path trash = m_sandbox->dataHome() / "Trash";
+    const auto trashedNow = [&trash] {
+        std::vector<Path> entries;
+        std::error_code error;
+        for (auto it = std::filesystem::directory_iterator(trash / "files", error);
+             !error && it != std::filesystem::directory_iterator(); it.increment(error))
+            entries.push_back(it->path());
+        return entries;
+    };
+    // Several tries of the race; each outcome is checked, whatever the timing gave.
+    const int attempts = queued ? 1 : 5;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::string id = "com.example.doomed" + std::to_string(attempt);
+        const Path doomed = makeApp(("Doomed" + std::to_string(attempt) + ".app").c_str(), id.c_str(), 20'000);
+        for (const char* folder : {"Caches", "Application Support", "Logs"})
+            AppFixture::makeLibraryEntry(AppFixture::userLibrary(*m_sandbox), folder, id);
+        auto store = std::make_unique<AppStore>();
+        reloadAndMeasure(*store);
+        selectAndScan(*store, doomed);
+        const std::vector<FoundFile> items = store->related();
+        QVERIFY(items.size() >= 4);
+        const std::size_t trashedBefore = trashedNow().size();
+        {
+            std::optional<PoolBlocker> blocker;
+            if (queued)
+                blocker.emplace(Pools::standard());
+            QVERIFY(store->uninstall());
+            store.reset();
+        }
+        QVERIFY(settle());
+        std::size_t inPlace = 0;
+        for (const FoundFile& item : items)
+            inPlace += std::filesystem::exists(item.url) ? 1 : 0;
+        // What left its place is in the Trash, each with its record and whole.
+        const std::vector<Path> trashed = trashedNow();
+        for (const Path& entry : trashed) {
+            const Path record = trash / "info" / (entry.filename().native() + ".trashinfo");
+            QVERIFY2(std::filesystem::exists(record), record.c_str());
+        }
+        QCOMPARE(trashed.size() - trashedBefore, items.size() - inPlace);
+        if (std::filesystem::exists(trash / "files" / doomed.filename()))
+            QVERIFY(std::filesystem::exists(trash / "files" / doomed.filename() / "Contents/Resources/payload"));
+        if (queued)
+            QCOMPARE(inPlace, items.size());
+    }
+}
+
+void TestAppStore::managerProgressAndCancel_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::addRow("followed to the end") << false;
+    QTest::addRow("cancelled") << true;
+}
+
+// A snap removed by (a stand-in for) snapd: its manager's progress is published, and Cancel stops it
+// before anything was removed, its files staying in place.
+void TestAppStore::managerProgressAndCancel() {
+    QFETCH(bool, cancel);
+    SnapdStandIn snapd(m_sandbox->systemRoot() / "run/snapd.socket");
+    QVERIFY(snapd.isListening());
+    snapd.setSnaps({{"sketch", "app", "Sketch", "2.0", 4096, {}}});
+    snapd.setRemoval(SnapdStandIn::Removal::held);
+    const auto letGo = qScopeGuard([&snapd] { snapd.finishChanges(); });
+    const Path data = Sandbox::makeFile(m_sandbox->home() / "snap/sketch/common/drawing.svg", 100);
+    AppStore store;
+    reloadAndMeasure(store);
+    const auto snap = std::find_if(store.apps().begin(), store.apps().end(),
+                                   [](const AppInfo& app) { return app.source == AppSource::snap; });
+    QVERIFY(snap != store.apps().end());
+    const AppInfo app = *snap;
+    selectAndScan(store, app.url);
+    QTRY_VERIFY_WITH_TIMEOUT(store.plan().has_value(), kTimeout);
+    QVERIFY(store.checked().contains(app.url));
+    QCOMPARE(store.uninstallPercent(), -1);
+    QVERIFY(!store.uninstallCancellable());
+    QVERIFY(!store.cancelUninstall());
+
+    QSignalSpy progressChanges(&store, &AppStore::uninstallProgressChanged);
+    QVERIFY(store.uninstall());
+    // Offered from the start, before the manager says anything.
+    QVERIFY(store.uninstallCancellable());
+    QCOMPARE(store.uninstallPercent(), -1);
+    // The stand-in's change stays half done until let go or aborted.
+    QTRY_COMPARE_WITH_TIMEOUT(store.uninstallPercent(), 50, kTimeout);
+    QVERIFY(progressChanges.size() >= 2);
+    if (cancel) {
+        QVERIFY(store.cancelUninstall());
+        QVERIFY(!store.uninstallCancellable());
+        QVERIFY(!store.cancelUninstall());
+    } else {
+        snapd.finishChanges();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(store.outcome().has_value(), kTimeout);
+    QVERIFY(store.outcome()->manager);
+    QCOMPARE(store.outcome()->manager->status, cancel ? AppSources::Removal::cancelled : AppSources::Removal::removed);
+    QCOMPARE(snapd.installed().contains("sketch"), cancel);
+    // Its data moves only once it has gone.
+    QCOMPARE(std::filesystem::exists(data), cancel);
+    QCOMPARE(store.uninstallPercent(), -1);
+    QVERIFY(!store.uninstallCancellable());
 }
 
 Path TestAppStore::makeRunningApp(const char* fileName, const char* bundleID, QProcess& process) {

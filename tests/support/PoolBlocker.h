@@ -5,14 +5,15 @@
 #include <condition_variable>
 #include <mutex>
 
-// Holds every thread of the user-initiated pool until released (or destroyed), so that a scan started
-// meanwhile waits in the pool's queue, deterministically, without having counted anything yet.
+// Holds every thread of a pool (the user-initiated one unless told) until released (or destroyed), so
+// that a task started meanwhile waits in the pool's queue, deterministically, without having done
+// anything yet.
 class PoolBlocker final {
 public:
-    PoolBlocker() {
-        const int threads = Pools::userInitiated()->maxThreadCount();
+    explicit PoolBlocker(QThreadPool* pool = Pools::userInitiated()) {
+        const int threads = pool->maxThreadCount();
         for (int i = 0; i < threads; ++i) {
-            Pools::userInitiated()->start([this] {
+            pool->start([this] {
                 std::unique_lock lock(m_mutex);
                 ++m_started;
                 m_changed.notify_all();

@@ -159,6 +159,12 @@ void SnapdStandIn::setSilent(bool silent) {
     m_silent = silent;
 }
 
+void SnapdStandIn::finishChanges() {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    for (Change& change : m_changes)
+        change.held = false;
+}
+
 std::vector<SnapdStandIn::Seen> SnapdStandIn::requests() const {
     const std::lock_guard<std::mutex> lock(m_lock);
     return m_requests;
@@ -269,31 +275,53 @@ QByteArray SnapdStandIn::reply(const Seen& request) {
             status = 403;
             body = error(403, "auth-cancelled", "cancelled");
         } else {
-            m_changes.push_back({name, m_removal == Removal::done, 0});
+            m_changes.push_back({name, m_removal != Removal::fails, 0, m_removal == Removal::held, false});
             status = 202;
             body = envelope("async", 202, QJsonValue(), QString::number(m_changes.size()));
         }
-    } else if (request.method == "GET" && path.startsWith(u"/v2/changes/")) {
+    } else if (path.startsWith(u"/v2/changes/") && (request.method == "GET" || request.method == "POST")) {
         bool ok = false;
         const qsizetype id = path.mid(12).toLongLong(&ok);
+        const QJsonObject action = QJsonDocument::fromJson(request.body).object();
         if (!ok || id < 1 || id > qsizetype(m_changes.size())) {
             status = 404;
             body = error(404, "", "cannot find change with id \"" + path.mid(12) + "\"");
+        } else if (request.method == "POST" && action.value("action").toString() != u"abort") {
+            status = 400;
+            body = error(400, "", "change action \"" + action.value("action").toString() + "\" is unsupported");
         } else {
             Change& change = m_changes[std::size_t(id - 1)];
-            // Busy at the first look, finished at the second.
-            const bool ready = ++change.polls > 1;
+            if (request.method == "POST") {
+                change.aborted = true;
+            } else if (!change.held || change.aborted) {
+                ++change.polls;
+            }
+            // Busy at the first look, finished at the second; a held change stays busy until let go
+            // or aborted, and an aborted one is undone at the next look.
+            const bool ready = request.method == "GET" && (change.aborted || (!change.held && change.polls > 1));
+            const QString state = !ready            ? QStringLiteral("Doing")
+                                  : change.aborted  ? QStringLiteral("Undone")
+                                  : change.succeeds ? QStringLiteral("Done")
+                                                    : QStringLiteral("Error");
+            // Two tasks: the first done, the second half way (2 of 4 units), or all done once ready.
+            const QJsonArray tasks{
+                QJsonObject{{"kind", "stop-snap-services"},
+                            {"status", "Done"},
+                            {"progress", QJsonObject{{"label", ""}, {"done", 1}, {"total", 1}}}},
+                QJsonObject{{"kind", "remove-snap"},
+                            {"status", ready ? state : QStringLiteral("Doing")},
+                            {"progress", QJsonObject{{"label", ""}, {"done", ready ? 3 : 1}, {"total", 3}}}},
+            };
             QJsonObject result{{"id", QString::number(id)},
                                {"kind", "remove-snap"},
                                {"summary", "Remove \"" + change.snap + "\" snap"},
                                {"ready", ready},
-                               {"status", !ready            ? "Doing"
-                                          : change.succeeds ? "Done"
-                                                            : "Error"}};
-            if (ready && !change.succeeds)
+                               {"status", state},
+                               {"tasks", tasks}};
+            if (ready && !change.aborted && !change.succeeds)
                 result.insert("err", "cannot perform the following tasks:\n- Remove data for snap \"" + change.snap +
                                          "\" (boom)");
-            if (ready && change.succeeds) {
+            if (ready && !change.aborted && change.succeeds) {
                 if (const auto snap = snapNamed(change.snap); snap != m_snaps.end())
                     m_snaps.erase(snap);
             }

@@ -15,7 +15,8 @@
 // A stand-in for snapd: snapd cannot run in a test, so this small server answers on a unix socket in
 // the sandbox's system root the way snapd's REST API documents it (replies of type "sync", "async"
 // or "error" with "status-code" and "result"), for GET /v2/snaps, GET /v2/snaps/<name>,
-// POST /v2/snaps/<name> {"action":"remove"} and GET /v2/changes/<id>. What it answers comes from a
+// POST /v2/snaps/<name> {"action":"remove"}, GET /v2/changes/<id> (with its tasks' progress) and
+// POST /v2/changes/<id> {"action":"abort"}. What it answers comes from a
 // table the test sets. It serves on a thread of its own, so that the blocking client can talk to it.
 class SnapdStandIn final {
 public:
@@ -33,6 +34,8 @@ public:
         fails,     // an async change that ends "Error"
         refused,   // 401, kind "login-required"
         cancelled, // 403, kind "auth-cancelled": the polkit dialog was dismissed
+        held,      // an async change that stays "Doing", its tasks half done, until finishChanges() (then
+                   // it ends "Done") or an abort (then it ends "Undone" and the snap stays)
     };
     // A request as it arrived.
     struct Seen {
@@ -61,6 +64,9 @@ public:
     // Connections are accepted and never answered.
     void setSilent(bool silent);
 
+    // Lets every held change end "Done" at the next look.
+    void finishChanges();
+
     std::vector<Seen> requests() const;
     QStringList installed() const;
 
@@ -86,6 +92,8 @@ private:
         QString snap;
         bool succeeds = true;
         int polls = 0;
+        bool held = false;
+        bool aborted = false;
     };
     std::vector<Change> m_changes; // id - 1 is the index
 };

@@ -7,6 +7,7 @@
 #include "AppRow.h"
 #include "AppStore.h"
 #include "AppsView.h"
+#include "BusyIndicator.h"
 #include "ContentView.h"
 #include "FileList.h"
 #include "Navigation.h"
@@ -15,6 +16,7 @@
 #include "PoolBlocker.h"
 #include "Pools.h"
 #include "Sandbox.h"
+#include "SnapdStandIn.h"
 #include "StatusMessage.h"
 #include "base/Format.h"
 
@@ -30,6 +32,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -109,6 +112,7 @@ private Q_SLOTS:
     void returnPressesOnlyTheFocusedControl();
     void uninstallConfirmationDefaultsToCancel();
     void uninstallButtonWaitsForOutcome();
+    void managerProgressAndCancelShown();
     void iconsShowAndOutliveTheScreen();
 
 private:
@@ -1045,6 +1049,50 @@ void TestAppsView::uninstallButtonWaitsForOutcome() {
     // Enabled again (the bundle is still ticked) only once the outcome was on screen.
     QVERIFY(uninstall->isEnabled());
     QVERIFY(log.changes == (std::vector<UiTest::EnabledLog::Change>{{false, false}, {true, true}}));
+}
+
+// While a snap's manager removes it: the busy indicator until the manager reports, then its
+// percentage, and Cancel, which stops the removal and leaves the files in place.
+void TestAppsView::managerProgressAndCancelShown() {
+    SnapdStandIn snapd(m_sandbox->systemRoot() / "run/snapd.socket");
+    QVERIFY(snapd.isListening());
+    snapd.setSnaps({{"sketch", "app", "Sketch", "2.0", 4096, {}}});
+    snapd.setRemoval(SnapdStandIn::Removal::held);
+    const auto letGo = qScopeGuard([&snapd] { snapd.finishChanges(); });
+    const Path data = Sandbox::makeFile(m_sandbox->home() / "snap/sketch/common/drawing.svg", 100);
+    showLoaded();
+    QCOMPARE(m_store->apps().size(), std::size_t(1));
+    const AppInfo app = m_store->apps().front();
+    QCOMPARE(app.source, AppSource::snap);
+    selectAndScan(app.url);
+    QTRY_VERIFY_WITH_TIMEOUT(m_store->plan().has_value(), kTimeout);
+    AppDetail* detail = m_view->detail();
+    QVERIFY(!detail->uninstallProgressRow()->isVisible());
+
+    QTest::mouseClick(m_view->actionBar()->actionButton(), Qt::LeftButton);
+    QMessageBox* box = m_view->confirmation();
+    QVERIFY(box);
+    buttonOf(box, QStringLiteral("Uninstall"))->click();
+    // Before snapd has said anything: the turning indicator, no percentage, and Cancel.
+    QVERIFY(detail->uninstallProgressRow()->isVisible());
+    QVERIFY(detail->uninstallBusyIndicator()->isVisible());
+    QVERIFY(!detail->uninstallProgressBar()->isVisible());
+    QVERIFY(detail->cancelUninstallButton()->isVisible());
+    QVERIFY(detail->cancelUninstallButton()->isEnabled());
+    // The stand-in's change stays half done.
+    QTRY_VERIFY_WITH_TIMEOUT(detail->uninstallProgressBar()->isVisible(), kTimeout);
+    QCOMPARE(detail->uninstallProgressBar()->value(), 50);
+    QVERIFY(!detail->uninstallBusyIndicator()->isVisible());
+
+    QTest::mouseClick(detail->cancelUninstallButton(), Qt::LeftButton);
+    QVERIFY(!detail->uninstallProgressRow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->outcomeBanner() != nullptr, kTimeout);
+    QCOMPARE(m_store->outcome()->manager->status, AppSources::Removal::cancelled);
+    QCOMPARE(m_store->outcome()->headline(), QStringLiteral("Sketch was not removed"));
+    QVERIFY(snapd.installed().contains("sketch"));
+    QVERIFY(std::filesystem::exists(data));
+    QVERIFY(!detail->uninstallProgressRow()->isVisible());
+    QVERIFY(settle());
 }
 
 void TestAppsView::iconsShowAndOutliveTheScreen() {

@@ -1,18 +1,42 @@
 #include "apps/AppSources.h"
 
 #include "apps/linux/Processes.h"
-#include "apps/linux/Sources.h"
-
-#include <QByteArrayView>
+#include "apps/linux/Source.h"
 
 #include <filesystem>
 
 namespace AppSources {
 
+const std::vector<Source*>& sources() {
+    // A path names a file first (an AppImage); a name is tried on the managers after.
+    static const std::vector<Source*> list = {&appImageSource(), &flatpakSource(), &snapSource(), &packageSource()};
+    return list;
+}
+
+Source* sourceOf(const AppInfo& app) {
+    for (Source* source : sources()) {
+        if (source->kind() == app.source)
+            return source;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The source of an application when it can answer now; none for a bundle.
+Source* availableSourceOf(const AppInfo& app) {
+    Source* source = sourceOf(app);
+    return source != nullptr && source->available() ? source : nullptr;
+}
+
+} // namespace
+
 std::vector<AppInfo> installedApps() {
-    std::vector<AppInfo> result = Flatpaks::apps();
-    for (std::vector<AppInfo> (*source)() : {&Packages::apps, &AppImages::apps, &Snaps::apps}) {
-        std::vector<AppInfo> apps = source();
+    std::vector<AppInfo> result;
+    for (Source* source : sources()) {
+        if (!source->available())
+            continue;
+        std::vector<AppInfo> apps = source->apps();
         result.insert(result.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
     }
     return result;
@@ -21,10 +45,10 @@ std::vector<AppInfo> installedApps() {
 std::optional<AppInfo> find(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;
-    // A path names a file first; a name is tried on the sources in the order they are listed.
-    for (std::optional<AppInfo> (*source)(const QString&) :
-         {&AppImages::find, &Flatpaks::find, &Snaps::find, &Packages::find}) {
-        if (std::optional<AppInfo> app = source(text))
+    for (Source* source : sources()) {
+        if (!source->available())
+            continue;
+        if (std::optional<AppInfo> app = source->find(text))
             return app;
     }
     return std::nullopt;
@@ -35,32 +59,20 @@ std::optional<AppInfo> findAt(const Path& location) {
     const Path path = std::filesystem::absolute(location, error);
     if (error || path.empty())
         return std::nullopt;
-    if (std::optional<AppInfo> app = AppImages::findAt(path))
-        return app;
-    // A package's desktop entry is listed by its path, which its manager wrote in UTF-8; flatpaks and
-    // snaps go by names, never by a path.
-    const std::string& bytes = path.native();
-    if (!QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8())
-        return std::nullopt;
-    return Packages::find(QString::fromStdString(bytes));
+    for (Source* source : sources()) {
+        if (!source->available())
+            continue;
+        if (std::optional<AppInfo> app = source->findAt(path))
+            return app;
+    }
+    return std::nullopt;
 }
 
 namespace {
 
 std::vector<Processes::Process> processesOf(const AppInfo& app) {
-    switch (app.source) {
-    case AppSource::flatpak:
-        return Flatpaks::processes(app);
-    case AppSource::package:
-        return Packages::processes(app);
-    case AppSource::appImage:
-        return AppImages::processes(app);
-    case AppSource::snap:
-        return Snaps::processes(app);
-    case AppSource::bundle:
-        break;
-    }
-    return {};
+    Source* source = availableSourceOf(app);
+    return source != nullptr ? source->processes(app) : std::vector<Processes::Process>();
 }
 
 } // namespace
@@ -74,61 +86,61 @@ int requestQuit(const AppInfo& app) {
 }
 
 Plan plan(const AppInfo& app) {
-    switch (app.source) {
-    case AppSource::flatpak:
-        return Flatpaks::plan(app);
-    case AppSource::package:
-        return Packages::plan(app);
-    case AppSource::snap:
-        return Snaps::plan(app);
-    case AppSource::bundle:
-    case AppSource::appImage:
-        break;
-    }
-    return {};
+    Source* source = sourceOf(app);
+    if (source == nullptr)
+        return {};
+    if (!source->available())
+        return {false, QStringLiteral("Its source cannot be asked on this system."), {}};
+    return source->plan(app);
 }
 
-ManagerResult uninstall(const AppInfo& app, UninstallProgress* /*progress*/) {
-    switch (app.source) {
-    case AppSource::flatpak:
-        return Flatpaks::uninstall(app);
-    case AppSource::package:
-        return Packages::uninstall(app);
-    case AppSource::snap:
-        return Snaps::uninstall(app);
-    case AppSource::bundle:
-    case AppSource::appImage:
-        break;
-    }
-    return {Removal::failed, QString()};
+ManagerResult uninstall(const AppInfo& app, UninstallProgress* progress) {
+    Source* source = sourceOf(app);
+    if (source == nullptr)
+        return {Removal::failed, QString()};
+    if (!source->available())
+        return {Removal::unavailable, QString()};
+    return source->uninstall(app, progress);
 }
 
 std::vector<Path> integrationFiles(const AppInfo& app) {
-    if (app.source != AppSource::appImage)
-        return {};
-    return AppImages::integrationFiles(app);
+    Source* source = availableSourceOf(app);
+    return source != nullptr ? source->integrationFiles(app) : std::vector<Path>();
 }
 
 QByteArray iconData(const AppInfo& app) {
-    if (app.source != AppSource::appImage)
-        return {};
-    return AppImages::iconData(app);
+    Source* source = availableSourceOf(app);
+    return source != nullptr ? source->iconData(app) : QByteArray();
 }
 
 QString sourceLabel(const AppInfo& app) {
-    switch (app.source) {
-    case AppSource::flatpak:
-        return QStringLiteral("Flatpak · ") + app.bundleID;
-    case AppSource::package:
-        return QStringLiteral("Debian package · ") + app.managerID;
-    case AppSource::appImage:
-        return QStringLiteral("AppImage");
-    case AppSource::snap:
-        return QStringLiteral("Snap · ") + app.managerID;
-    case AppSource::bundle:
-        break;
+    const Source* source = sourceOf(app);
+    return source != nullptr ? source->label(app) : QString();
+}
+
+QString managerName(const AppInfo& app) {
+    const Source* source = sourceOf(app);
+    return source != nullptr ? source->managerName() : QString();
+}
+
+QString reportName(const AppInfo& app) {
+    const Source* source = sourceOf(app);
+    // A bundle is the scanner's own kind, with no source object.
+    return source != nullptr ? source->reportName() : QStringLiteral("bundle");
+}
+
+OwnedNames ownedNames(const AppInfo& app) {
+    if (const Source* source = sourceOf(app))
+        return source->ownedNames(app);
+    // A bundle vouches for what it says of itself.
+    OwnedNames names;
+    names.desktopIds = QStringList{app.bundleID} + app.aliases;
+    names.names = names.desktopIds + QStringList{app.name};
+    if (!app.managerID.isEmpty()) {
+        names.names.append(app.managerID);
+        names.managerNames.append(app.managerID);
     }
-    return QString();
+    return names;
 }
 
 } // namespace AppSources

@@ -29,16 +29,24 @@ constexpr quint64 kFilterInstalled = quint64(1) << 2;
 constexpr quint64 kFlagSimulate = quint64(1) << 2;
 constexpr uint kInfoInstalled = 1;
 constexpr uint kInfoRemoving = 13;
-constexpr uint kExitSuccess = 1;
-constexpr uint kExitCancelled = 3;
-constexpr uint kErrorPackageNotInstalled = 7;
-constexpr uint kErrorNotAuthorized = 48;
+// The Percentage property's value while PackageKit cannot tell.
+constexpr uint kPercentageUnknown = 101;
 
-// Resolving and simulating take seconds (the package cache is loaded); a real removal may wait for
-// the administrator to type a password, so it gets far longer.
+// Resolving and simulating take seconds (the package cache is loaded). A real removal has no limit
+// of its own: it may wait for the administrator to type a password, and it ends when PackageKit
+// says so, when PackageKit leaves the bus, or when it is cancelled. Asked to stop, PackageKit gets
+// this long to do so before the wait gives up.
 constexpr std::chrono::minutes kQueryTimeout{5};
-constexpr std::chrono::minutes kRemovalTimeout{60};
+constexpr std::chrono::seconds kCancelGrace{30};
+// How often the cancel flag is looked at while the transaction runs.
+constexpr std::chrono::milliseconds kCancelPoll{100};
 constexpr int kCallTimeoutMs = 60000;
+
+std::mutex hookLock;
+std::function<void()>& removalStartedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 
 // The system bus as the environment names it now. QDBusConnection::systemBus() keeps its first
 // answer for the life of the process, so a bus that was missing then would stay missing; a named
@@ -70,62 +78,79 @@ bool availableOn(const QDBusConnection& bus) {
 }
 
 Answer unavailableAnswer() {
-    return {Outcome::unavailable, QStringLiteral("PackageKit is not running."), {}, {}};
+    Answer answer;
+    answer.dbusError = QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown");
+    answer.detail = QStringLiteral("PackageKit is not running.");
+    return answer;
 }
 
-// A D-Bus error in answer to a call, in the outcome it amounts to.
+// A D-Bus error in answer to a call, kept by its name for the package source to map.
 Answer answerForError(const QDBusMessage& reply) {
-    const QString name = reply.errorName();
-    if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-        name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-        name == QLatin1String("org.freedesktop.DBus.Error.Disconnected") ||
-        name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-        name.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn")))
-        return {Outcome::unavailable, reply.errorMessage(), {}, name};
-    if (name == QLatin1String("org.freedesktop.DBus.Error.AccessDenied") ||
-        name.endsWith(QLatin1String(".RefusedByPolicy")) || name.endsWith(QLatin1String(".NotAuthorized")))
-        return {Outcome::refused, reply.errorMessage(), {}, name};
-    return {Outcome::failed, reply.errorMessage().isEmpty() ? name : reply.errorMessage(), {}, name};
+    Answer answer;
+    answer.dbusError = reply.errorName();
+    answer.detail = reply.errorMessage();
+    return answer;
 }
 
 } // namespace
 
 // Collects what one transaction says until it finishes. Lives in the calling thread, whose local
-// event loop receives the transaction's signals.
+// event loop receives the transaction's signals; a short timer of the same loop looks at the cancel
+// flag, so that a request to stop is passed on at once and nothing waits on a long timeout.
 class TransactionWatch final : public QObject {
     Q_OBJECT
 public:
-    TransactionWatch(const QDBusConnection& bus, const QString& path, uint wantedInfo)
+    TransactionWatch(const QDBusConnection& bus, const QString& path, uint wantedInfo,
+                     AppSources::UninstallProgress* progress)
         : m_bus(bus)
         , m_path(path)
         , m_wantedInfo(wantedInfo)
+        , m_progress(progress)
         , m_serviceWatcher(kService, bus, QDBusServiceWatcher::WatchForUnregistration) {
         connect(&m_serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &TransactionWatch::onServiceGone);
+        m_cancelTimer.setInterval(kCancelPoll);
+        connect(&m_cancelTimer, &QTimer::timeout, this, &TransactionWatch::lookAtCancel);
     }
     ~TransactionWatch() override {
-        for (const auto& [name, slot] : signalSlots())
-            m_bus.disconnect(kService, m_path, kTransactionInterface, name, this, slot);
+        for (const auto& [interface, name, slot] : signalSlots())
+            m_bus.disconnect(kService, m_path, interface, name, this, slot);
     }
     TransactionWatch(const TransactionWatch&) = delete;
     TransactionWatch& operator=(const TransactionWatch&) = delete;
 
     bool listen() {
-        for (const auto& [name, slot] : signalSlots()) {
-            if (!m_bus.connect(kService, m_path, kTransactionInterface, name, this, slot))
+        for (const auto& [interface, name, slot] : signalSlots()) {
+            if (!m_bus.connect(kService, m_path, interface, name, this, slot))
                 return false;
         }
         return true;
     }
 
-    // Waits for the end: Finished, the transaction's Destroy, PackageKit leaving the bus, or the timeout.
-    Answer wait(std::chrono::milliseconds timeout) {
+    // Waits for the end: Finished, the transaction's Destroy, PackageKit leaving the bus, the
+    // timeout when there is one, or the grace after a cancel running out.
+    Answer wait(std::optional<std::chrono::milliseconds> timeout) {
         if (!m_ended) {
-            QTimer::singleShot(timeout, &m_loop, [this] {
-                end({Outcome::failed, QStringLiteral("PackageKit did not finish in time."), {}, {}});
-            });
-            m_loop.exec();
+            QTimer deadline;
+            if (timeout) {
+                deadline.setSingleShot(true);
+                connect(&deadline, &QTimer::timeout, this, [this] {
+                    Answer late;
+                    late.dbusError = QString::fromLatin1(kNoEnd);
+                    late.detail = QStringLiteral("PackageKit did not finish in time.");
+                    end(late);
+                });
+                deadline.start(*timeout);
+            }
+            if (m_progress != nullptr) {
+                lookAtCancel();
+                m_cancelTimer.start();
+            }
+            if (!m_ended)
+                m_loop.exec();
+            m_cancelTimer.stop();
         }
         m_answer.packageIds = m_ids;
+        m_answer.cancelSent = m_cancelSent;
         return m_answer;
     }
 
@@ -138,40 +163,70 @@ public Q_SLOTS:
         // The first error is the cause; later ones follow from it.
         if (m_error)
             return;
-        Outcome outcome = Outcome::failed;
-        if (code == kErrorNotAuthorized)
-            outcome = Outcome::refused;
-        else if (code == kErrorPackageNotInstalled)
-            outcome = Outcome::notInstalled;
-        m_error = Answer{outcome, details, {}, QString::number(code)};
+        m_error = Answer{};
+        m_error->errorCode = code;
+        m_error->detail = details;
     }
     void onFinished(uint exit, uint /*runtime*/) {
-        if (m_error)
-            end(*m_error);
-        else if (exit == kExitSuccess)
-            end({Outcome::done, {}, {}, {}});
-        else if (exit == kExitCancelled)
-            end({Outcome::failed, QStringLiteral("PackageKit cancelled the transaction."), {}, {}});
-        else
-            end({Outcome::failed, QStringLiteral("PackageKit could not finish the transaction."), {}, {}});
+        Answer answer = m_error.value_or(Answer{});
+        answer.exit = exit;
+        end(answer);
     }
     void onDestroy() {
-        end(m_error.value_or(Answer{Outcome::failed, QStringLiteral("PackageKit ended the transaction."), {}, {}}));
+        Answer answer = m_error.value_or(Answer{});
+        if (!m_error)
+            answer.detail = QStringLiteral("PackageKit ended the transaction.");
+        end(answer);
+    }
+    void onPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& /*invalid*/) {
+        if (m_progress == nullptr || interface != kTransactionInterface)
+            return;
+        const auto percentage = changed.find(QStringLiteral("Percentage"));
+        if (percentage == changed.end())
+            return;
+        const uint value = percentage->toUInt();
+        m_progress->percent.store(value >= kPercentageUnknown ? -1 : static_cast<int>(value));
     }
 
 private:
-    using SignalSlots = std::array<std::pair<QString, const char*>, 4>;
+    struct SignalSlot {
+        QString interface;
+        QString name;
+        const char* slot;
+    };
+    using SignalSlots = std::array<SignalSlot, 5>;
     static const SignalSlots& signalSlots() {
         static const SignalSlots table = {{
-            {QStringLiteral("Package"), SLOT(onPackage(uint, QString, QString))},
-            {QStringLiteral("ErrorCode"), SLOT(onErrorCode(uint, QString))},
-            {QStringLiteral("Finished"), SLOT(onFinished(uint, uint))},
-            {QStringLiteral("Destroy"), SLOT(onDestroy())},
+            {kTransactionInterface, QStringLiteral("Package"), SLOT(onPackage(uint, QString, QString))},
+            {kTransactionInterface, QStringLiteral("ErrorCode"), SLOT(onErrorCode(uint, QString))},
+            {kTransactionInterface, QStringLiteral("Finished"), SLOT(onFinished(uint, uint))},
+            {kTransactionInterface, QStringLiteral("Destroy"), SLOT(onDestroy())},
+            {QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+             SLOT(onPropertiesChanged(QString, QVariantMap, QStringList))},
         }};
         return table;
     }
     void onServiceGone(const QString& /*service*/) {
-        end({Outcome::unavailable, QStringLiteral("PackageKit stopped before it had finished."), {}, {}});
+        Answer gone;
+        gone.dbusError = QString::fromLatin1(kServiceLeft);
+        gone.detail = QStringLiteral("PackageKit stopped before it had finished.");
+        end(gone);
+    }
+    // Passes a request to stop on to PackageKit, once; from then on the transaction has a short
+    // while to end before the wait gives up on it.
+    void lookAtCancel() {
+        if (m_cancelSent || m_ended || m_progress == nullptr || !m_progress->cancelRequested.load())
+            return;
+        m_cancelSent = true;
+        // Not waited for: PackageKit answers the transaction's cancel with Finished, or refuses it
+        // (past the point where it can stop) and goes on to the end.
+        m_bus.send(QDBusMessage::createMethodCall(kService, m_path, kTransactionInterface, QStringLiteral("Cancel")));
+        QTimer::singleShot(kCancelGrace, this, [this] {
+            Answer stuck;
+            stuck.dbusError = QString::fromLatin1(kNoEnd);
+            stuck.detail = QStringLiteral("PackageKit did not stop when asked to.");
+            end(stuck);
+        });
     }
     void end(const Answer& answer) {
         if (m_ended)
@@ -184,44 +239,82 @@ private:
     QDBusConnection m_bus;
     QString m_path;
     uint m_wantedInfo;
+    AppSources::UninstallProgress* m_progress;
     QDBusServiceWatcher m_serviceWatcher;
+    QTimer m_cancelTimer;
     QEventLoop m_loop;
     QStringList m_ids;
     std::optional<Answer> m_error;
     Answer m_answer;
     bool m_ended = false;
+    bool m_cancelSent = false;
 };
 
 namespace {
 
+Answer cancelledBeforeStart() {
+    Answer answer;
+    answer.exit = exitCancelled;
+    return answer;
+}
+
 // Creates a transaction, sets its hints, calls the method and waits for the end.
 Answer runTransaction(const QString& method, const QVariantList& arguments, const QStringList& hints, uint wantedInfo,
-                      std::chrono::milliseconds timeout) {
+                      std::optional<std::chrono::milliseconds> timeout, AppSources::UninstallProgress* progress,
+                      bool announceStart) {
     const std::optional<QDBusConnection> bus = systemBus();
-    if (!bus || !availableOn(*bus))
+    if (!bus) {
+        Answer answer;
+        answer.dbusError = QString::fromLatin1(kNoBus);
+        answer.detail = QStringLiteral("There is no system bus.");
+        return answer;
+    }
+    if (!availableOn(*bus))
         return unavailableAnswer();
+    if (progress != nullptr && progress->cancelRequested.load())
+        return cancelledBeforeStart();
     const QDBusMessage created =
         bus->call(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CreateTransaction")),
                   QDBus::Block, kCallTimeoutMs);
     if (created.type() != QDBusMessage::ReplyMessage)
         return answerForError(created);
     const QString path = created.arguments().value(0).value<QDBusObjectPath>().path();
-    if (path.isEmpty())
-        return {Outcome::failed, QStringLiteral("PackageKit gave no transaction."), {}, {}};
+    if (path.isEmpty()) {
+        Answer answer;
+        answer.dbusError = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+        answer.detail = QStringLiteral("PackageKit gave no transaction.");
+        return answer;
+    }
 
-    TransactionWatch watch(*bus, path, wantedInfo);
-    if (!watch.listen())
-        return {Outcome::failed, QStringLiteral("Cannot listen to PackageKit's transaction."), {}, {}};
+    TransactionWatch watch(*bus, path, wantedInfo, progress);
+    if (!watch.listen()) {
+        Answer answer;
+        answer.dbusError = QStringLiteral("org.freedesktop.DBus.Error.MatchRuleInvalid");
+        answer.detail = QStringLiteral("Cannot listen to PackageKit's transaction.");
+        return answer;
+    }
     QDBusMessage setHints =
         QDBusMessage::createMethodCall(kService, path, kTransactionInterface, QStringLiteral("SetHints"));
     setHints << hints;
     // Hints only shape how PackageKit asks; a refusal of them does not stop the transaction.
     bus->call(setHints, QDBus::Block, kCallTimeoutMs);
+    // The last moment to stop without asking PackageKit: the transaction has not been given any work.
+    if (progress != nullptr && progress->cancelRequested.load())
+        return cancelledBeforeStart();
     QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kTransactionInterface, method);
     call.setArguments(arguments);
     const QDBusMessage reply = bus->call(call, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return answerForError(reply);
+    if (announceStart) {
+        std::function<void()> hook;
+        {
+            const std::lock_guard<std::mutex> lock(hookLock);
+            hook = removalStartedHook();
+        }
+        if (hook)
+            hook();
+    }
     return watch.wait(timeout);
 }
 
@@ -233,9 +326,9 @@ bool available() {
 }
 
 Answer resolveInstalled(const QString& packageName) {
-    Answer answer = runTransaction(QStringLiteral("Resolve"),
-                                   {QVariant::fromValue(kFilterInstalled), QVariant(QStringList{packageName})},
-                                   {QStringLiteral("interactive=false")}, kInfoInstalled, kQueryTimeout);
+    Answer answer = runTransaction(
+        QStringLiteral("Resolve"), {QVariant::fromValue(kFilterInstalled), QVariant(QStringList{packageName})},
+        {QStringLiteral("interactive=false")}, kInfoInstalled, kQueryTimeout, nullptr, false);
     // Resolve matches names; keep only this very name.
     QStringList ids;
     for (const QString& id : answer.packageIds) {
@@ -246,7 +339,7 @@ Answer resolveInstalled(const QString& packageName) {
     return answer;
 }
 
-Answer remove(const QStringList& packageIds, bool simulate) {
+Answer remove(const QStringList& packageIds, bool simulate, AppSources::UninstallProgress* progress) {
     // allow_deps: what depends on the package goes too (the plan shows it first); autoremove stays off,
     // so that nothing else the user may want is taken along.
     const QVariantList arguments = {QVariant::fromValue(simulate ? kFlagSimulate : quint64(0)), QVariant(packageIds),
@@ -254,8 +347,13 @@ Answer remove(const QStringList& packageIds, bool simulate) {
     // A real removal may ask the administrator; a simulation never needs to.
     const QStringList hints = {simulate ? QStringLiteral("interactive=false") : QStringLiteral("interactive=true")};
     return runTransaction(QStringLiteral("RemovePackages"), arguments, hints, kInfoRemoving,
-                          simulate ? std::chrono::milliseconds(kQueryTimeout)
-                                   : std::chrono::milliseconds(kRemovalTimeout));
+                          simulate ? std::optional<std::chrono::milliseconds>(kQueryTimeout) : std::nullopt,
+                          simulate ? nullptr : progress, !simulate);
+}
+
+void setRemovalStartedHook(std::function<void()> hook) {
+    const std::lock_guard<std::mutex> lock(hookLock);
+    removalStartedHook() = std::move(hook);
 }
 
 QString nameOfId(const QString& packageId) {

@@ -2,7 +2,7 @@
 // PackageKit. Systems without a dpkg database (rpm-based ones) list nothing here: PackageKit could
 // tell which package owns each entry (SearchFiles), but at a transaction per file a listing would
 // take seconds, and no desktop of theirs is tested here.
-#include "apps/linux/Sources.h"
+#include "apps/linux/PackageSource.h"
 
 #include "apps/linux/DesktopEntries.h"
 #include "apps/linux/PackageKit.h"
@@ -11,6 +11,7 @@
 #include "fs/Paths.h"
 #include "fs/Reading.h"
 
+#include <QByteArrayView>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -28,7 +29,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
-namespace Packages {
+namespace AppSources {
 namespace {
 
 using DesktopEntries::Entry;
@@ -433,9 +434,72 @@ QString systemNeeds(const QString& packages) {
 
 const QString kNoPackageKit = QStringLiteral("Packages cannot be removed from here because PackageKit is not running.");
 
+// D-Bus errors that say PackageKit cannot be reached, and those that say the administrator's consent
+// was not given (polkit's, PackageKit's own, the bus's).
+bool isUnreachable(const QString& error) {
+    static const QStringList names = {
+        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
+        QStringLiteral("org.freedesktop.DBus.Error.NoServer"),
+        QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+        QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+    };
+    return names.contains(error) || error.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
+}
+bool isRefusal(const QString& error) {
+    static const QStringList names = {
+        QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+        QStringLiteral("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"),
+        QStringLiteral("org.freedesktop.PackageKit.Transaction.RefusedByPolicy"),
+        QStringLiteral("org.freedesktop.PackageKit.Transaction.NotAuthorized"),
+        QStringLiteral("org.freedesktop.PolicyKit1.Error.NotAuthorized"),
+        QStringLiteral("org.freedesktop.PolicyKit1.Error.Cancelled"),
+    };
+    return names.contains(error);
+}
+
 } // namespace
 
-std::vector<AppInfo> apps() {
+Source& packageSource() {
+    static PackageSource source;
+    return source;
+}
+
+ManagerResult PackageSource::resultOf(const PackageKit::Answer& answer) {
+    if (!answer.dbusError.isEmpty()) {
+        const QString detail = answer.detail.isEmpty() ? answer.dbusError : answer.detail;
+        if (isUnreachable(answer.dbusError))
+            return {Removal::unavailable, detail};
+        if (isRefusal(answer.dbusError))
+            return {Removal::refused, detail};
+        return {Removal::failed, detail};
+    }
+    if (answer.errorCode) {
+        switch (*answer.errorCode) {
+        case PackageKit::errorNotAuthorized:
+            return {Removal::refused, answer.detail};
+        case PackageKit::errorPackageNotInstalled:
+            return {Removal::gone, answer.detail};
+        case PackageKit::errorTransactionCancelled:
+            return {Removal::cancelled, answer.detail};
+        default:
+            return {Removal::failed, answer.detail};
+        }
+    }
+    switch (answer.exit) {
+    case PackageKit::exitSuccess:
+        return {Removal::removed, QString()};
+    case PackageKit::exitCancelled:
+    case PackageKit::exitCancelledPriority:
+        return {Removal::cancelled, answer.detail};
+    default:
+        break;
+    }
+    return {Removal::failed,
+            answer.detail.isEmpty() ? QStringLiteral("PackageKit could not finish the transaction.") : answer.detail};
+}
+
+std::vector<AppInfo> PackageSource::apps() {
     const Path dpkg = FileSystem::systemPath("/var/lib/dpkg");
     const std::vector<std::string> folders = applicationFolders();
     std::vector<OwnedEntry> owned = ownedEntries(dpkg / "info", folders);
@@ -480,7 +544,7 @@ std::vector<AppInfo> apps() {
     return result;
 }
 
-std::optional<AppInfo> find(const QString& text) {
+std::optional<AppInfo> PackageSource::find(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;
     const std::vector<AppInfo> all = apps();
@@ -504,7 +568,15 @@ std::optional<AppInfo> find(const QString& text) {
     return std::nullopt;
 }
 
-std::vector<Processes::Process> processes(const AppInfo& app) {
+std::optional<AppInfo> PackageSource::findAt(const Path& location) {
+    // A package's desktop entry is listed by its path, which its manager wrote in UTF-8.
+    const std::string& bytes = location.native();
+    if (!QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8())
+        return std::nullopt;
+    return find(QString::fromStdString(bytes));
+}
+
+std::vector<Processes::Process> PackageSource::processes(const AppInfo& app) {
     if (app.source != AppSource::package || !isPackageName(app.managerID))
         return {};
     const PackageFiles files(app.managerID.toStdString());
@@ -526,31 +598,35 @@ std::vector<Processes::Process> processes(const AppInfo& app) {
     });
 }
 
-AppSources::Plan plan(const AppInfo& app) {
+Plan PackageSource::plan(const AppInfo& app) {
     const QString name = app.managerID;
     if (app.source != AppSource::package || !isPackageName(name))
         return {false, QStringLiteral("This application is not a package."), {}};
     if (app.required)
         return {false, systemNeeds(QStringLiteral("the package %1").arg(name)), {}};
+    // A query that went through reads as `removed` in the removal's terms.
     const PackageKit::Answer resolved = PackageKit::resolveInstalled(name);
-    if (resolved.outcome == PackageKit::Outcome::unavailable)
+    const ManagerResult resolving = resultOf(resolved);
+    if (resolving.status == Removal::unavailable)
         return {false, kNoPackageKit, {}};
-    if (resolved.outcome != PackageKit::Outcome::done && resolved.outcome != PackageKit::Outcome::notInstalled)
-        return {false, QStringLiteral("PackageKit cannot look up %1: %2").arg(name, resolved.detail), {}};
+    if (resolving.status != Removal::removed && resolving.status != Removal::gone)
+        return {false, QStringLiteral("PackageKit cannot look up %1: %2").arg(name, resolving.detail), {}};
     if (resolved.packageIds.isEmpty())
         return {false, QStringLiteral("The package %1 is not installed any more.").arg(name), {}};
 
     const PackageKit::Answer simulated = PackageKit::remove(resolved.packageIds, true);
-    switch (simulated.outcome) {
-    case PackageKit::Outcome::done:
+    const ManagerResult simulating = resultOf(simulated);
+    switch (simulating.status) {
+    case Removal::removed:
         break;
-    case PackageKit::Outcome::unavailable:
+    case Removal::unavailable:
         return {false, kNoPackageKit, {}};
-    case PackageKit::Outcome::notInstalled:
+    case Removal::gone:
         return {false, QStringLiteral("The package %1 is not installed any more.").arg(name), {}};
-    case PackageKit::Outcome::refused:
-    case PackageKit::Outcome::failed:
-        return {false, QStringLiteral("PackageKit cannot remove %1: %2").arg(name, simulated.detail), {}};
+    case Removal::refused:
+    case Removal::failed:
+    case Removal::cancelled:
+        return {false, QStringLiteral("PackageKit cannot remove %1: %2").arg(name, simulating.detail), {}};
     }
     std::set<QString> others;
     for (const QString& id : simulated.packageIds) {
@@ -558,7 +634,7 @@ AppSources::Plan plan(const AppInfo& app) {
         if (other != name && !other.isEmpty())
             others.insert(other);
     }
-    AppSources::Plan result{true, QString(), QStringList(others.begin(), others.end())};
+    Plan result{true, QString(), QStringList(others.begin(), others.end())};
     // What goes with it is held to the same rule as the package itself.
     std::set<std::string, std::less<>> removed;
     for (const QString& other : result.alsoRemoved)
@@ -579,42 +655,45 @@ AppSources::Plan plan(const AppInfo& app) {
     return result;
 }
 
-AppSources::ManagerResult uninstall(const AppInfo& app) {
-    using AppSources::Removal;
+ManagerResult PackageSource::uninstall(const AppInfo& app, UninstallProgress* progress) {
     const QString name = app.managerID;
     if (app.source != AppSource::package || !isPackageName(name))
         return {Removal::failed, QStringLiteral("This application is not a package.")};
     if (app.required)
         return {Removal::failed, systemNeeds(QStringLiteral("the package %1").arg(name))};
+    if (progress != nullptr && progress->cancelRequested.load())
+        return {Removal::cancelled, QString()};
     const PackageKit::Answer resolved = PackageKit::resolveInstalled(name);
-    switch (resolved.outcome) {
-    case PackageKit::Outcome::done:
-    case PackageKit::Outcome::notInstalled:
-        break;
-    case PackageKit::Outcome::unavailable:
-        return {Removal::unavailable, resolved.detail};
-    case PackageKit::Outcome::refused:
-        return {Removal::refused, resolved.detail};
-    case PackageKit::Outcome::failed:
-        return {Removal::failed, resolved.detail};
-    }
+    const ManagerResult resolving = resultOf(resolved);
+    if (resolving.status != Removal::removed && resolving.status != Removal::gone)
+        return resolving;
     if (resolved.packageIds.isEmpty())
         return {Removal::gone, QString()};
-
-    const PackageKit::Answer removed = PackageKit::remove(resolved.packageIds, false);
-    switch (removed.outcome) {
-    case PackageKit::Outcome::done:
-        return {Removal::removed, QString()};
-    case PackageKit::Outcome::refused:
-        return {Removal::refused, removed.detail};
-    case PackageKit::Outcome::notInstalled:
-        return {Removal::gone, removed.detail};
-    case PackageKit::Outcome::unavailable:
-        return {Removal::unavailable, removed.detail};
-    case PackageKit::Outcome::failed:
-        break;
-    }
-    return {Removal::failed, removed.detail};
+    return resultOf(PackageKit::remove(resolved.packageIds, false, progress));
 }
 
-} // namespace Packages
+QString PackageSource::label(const AppInfo& app) const {
+    return QStringLiteral("Debian package · ") + app.managerID;
+}
+
+QString PackageSource::managerName() const {
+    return QStringLiteral("the package manager");
+}
+
+QString PackageSource::reportName() const {
+    return QStringLiteral("package");
+}
+
+OwnedNames PackageSource::ownedNames(const AppInfo& app) const {
+    // The desktop id and the aliases are its launchers' ids; the package's name is its manager's.
+    OwnedNames names;
+    names.desktopIds = QStringList{app.bundleID} + app.aliases;
+    names.names = names.desktopIds + QStringList{app.name};
+    if (!app.managerID.isEmpty()) {
+        names.names.append(app.managerID);
+        names.managerNames.append(app.managerID);
+    }
+    return names;
+}
+
+} // namespace AppSources

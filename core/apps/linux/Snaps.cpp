@@ -1,7 +1,7 @@
 // Snaps, through snapd's REST API on its unix socket. Only snaps of type "app" are applications:
 // bases, core, snapd, kernels and gadgets are the system that applications run on, and removing
 // one would break every snap built on it (snapd refuses most of them anyway).
-#include "apps/linux/Sources.h"
+#include "apps/linux/SnapSource.h"
 
 #include "apps/linux/DesktopEntries.h"
 #include "apps/linux/Processes.h"
@@ -18,11 +18,9 @@
 #include <thread>
 #include <unistd.h>
 
-namespace Snaps {
+namespace AppSources {
 namespace {
 
-using AppSources::ManagerResult;
-using AppSources::Removal;
 using SnapdClient::Reply;
 using SnapdClient::Request;
 
@@ -31,6 +29,8 @@ constexpr std::chrono::minutes kConsentTimeout{5};
 // How often a change is asked about, and for how long at most.
 constexpr std::chrono::milliseconds kPollInterval{200};
 constexpr std::chrono::minutes kChangeTimeout{30};
+// Asked to abort, snapd gets this long to undo what it did and say the change is ready.
+constexpr std::chrono::seconds kAbortGrace{30};
 
 // A snap name as snapd gives them ("hello-world", "firefox_beta" for a parallel install): lower-case
 // letters, digits, '-' and '_' only. The name goes into a URL path and a file system path, so nothing
@@ -121,9 +121,41 @@ QString errorMessage(const Reply& reply) {
     return message.left(1000);
 }
 
-// How a change ended once snapd says it is ready.
-ManagerResult changeOutcome(const QString& id) {
-    const auto deadline = std::chrono::steady_clock::now() + kChangeTimeout;
+// The change's progress as its tasks tell it: what they have done of their total, summed. -1 while
+// no task says.
+int percentOf(const QJsonObject& change) {
+    double done = 0;
+    double total = 0;
+    for (const QJsonValue value : change.value(QStringLiteral("tasks")).toArray()) {
+        const QJsonObject progress = value.toObject().value(QStringLiteral("progress")).toObject();
+        const double taskDone = progress.value(QStringLiteral("done")).toDouble(-1);
+        const double taskTotal = progress.value(QStringLiteral("total")).toDouble(-1);
+        if (taskDone < 0 || taskTotal <= 0 || taskDone > taskTotal)
+            continue;
+        done += taskDone;
+        total += taskTotal;
+    }
+    if (total <= 0)
+        return -1;
+    return static_cast<int>(std::clamp(done * 100.0 / total, 0.0, 100.0));
+}
+
+// Asks snapd to abort a change; its tasks then undo what they did and the change ends as "Undone"
+// (or "Error"), unless it was past the point where it could stop.
+void abortChange(const QByteArray& path) {
+    Request abort;
+    abort.method = "POST";
+    abort.path = path;
+    abort.json = R"({"action":"abort"})";
+    SnapdClient::send(abort);
+}
+
+// How a change ended once snapd says it is ready, following its progress and passing a request to
+// stop on as an abort.
+ManagerResult changeOutcome(const QString& id, UninstallProgress* progress) {
+    const auto start = std::chrono::steady_clock::now();
+    auto deadline = start + kChangeTimeout;
+    bool aborted = false;
     const QByteArray path = "/v2/changes/" + id.toUtf8();
     while (std::chrono::steady_clock::now() < deadline) {
         const Reply reply = get(path);
@@ -132,19 +164,57 @@ ManagerResult changeOutcome(const QString& id) {
         const QJsonObject change = syncResult(reply).toObject();
         if (change.isEmpty())
             return {Removal::failed, errorMessage(reply)};
+        const QString status = change.value(QStringLiteral("status")).toString();
         if (change.value(QStringLiteral("ready")).toBool()) {
-            if (change.value(QStringLiteral("status")).toString() == u"Done")
+            if (status == u"Done")
                 return {Removal::removed, QString()};
+            // Undone: every task was rolled back, as an abort does; the snap is as it was.
+            if (aborted && (status == u"Undone" || status == u"Hold"))
+                return {Removal::cancelled, QString()};
             return {Removal::failed, change.value(QStringLiteral("err")).toString().left(1000)};
+        }
+        if (progress != nullptr) {
+            progress->percent.store(percentOf(change));
+            if (!aborted && progress->cancelRequested.load()) {
+                aborted = true;
+                abortChange(path);
+                deadline = std::min(deadline, std::chrono::steady_clock::now() + kAbortGrace);
+            }
         }
         std::this_thread::sleep_for(kPollInterval);
     }
+    if (aborted)
+        return {Removal::failed, QStringLiteral("snapd did not stop the removal when asked to.")};
     return {Removal::failed, QStringLiteral("snapd did not finish the removal in time.")};
 }
 
 } // namespace
 
-std::vector<AppInfo> apps() {
+Source& snapSource() {
+    static SnapSource source;
+    return source;
+}
+
+ManagerResult SnapSource::resultOf(const Reply& reply) {
+    if (!reply.reached)
+        return {Removal::unavailable, QString()};
+    const QString detail = errorMessage(reply);
+    const QString kind = reply.body.value(QStringLiteral("result")).toObject().value(QStringLiteral("kind")).toString();
+    if (kind == u"snap-not-installed" || kind == u"snap-not-found")
+        return {Removal::gone, detail};
+    if (kind == u"login-required" || kind == u"auth-cancelled")
+        return {Removal::refused, detail};
+    // Any other kind, or none: the status says what it can.
+    if (reply.status == 404)
+        return {Removal::gone, detail};
+    if (reply.status == 401 || reply.status == 403)
+        return {Removal::refused, detail};
+    if (detail.isEmpty())
+        return {Removal::failed, QStringLiteral("snapd gave an answer that could not be read.")};
+    return {Removal::failed, detail};
+}
+
+std::vector<AppInfo> SnapSource::apps() {
     std::vector<AppInfo> result;
     for (const QJsonValue snap : syncResult(get("/v2/snaps")).toArray()) {
         if (std::optional<AppInfo> app = appInfo(snap.toObject()))
@@ -153,7 +223,7 @@ std::vector<AppInfo> apps() {
     return result;
 }
 
-std::optional<AppInfo> find(const QString& text) {
+std::optional<AppInfo> SnapSource::find(const QString& text) {
     if (!isSnapName(text))
         return std::nullopt;
     const Reply reply = get("/v2/snaps/" + text.toUtf8());
@@ -164,7 +234,7 @@ std::optional<AppInfo> find(const QString& text) {
     return app;
 }
 
-std::vector<Processes::Process> processes(const AppInfo& app) {
+std::vector<Processes::Process> SnapSource::processes(const AppInfo& app) {
     if (!isSnapName(app.managerID))
         return {};
     // snapd starts every command of a snap in a cgroup of its own, "snap.<name>.<command>-<uuid>.scope"
@@ -188,7 +258,7 @@ std::vector<Processes::Process> processes(const AppInfo& app) {
     });
 }
 
-AppSources::Plan plan(const AppInfo& app) {
+Plan SnapSource::plan(const AppInfo& app) {
     if (!isSnapName(app.managerID))
         return {false, QStringLiteral("This is not a snap that snapd knows by name."), {}};
     // Any answer at all says snapd is there to do the removal; it removes the one snap only.
@@ -197,9 +267,11 @@ AppSources::Plan plan(const AppInfo& app) {
     return {};
 }
 
-ManagerResult uninstall(const AppInfo& app) {
+ManagerResult SnapSource::uninstall(const AppInfo& app, UninstallProgress* progress) {
     if (!isSnapName(app.managerID))
         return {Removal::failed, QStringLiteral("This is not a snap that snapd knows by name.")};
+    if (progress != nullptr && progress->cancelRequested.load())
+        return {Removal::cancelled, QString()};
     Request removal;
     removal.method = "POST";
     removal.path = "/v2/snaps/" + app.managerID.toUtf8();
@@ -207,25 +279,43 @@ ManagerResult uninstall(const AppInfo& app) {
     removal.allowInteraction = true;
     removal.timeout = kConsentTimeout;
     const Reply reply = SnapdClient::send(removal);
-    if (!reply.reached)
-        return {Removal::unavailable, QString()};
     const QString type = reply.body.value(QStringLiteral("type")).toString();
-    if (type == u"async" && reply.status == 202) {
+    if (reply.reached && type == u"async" && reply.status == 202) {
         const QString change = reply.body.value(QStringLiteral("change")).toString();
         // The change's id goes into the next request's path: digits only, as snapd makes them.
         if (change.isEmpty() || change.size() > 20 ||
             !std::all_of(change.begin(), change.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
             return {Removal::failed, QStringLiteral("snapd gave an answer that could not be read.")};
-        return changeOutcome(change);
+        return changeOutcome(change, progress);
     }
-    if (type != u"error")
+    if (reply.reached && type != u"error")
         return {Removal::failed, QStringLiteral("snapd gave an answer that could not be read.")};
-    const QString kind = reply.body.value(QStringLiteral("result")).toObject().value(QStringLiteral("kind")).toString();
-    if (kind == u"snap-not-installed" || reply.status == 404)
-        return {Removal::gone, errorMessage(reply)};
-    if (kind == u"login-required" || kind == u"auth-cancelled" || reply.status == 401 || reply.status == 403)
-        return {Removal::refused, errorMessage(reply)};
-    return {Removal::failed, errorMessage(reply)};
+    return resultOf(reply);
 }
 
-} // namespace Snaps
+QString SnapSource::label(const AppInfo& app) const {
+    return QStringLiteral("Snap · ") + app.managerID;
+}
+
+QString SnapSource::managerName() const {
+    return QStringLiteral("snapd");
+}
+
+QString SnapSource::reportName() const {
+    return QStringLiteral("snap");
+}
+
+OwnedNames SnapSource::ownedNames(const AppInfo& app) const {
+    // Its name is snapd's name for it, its folder's in ~/snap, and its launchers' prefix.
+    OwnedNames names;
+    names.desktopIds = QStringList{app.bundleID} + app.aliases;
+    names.names = names.desktopIds + QStringList{app.name};
+    if (!app.managerID.isEmpty()) {
+        names.names.append(app.managerID);
+        names.managerNames.append(app.managerID);
+        names.snapName = app.managerID;
+    }
+    return names;
+}
+
+} // namespace AppSources

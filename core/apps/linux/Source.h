@@ -63,6 +63,13 @@ public:
     virtual OwnedNames ownedNames(const AppInfo& app) const = 0;
 };
 
+// The platform's sources, each defined with its part (PackageSource.h, SnapSource.h; the flatpak and
+// AppImage ones in SourceAdapters.cpp). One object each for the life of the process.
+Source& packageSource();
+Source& snapSource();
+Source& flatpakSource();
+Source& appImageSource();
+
 // Every source, in the order a name is tried on them (AppSources::find).
 const std::vector<Source*>& sources();
 // The source of an application; none for a bundle.

@@ -3,8 +3,9 @@
 #include "apps/AppSources.h"
 #include "apps/linux/Processes.h"
 
-// One namespace per source of applications on this platform, one file each. AppSources calls them;
-// nothing else should. Each may block and may be called from any thread.
+// The flatpak and AppImage sources as namespaces, one file each; SourceAdapters.cpp makes source
+// objects of them (Source.h), and nothing else calls them. Each may block and may be called from any
+// thread.
 
 // Each source's processes() lists only what it can prove is the application's, never a process that
 // merely shares a name, a variable or an interpreter with it.
@@ -22,19 +23,6 @@ AppSources::Plan plan(const AppInfo& app);
 AppSources::ManagerResult uninstall(const AppInfo& app);
 } // namespace Flatpaks
 
-// Desktop applications of installed system packages; removal through PackageKit (Packages.cpp).
-namespace Packages {
-std::vector<AppInfo> apps();
-std::optional<AppInfo> find(const QString& text);
-// Its processes now, held (Processes.h); isRunning() when there is one.
-std::vector<Processes::Process> processes(const AppInfo& app);
-inline bool isRunning(const AppInfo& app) {
-    return !processes(app).empty();
-}
-AppSources::Plan plan(const AppInfo& app);
-AppSources::ManagerResult uninstall(const AppInfo& app);
-} // namespace Packages
-
 // AppImage files where people keep them (AppImages.cpp).
 namespace AppImages {
 std::vector<AppInfo> apps();
@@ -49,16 +37,3 @@ inline bool isRunning(const AppInfo& app) {
 std::vector<Path> integrationFiles(const AppInfo& app);
 QByteArray iconData(const AppInfo& app);
 } // namespace AppImages
-
-// Snaps, through snapd's REST API (Snaps.cpp).
-namespace Snaps {
-std::vector<AppInfo> apps();
-std::optional<AppInfo> find(const QString& text);
-// Its processes now, held (Processes.h); isRunning() when there is one.
-std::vector<Processes::Process> processes(const AppInfo& app);
-inline bool isRunning(const AppInfo& app) {
-    return !processes(app).empty();
-}
-AppSources::Plan plan(const AppInfo& app);
-AppSources::ManagerResult uninstall(const AppInfo& app);
-} // namespace Snaps
