@@ -5,6 +5,8 @@
 #include "AppsView.h"
 #include "CategoryView.h"
 #include "CleanupStore.h"
+#include "DiskUsageStore.h"
+#include "DiskUsageView.h"
 #include "DropHighlight.h"
 #include "Look.h"
 #include "OverviewView.h"
@@ -50,6 +52,7 @@ ContentView::ContentView(QWidget* parent)
     : QWidget(parent)
     , m_apps(new AppStore(this))
     , m_cleanup(new CleanupStore(this))
+    , m_diskUsage(new DiskUsageStore(this))
     , m_nav(new Navigation(this))
     , m_sidebar(new Sidebar(*m_cleanup, this))
     , m_detail(new QWidget(this))
@@ -108,6 +111,7 @@ ContentView::ContentView(QWidget* parent)
     });
     // An uninstall fills the Trash too: its figure in the sidebar and the overview follows.
     connect(m_apps, &AppStore::movedToTrash, m_cleanup, &CleanupStore::trashChanged);
+    connect(m_diskUsage, &DiskUsageStore::movedToTrash, m_cleanup, &CleanupStore::trashChanged);
     m_sidebar->selectPane(m_nav->pane());
     m_screen = makeScreen(m_nav->pane());
     detailLayout->addWidget(m_screen, 1);
@@ -132,6 +136,8 @@ QWidget* ContentView::makeScreen(const std::optional<Pane>& pane) {
                                 [this](CleanCategory category) { m_nav->setPane(Pane::makeCategory(category)); });
     case Pane::apps:
         return new AppsView(*m_apps);
+    case Pane::diskUsage:
+        return new DiskUsageView(*m_diskUsage);
     case Pane::category:
         break;
     }

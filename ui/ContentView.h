@@ -7,6 +7,7 @@
 
 class AppStore;
 class CleanupStore;
+class DiskUsageStore;
 class DropHighlight;
 class DropTarget;
 class QLabel;
@@ -14,7 +15,7 @@ class QToolBar;
 class SidebarRow;
 
 // The window's content: the sidebar beside the detail area. Creates the app store, the cleanup
-// store and the navigation state once and owns them for its whole life. The detail area shows the
+// store, the disk map's store and the navigation state once and owns them for its whole life. The detail area shows the
 // screen for nav().pane(): a new screen each time the pane changes, none kept for later. A screen
 // gives its title as its windowTitle and its toolbar items as its actions().
 class ContentView final : public QWidget {
@@ -26,6 +27,7 @@ public:
 
     AppStore& apps() const { return *m_apps; }
     CleanupStore& cleanup() const { return *m_cleanup; }
+    DiskUsageStore& diskUsage() const { return *m_diskUsage; }
     Navigation& nav() const { return *m_nav; }
 
     Sidebar* sidebar() const { return m_sidebar; }
@@ -51,6 +53,7 @@ private:
 
     AppStore* m_apps;
     CleanupStore* m_cleanup;
+    DiskUsageStore* m_diskUsage;
     Navigation* m_nav;
     Sidebar* m_sidebar;
     QWidget* m_detail;
