@@ -2,10 +2,13 @@
 
 #include "Pools.h"
 #include "disk/DiskScan.h"
+#include "disk/NcduFormat.h"
 #include "fs/Entries.h"
 #include "trash/Remover.h"
 
 #include <QTimer>
+
+#include <fstream>
 
 using DiskUsage::kNoNode;
 using DiskUsage::Node;
@@ -148,6 +151,38 @@ void DiskUsageStore::open(std::shared_ptr<const Tree> tree) {
     m_error.clear();
     m_fromExport = true;
     setTree(std::move(tree));
+}
+
+void DiskUsageStore::openFile(const Path& file) {
+    struct Read {
+        std::shared_ptr<const Tree> tree;
+        QString error;
+    };
+    Pools::whenFinished(this,
+                        Pools::runUserInitiated(Pools::guarded(
+                            [file] {
+                                Read read;
+                                std::ifstream in(file, std::ios::binary);
+                                if (!in) {
+                                    read.error = QStringLiteral("The file could not be opened.");
+                                    return read;
+                                }
+                                read.tree = DiskUsage::readNcdu(in, &read.error);
+                                if (!read.tree && read.error.isEmpty())
+                                    read.error = QStringLiteral("The file is not a scan this program can read.");
+                                return read;
+                            },
+                            [] {
+                                return Read{nullptr, QStringLiteral("The file could not be read.")};
+                            })),
+                        [this](const Read& read) {
+                            if (read.tree) {
+                                open(read.tree);
+                                Q_EMIT fileOpened();
+                            } else {
+                                Q_EMIT openFailed(read.error);
+                            }
+                        });
 }
 
 void DiskUsageStore::setTree(std::shared_ptr<const Tree> tree) {

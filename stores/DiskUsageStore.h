@@ -53,6 +53,9 @@ public:
     void cancel();
     // Shows a tree read from an export (cancels a scan).
     void open(std::shared_ptr<const DiskUsage::Tree> tree);
+    // Reads an export file (ncdu's format) on a worker, then shows it as open() does, or announces
+    // why it could not be read (openFailed). The tree shown meanwhile stays.
+    void openFile(const Path& file);
 
     // Moves the node to the Trash through the remover, which applies every safety rule, once its name
     // is seen to still lead to the entry scanned; refuses the root, a node of an export, and a second
@@ -78,6 +81,10 @@ Q_SIGNALS:
     void busyChanged();
     // Something went to the Trash: the cleanup screens' Trash figure follows.
     void movedToTrash();
+    // openFile() read its file, and the tree is shown.
+    void fileOpened();
+    // openFile() could not read the file: what to tell the user.
+    void openFailed(const QString& why);
 
 private:
     struct Running;

@@ -10,6 +10,7 @@ class CleanupStore;
 class DiskUsageStore;
 class DropHighlight;
 class DropTarget;
+class QAction;
 class QLabel;
 class QToolBar;
 class SidebarRow;
@@ -38,6 +39,11 @@ public:
     DropTarget* dropTarget() const { return m_drop; }
     DropHighlight* dropHighlight() const { return m_highlight; }
 
+    // File → Open Scan…: asks for an export file and shows it on the Disk Usage screen.
+    QAction* openScanAction() const { return m_openScan; }
+    // Reads an export file and, once read, shows it on the Disk Usage screen.
+    void openScan(const Path& file);
+
     // The screen for a pane, or for the overview when none is selected.
     QWidget* makeScreen(const std::optional<Pane>& pane);
 
@@ -64,4 +70,5 @@ private:
     Pane m_shown = Pane::makeOverview();
     DropHighlight* m_highlight;
     DropTarget* m_drop = nullptr;
+    QAction* m_openScan;
 };

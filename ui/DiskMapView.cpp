@@ -322,8 +322,37 @@ void DiskMapView::setSelected(Node node) {
 }
 
 QRect DiskMapView::mapArea() const {
-    const int legend = fontMetrics().height() + 10;
-    return {0, 0, width(), std::max(0, height() - legend)};
+    int legendHeight = 0;
+    legendEntries(width(), &legendHeight);
+    return {0, 0, width(), std::max(0, height() - legendHeight)};
+}
+
+std::vector<DiskMapView::LegendEntry> DiskMapView::legendEntries(int width, int* height) const {
+    // Folders first, then the families; rows from the left, a new row where the next would not fit.
+    const QFontMetrics metrics(Look::font(Look::TextStyle::caption, font()));
+    const int line = metrics.height() + 4;
+    const int swatch = metrics.height() - 4;
+    std::vector<LegendEntry> entries;
+    entries.push_back({folderColour(0, isDark(palette())), QStringLiteral("Folders"), {}, {}});
+    for (int index = 0; index < kFamilyCount; ++index) {
+        const auto family = static_cast<Family>(index);
+        entries.push_back({familyColour(family, palette()), familyName(family), {}, {}});
+    }
+    int x = 8;
+    int y = 4;
+    for (LegendEntry& entry : entries) {
+        const int textWidth = metrics.horizontalAdvance(entry.text) + 2;
+        if (x > 8 && x + swatch + 4 + textWidth > width - 8) {
+            x = 8;
+            y += line;
+        }
+        entry.swatch = QRect(x, y + (line - swatch) / 2, swatch, swatch);
+        entry.label = QRect(x + swatch + 4, y, textWidth, line);
+        x += swatch + 4 + textWidth + 12;
+    }
+    if (height != nullptr)
+        *height = y + line + 4;
+    return entries;
 }
 
 const MapCell* DiskMapView::cellAt(const QPoint& point) const {
@@ -417,13 +446,20 @@ void DiskMapView::requestPicture() {
                     continue;
                 painter.setFont(headers);
                 painter.setPen(ink);
-                const QString text = nodeName(*tree, cell.item) + QStringLiteral("  ") + Format::bytes(cell.bytes);
+                // The size stays whole; the name gives way to it.
+                const QString size = QStringLiteral("  ") + Format::bytes(cell.bytes);
+                const double room = band.width() - headerMetrics.horizontalAdvance(size);
+                const QString name = room >= headerMetrics.averageCharWidth() * 3
+                                         ? headerMetrics.elidedText(nodeName(*tree, cell.item), Qt::ElideMiddle, room)
+                                         : QString();
                 painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
-                                 headerMetrics.elidedText(text, Qt::ElideMiddle, band.width()));
+                                 name.isEmpty() ? headerMetrics.elidedText(size.trimmed(), Qt::ElideRight, band.width())
+                                                : name + size);
                 continue;
             }
             // A name where it fits whole enough to read, the size under it where there is room.
-            const QRectF inner = rect.adjusted(3, 2, -3, -2);
+            // Clear of the selection's frame, which is drawn inside the cell.
+            const QRectF inner = rect.adjusted(6, 5, -6, -5);
             if (inner.height() < labelMetrics.height() || inner.width() < labelMetrics.averageCharWidth() * 4)
                 continue;
             const QString name = merged ? QString::number(cell.mergedCount) + QStringLiteral(" smaller items")
@@ -475,28 +511,16 @@ void DiskMapView::paintEvent(QPaintEvent* /*event*/) {
         painter.drawRect(box.adjusted(2, 2, -2, -2));
     }
 
-    // The legend: a swatch per family, and one for folders.
+    // The legend: a swatch per family, and one for folders, below the map.
     const QFont small = Look::font(Look::TextStyle::caption, font());
     painter.setFont(small);
-    const QFontMetrics metrics(small);
-    const int swatch = metrics.height() - 4;
-    int x = 8;
-    const int y = area.bottom() + 1 + (height() - area.height() - metrics.height()) / 2;
-    auto entry = [&](const QColor& colour, const QString& text) {
-        if (x + swatch + 4 + metrics.horizontalAdvance(text) > width())
-            return;
-        painter.fillRect(QRect(x, y + 2, swatch, swatch), colour);
+    for (const LegendEntry& entry : legendEntries(width(), nullptr)) {
+        const QRect swatch = entry.swatch.translated(0, area.bottom() + 1);
+        painter.fillRect(swatch, entry.colour);
         painter.setPen(Look::secondary(palette()));
-        painter.drawRect(QRect(x, y + 2, swatch, swatch).adjusted(0, 0, -1, -1));
-        x += swatch + 4;
+        painter.drawRect(swatch.adjusted(0, 0, -1, -1));
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(x, y, metrics.horizontalAdvance(text) + 2, metrics.height()), Qt::AlignVCenter, text);
-        x += metrics.horizontalAdvance(text) + 12;
-    };
-    entry(folderColour(0, isDark(palette())), QStringLiteral("Folders"));
-    for (int index = 0; index < kFamilyCount; ++index) {
-        const auto family = static_cast<Family>(index);
-        entry(familyColour(family, palette()), familyName(family));
+        painter.drawText(entry.label.translated(0, area.bottom() + 1), Qt::AlignVCenter, entry.text);
     }
 }
 

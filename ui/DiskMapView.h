@@ -89,6 +89,14 @@ protected:
 
 private:
     struct Picture;
+    struct LegendEntry {
+        QColor colour;
+        QString text;
+        QRect swatch; // from the legend's top
+        QRect label;
+    };
+    // The legend laid out for a width; `height` receives how tall it is.
+    std::vector<LegendEntry> legendEntries(int width, int* height) const;
     // Lays out and paints the current folder again, on a worker.
     void requestPicture();
     void moveSelection(int dx, int dy);

@@ -103,7 +103,10 @@ QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
     case itemsColumn:
         return folder ? QString::number(tree.entryCount(child)) : QString();
     case modifiedColumn:
-        return Format::relative(Date(std::chrono::seconds(tree.modified(child))));
+        // Nothing recorded (an export without dates) shows nothing rather than 1970.
+        return tree.modified(child) > 0 ? Format::relativeAge(Date(std::chrono::seconds(tree.modified(child))),
+                                                              std::chrono::system_clock::now())
+                                        : QString();
     default:
         break;
     }

@@ -139,6 +139,7 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     splitter->addWidget(m_list);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({600, 460});
     m_pages->addWidget(splitter);
     m_pages->addWidget(m_message);
 
@@ -151,9 +152,17 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     m_list->setItemDelegateForColumn(DiskUsageModel::shareColumn, new ShareBar(m_list));
     m_list->setAccessibleName(QStringLiteral("Folder contents"));
     m_list->header()->setStretchLastSection(false);
+    // The name takes what the figures leave; the bar a fixed width.
     m_list->header()->setSectionResizeMode(DiskUsageModel::nameColumn, QHeaderView::Stretch);
-    m_list->header()->setMinimumSectionSize(60);
-    m_list->setMinimumWidth(300);
+    m_list->header()->setSectionResizeMode(DiskUsageModel::sizeColumn, QHeaderView::ResizeToContents);
+    for (const auto& [column, width] :
+         {std::pair{DiskUsageModel::shareColumn, 90}, std::pair{DiskUsageModel::itemsColumn, 50},
+          std::pair{DiskUsageModel::modifiedColumn, 112}}) {
+        m_list->header()->setSectionResizeMode(column, QHeaderView::Interactive);
+        m_list->header()->resizeSection(column, width);
+    }
+    m_list->header()->setMinimumSectionSize(40);
+    m_list->setMinimumWidth(450);
 
     // The actions on the selection.
     m_column->addWidget(Look::divider(this));

@@ -368,7 +368,7 @@ void TestDiskUsageView::labelsReadOnTheirCells() {
         bool inked = false;
         for (double x = cell.rect.left + 3; x < std::min(cell.rect.right - 3, cell.rect.left + 60) && !inked;
              x += 0.5) {
-            for (double y = cell.rect.top + 3; y < cell.rect.top + 14 && !inked; y += 0.5)
+            for (double y = cell.rect.top + 3; y < cell.rect.top + 20 && !inked; y += 0.5)
                 inked = Look::contrast(pixel(x, y), fill) > Look::contrast(fill, ink) / 2;
         }
         QVERIFY2(inked, qPrintable(QString::fromStdString(std::string(tree.name(cell.item)))));
