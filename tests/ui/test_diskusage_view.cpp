@@ -11,9 +11,11 @@
 #include "TestGuards.h"
 #include "UiTest.h"
 #include "base/Format.h"
+#include "disk/NcduFormat.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -26,6 +28,7 @@
 #include <sys/mount.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -91,6 +94,7 @@ private Q_SLOTS:
     void cancelPublishesNothing();
     void newerPictureSupersedesOlder();
     void sidebarHasDiskUsageAboveCleanUp();
+    void openScanShowsAnExport();
 
 private:
     // Scans the fixture home with the store; false when it did not finish.
@@ -574,6 +578,51 @@ void TestDiskUsageView::sidebarHasDiskUsageAboveCleanUp() {
     QVERIFY(qobject_cast<DiskUsageView*>(content.screen()) != nullptr);
     QCOMPARE(content.screen()->windowTitle(), QStringLiteral("Disk Usage"));
     content.diskUsage().cancel();
+    QVERIFY(settle());
+}
+
+void TestDiskUsageView::openScanShowsAnExport() {
+    QVERIFY(scanHome());
+    const std::shared_ptr<const Tree> scanned = m_store->tree();
+    const Path exported = m_sandbox->root() / "home-scan.json";
+    {
+        std::ofstream out(exported, std::ios::binary);
+        QVERIFY(DiskUsage::writeNcdu(*scanned, out));
+    }
+    const Path broken = Sandbox::makeText(m_sandbox->root() / "broken.json", "[1,2,{\"progname\":");
+
+    ContentView content;
+    content.resize(1100, 700);
+    content.show();
+    QVERIFY(content.openScanAction() != nullptr);
+    QCOMPARE(content.openScanAction()->text(), QStringLiteral("Open Scan…"));
+    // A file that is no scan is told, and nothing is shown in its place.
+    QSignalSpy failed(&content.diskUsage(), &DiskUsageStore::openFailed);
+    content.openScan(broken);
+    QVERIFY(failed.wait(20000));
+    QVERIFY(!failed.front().front().toString().isEmpty());
+    QCOMPARE(content.diskUsage().tree(), nullptr);
+    QVERIFY(!(content.nav().pane() == Pane::makeDiskUsage()));
+
+    QSignalSpy opened(&content.diskUsage(), &DiskUsageStore::fileOpened);
+    content.openScan(exported);
+    QVERIFY(opened.wait(20000));
+    QVERIFY(content.nav().pane() == Pane::makeDiskUsage());
+    auto* view = qobject_cast<DiskUsageView*>(content.screen());
+    QVERIFY(view != nullptr);
+    const std::shared_ptr<const Tree> shown = content.diskUsage().tree();
+    QVERIFY(shown != nullptr);
+    QVERIFY(content.diskUsage().isFromExport());
+    QCOMPARE(shown->diskBytes(shown->root()), scanned->diskBytes(scanned->root()));
+    QCOMPARE(shown->nodeCount(), scanned->nodeCount());
+    QCOMPARE(view->model()->rowCount(), 4);
+    // Looked at, not acted on: the entries may be another machine's.
+    view->select(nodeAt(*shown, "Videos/trip.mp4"));
+    QVERIFY(view->copyButton()->isEnabled());
+    QVERIFY(!view->trashButton()->isEnabled());
+    QVERIFY(!view->openButton()->isEnabled());
+    // The first show of the screen does not scan over what was opened.
+    QVERIFY(!content.diskUsage().isScanning());
     QVERIFY(settle());
 }
 
