@@ -158,8 +158,14 @@ QWidget* ContentView::makeScreen(const std::optional<Pane>& pane) {
                                 [this](CleanCategory category) { m_nav->setPane(Pane::makeCategory(category)); });
     case Pane::apps:
         return new AppsView(*m_apps);
-    case Pane::diskUsage:
-        return new DiskUsageView(*m_diskUsage);
+    case Pane::diskUsage: {
+        auto* view = new DiskUsageView(*m_diskUsage);
+        // Queued: the pane's change deletes the screen whose link was followed.
+        connect(
+            view, &DiskUsageView::categoryRequested, this,
+            [this](CleanCategory category) { m_nav->setPane(Pane::makeCategory(category)); }, Qt::QueuedConnection);
+        return view;
+    }
     case Pane::category:
         break;
     }

@@ -3,6 +3,7 @@
 #include "Look.h"
 #include "Pools.h"
 #include "base/Format.h"
+#include "disk/Marks.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -376,7 +377,28 @@ const MapCell* DiskMapView::cellOf(Node node) const {
 QString DiskMapView::cellText(const MapCell& cell) const {
     if (cell.item == MapCell::kMerged || !m_tree)
         return mergedText(cell);
-    return describe(*m_tree, cell.item, true);
+    const QString mark = markText(m_marks.get(), *m_tree, cell.item);
+    return describe(*m_tree, cell.item, true) + (mark.isEmpty() ? QString() : QStringLiteral(" — ") + mark);
+}
+
+void DiskMapView::setMarks(std::shared_ptr<const DiskUsage::MarkIndex> marks) {
+    m_marks = std::move(marks);
+    updateAccessibleText();
+    requestPicture();
+}
+
+QString DiskMapView::markText(const DiskUsage::MarkIndex* marks, const Tree& tree, Node node) {
+    if (marks == nullptr || node == kNoNode)
+        return {};
+    const std::optional<DiskUsage::Mark> mark = marks->markOf(tree, node);
+    if (!mark)
+        return {};
+    QStringList parts;
+    if (mark->category)
+        parts << mark->category->title();
+    if (!mark->application.isEmpty())
+        parts << mark->application;
+    return parts.join(QStringLiteral(" · "));
 }
 
 void DiskMapView::requestPicture() {
@@ -396,6 +418,7 @@ void DiskMapView::requestPicture() {
     const std::shared_ptr<const Tree> tree = m_tree;
     const Node folder = m_folder;
     const QSize size = area.size();
+    const std::shared_ptr<const DiskUsage::MarkIndex> marks = m_marks;
 
     auto make = [=]() -> Picture {
         Picture picture;
@@ -447,7 +470,9 @@ void DiskMapView::requestPicture() {
                 painter.setFont(headers);
                 painter.setPen(ink);
                 // The size stays whole; the name gives way to it.
-                const QString size = QStringLiteral("  ") + Format::bytes(cell.bytes);
+                const QString mark = markText(marks.get(), *tree, cell.item);
+                const QString size = QStringLiteral("  ") + Format::bytes(cell.bytes) +
+                                     (mark.isEmpty() ? QString() : QStringLiteral("  ·  ") + mark);
                 const double room = band.width() - headerMetrics.horizontalAdvance(size);
                 const QString name = room >= headerMetrics.averageCharWidth() * 3
                                          ? headerMetrics.elidedText(nodeName(*tree, cell.item), Qt::ElideMiddle, room)
@@ -470,7 +495,11 @@ void DiskMapView::requestPicture() {
             painter.setFont(labels);
             painter.setPen(ink);
             const bool twoLines = inner.height() >= labelMetrics.height() * 2;
-            const QString text = twoLines ? elided + QLatin1Char('\n') + Format::bytes(cell.bytes) : elided;
+            QString text = twoLines ? elided + QLatin1Char('\n') + Format::bytes(cell.bytes) : elided;
+            // What the cleanup engine knows of it, on a third line where there is room.
+            if (const QString mark = merged ? QString() : markText(marks.get(), *tree, cell.item);
+                !mark.isEmpty() && inner.height() >= labelMetrics.height() * 3)
+                text += QLatin1Char('\n') + labelMetrics.elidedText(mark, Qt::ElideRight, inner.width());
             painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, text);
         }
         painter.end();
@@ -636,9 +665,11 @@ bool DiskMapView::event(QEvent* event) {
 }
 
 void DiskMapView::updateAccessibleText() {
-    const QString text = m_tree && m_selected != kNoNode && m_selected < m_tree->nodeCount()
-                             ? describe(*m_tree, m_selected, false)
-                             : QString();
+    QString text;
+    if (m_tree && m_selected != kNoNode && m_selected < m_tree->nodeCount()) {
+        const QString mark = markText(m_marks.get(), *m_tree, m_selected);
+        text = describe(*m_tree, m_selected, false) + (mark.isEmpty() ? QString() : QStringLiteral(", ") + mark);
+    }
     if (text != accessibleDescription())
         setAccessibleDescription(text);
 }

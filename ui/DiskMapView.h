@@ -14,6 +14,9 @@
 #include <vector>
 
 class QPalette;
+namespace DiskUsage {
+class MarkIndex;
+}
 
 // The map of one folder of a scanned tree: its children as squarified rectangles, folders with
 // their own children inside them, two levels below the folder, coloured by kind (folders by depth,
@@ -44,6 +47,11 @@ public:
     void setTree(std::shared_ptr<const DiskUsage::Tree> tree, DiskUsage::Node folder = DiskUsage::kNoNode);
     const std::shared_ptr<const DiskUsage::Tree>& tree() const { return m_tree; }
     DiskUsage::Node folder() const { return m_folder; }
+
+    // What the cleanup engine knows of the entries, named on their cells and in their texts.
+    void setMarks(std::shared_ptr<const DiskUsage::MarkIndex> marks);
+    // "App Caches", "Firefox", "App Caches · Firefox"; empty for an entry without a mark.
+    static QString markText(const DiskUsage::MarkIndex* marks, const DiskUsage::Tree& tree, DiskUsage::Node node);
 
     // The selected node, kNoNode when none; a node of the shown folder's subtree.
     DiskUsage::Node selected() const { return m_selected; }
@@ -103,6 +111,7 @@ private:
     void updateAccessibleText();
 
     std::shared_ptr<const DiskUsage::Tree> m_tree;
+    std::shared_ptr<const DiskUsage::MarkIndex> m_marks;
     DiskUsage::Node m_folder = DiskUsage::kNoNode;
     DiskUsage::Node m_selected = DiskUsage::kNoNode;
     QImage m_image;

@@ -1,5 +1,7 @@
 #include "DiskUsageModel.h"
 
+#include "DiskMapView.h"
+
 #include "Look.h"
 #include "base/Format.h"
 #include "base/Models.h"
@@ -39,6 +41,12 @@ void DiskUsageModel::setTree(std::shared_ptr<const DiskUsage::Tree> tree, Node f
     endResetModel();
 }
 
+void DiskUsageModel::setMarks(std::shared_ptr<const DiskUsage::MarkIndex> marks) {
+    m_marks = std::move(marks);
+    if (!m_children.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 Node DiskUsageModel::node(const QModelIndex& index) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(m_children.size()))
         return kNoNode;
@@ -67,7 +75,13 @@ QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
     const double share =
         folderBytes > 0 ? static_cast<double>(tree.diskBytes(child)) / static_cast<double>(folderBytes) : 0;
     const bool folder = tree.kind(child) == NodeKind::folder;
+    const QString mark = role == MarkRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole ||
+                                 (role == Qt::DisplayRole && index.column() == nameColumn)
+                             ? DiskMapView::markText(m_marks.get(), tree, child)
+                             : QString();
     switch (role) {
+    case MarkRole:
+        return mark;
     case NodeRole:
         return QVariant::fromValue<quint32>(child);
     case BytesRole:
@@ -82,12 +96,13 @@ QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
                QStringLiteral(", ") + percent(share) +
                (folder ? QStringLiteral(", folder of ") + QString::number(tree.entryCount(child)) +
                              QStringLiteral(" items")
-                       : QString());
+                       : QString()) +
+               (mark.isEmpty() ? QString() : QStringLiteral(", ") + mark);
     case Qt::TextAlignmentRole:
         return index.column() == nameColumn ? QVariant()
                                             : QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     case Qt::ToolTipRole:
-        return displayPath(tree.path(child));
+        return displayPath(tree.path(child)) + (mark.isEmpty() ? QString() : QStringLiteral("\n") + mark);
     case Qt::DisplayRole:
         break;
     default:
@@ -95,7 +110,9 @@ QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
     case nameColumn:
-        return tree.unreadable(child) ? nameOf(tree, child) + QStringLiteral(" (not readable)") : nameOf(tree, child);
+        return (tree.unreadable(child) ? nameOf(tree, child) + QStringLiteral(" (not readable)")
+                                       : nameOf(tree, child)) +
+               (mark.isEmpty() ? QString() : QStringLiteral("  —  ") + mark);
     case sizeColumn:
         return Format::bytes(tree.diskBytes(child));
     case shareColumn:

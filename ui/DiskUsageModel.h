@@ -6,6 +6,10 @@
 #include <QStyledItemDelegate>
 
 #include <memory>
+
+namespace DiskUsage {
+class MarkIndex;
+}
 #include <vector>
 
 // The children of one folder of a scanned tree, largest first: name, size on disk, share of the
@@ -21,6 +25,7 @@ public:
         BytesRole,                   // qint64: its size on disk
         ShareRole,                   // double from 0 to 1: its share of the folder's size
         IsFolderRole,                // bool
+        MarkRole,                    // QString: the cleanup category or application it belongs to
     };
 
     explicit DiskUsageModel(QObject* parent = nullptr);
@@ -29,6 +34,8 @@ public:
     void setTree(std::shared_ptr<const DiskUsage::Tree> tree, DiskUsage::Node folder = DiskUsage::kNoNode);
     const std::shared_ptr<const DiskUsage::Tree>& tree() const { return m_tree; }
     DiskUsage::Node folder() const { return m_folder; }
+    // Names the cleanup category or application of each row after its name.
+    void setMarks(std::shared_ptr<const DiskUsage::MarkIndex> marks);
     DiskUsage::Node node(const QModelIndex& index) const;
     // The row of a child of the folder; -1 when it is not one.
     int rowOf(DiskUsage::Node node) const;
@@ -40,6 +47,7 @@ public:
 
 private:
     std::shared_ptr<const DiskUsage::Tree> m_tree;
+    std::shared_ptr<const DiskUsage::MarkIndex> m_marks;
     DiskUsage::Node m_folder = DiskUsage::kNoNode;
     std::vector<DiskUsage::Node> m_children;
 };

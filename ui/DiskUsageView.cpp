@@ -9,6 +9,7 @@
 #include "ProgressPage.h"
 #include "StatusMessage.h"
 #include "base/Format.h"
+#include "disk/Marks.h"
 #include "disk/Volumes.h"
 #include "fs/Paths.h"
 
@@ -101,6 +102,8 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     , m_message(new StatusMessage(QStringLiteral("magnifyingglass"), QStringLiteral("Scan cancelled"),
                                   QStringLiteral("Nothing was changed. Choose a folder to scan."), m_pages))
     , m_selectionLabel(new QLabel(this))
+    , m_markLabel(new QLabel(this))
+    , m_marks(std::make_shared<const DiskUsage::MarkIndex>())
     , m_reveal(new QPushButton(QStringLiteral("Show in Folder"), this))
     , m_open(new QPushButton(QStringLiteral("Open"), this))
     , m_copy(new QPushButton(QStringLiteral("Copy Path"), this))
@@ -143,6 +146,8 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     m_pages->addWidget(splitter);
     m_pages->addWidget(m_message);
 
+    m_model->setMarks(m_marks);
+    m_map->setMarks(m_marks);
     m_list->setModel(m_model);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
@@ -171,7 +176,18 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     barRow->setContentsMargins(12, 8, 12, 8);
     m_selectionLabel->setTextFormat(Qt::PlainText);
     Look::makeSecondary(m_selectionLabel);
-    barRow->addWidget(m_selectionLabel, 1);
+    barRow->addWidget(m_selectionLabel);
+    m_markLabel->setTextFormat(Qt::RichText);
+    m_markLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_markLabel->hide();
+    connect(m_markLabel, &QLabel::linkActivated, this, [this](const QString& link) {
+        for (const CleanCategory category : CleanCategory::allCases()) {
+            if (link == QStringLiteral("category:") + QString::number(category.index()))
+                Q_EMIT categoryRequested(category);
+        }
+    });
+    barRow->addWidget(m_markLabel);
+    barRow->addStretch(1);
     for (QPushButton* button : {m_reveal, m_open, m_copy, m_trash})
         barRow->addWidget(button);
     m_column->addWidget(bar);
@@ -440,6 +456,23 @@ void DiskUsageView::updateActions() {
     } else {
         m_selectionLabel->clear();
     }
+    // The category that would list it, as a link there; the application it belongs to.
+    std::optional<DiskUsage::Mark> mark;
+    if (any && !m_store.isFromExport())
+        mark = m_marks->markOf(*tree, node);
+    if (mark) {
+        QStringList parts;
+        if (mark->category) {
+            parts << QStringLiteral("Listed in <a href=\"category:%1\">%2</a>")
+                         .arg(mark->category->index())
+                         .arg(mark->category->title().toHtmlEscaped());
+        }
+        if (!mark->application.isEmpty())
+            parts << QStringLiteral("Belongs to ") + mark->application.toHtmlEscaped();
+        m_markLabel->setText(parts.join(QStringLiteral(" · ")));
+    }
+    m_markLabel->setVisible(mark.has_value());
+
     // A file from another machine's scan can be looked at, not acted on here.
     const bool local = any && !m_store.isFromExport();
     m_reveal->setEnabled(local);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Models.h"
 #include "disk/DiskTree.h"
 
 #include <QWidget>
@@ -10,6 +11,9 @@
 class DiskMapView;
 class DiskUsageModel;
 class DiskUsageStore;
+namespace DiskUsage {
+class MarkIndex;
+}
 class OutcomeBanner;
 class ProgressPage;
 class QComboBox;
@@ -50,6 +54,8 @@ public:
     QPushButton* openButton() const { return m_open; }
     QPushButton* copyButton() const { return m_copy; }
     QLabel* selectionLabel() const { return m_selectionLabel; }
+    // What the cleanup engine knows of the selection, with a link to its category; hidden when nothing.
+    QLabel* markLabel() const { return m_markLabel; }
     StatusMessage* message() const { return m_message; }
     // nullptr while there is no outcome.
     OutcomeBanner* banner() const { return m_banner; }
@@ -65,6 +71,10 @@ public:
     void goUp();
     // Selects a node below the folder shown, in the map and in the list.
     void select(DiskUsage::Node node);
+
+Q_SIGNALS:
+    // The user followed the link to the cleanup category that would list the selection.
+    void categoryRequested(CleanCategory category);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,6 +109,8 @@ private:
     DiskUsageModel* m_model;
     StatusMessage* m_message;
     QLabel* m_selectionLabel;
+    QLabel* m_markLabel;
+    std::shared_ptr<const DiskUsage::MarkIndex> m_marks;
     QPushButton* m_reveal;
     QPushButton* m_open;
     QPushButton* m_copy;

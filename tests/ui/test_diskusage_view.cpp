@@ -95,6 +95,7 @@ private Q_SLOTS:
     void newerPictureSupersedesOlder();
     void sidebarHasDiskUsageAboveCleanUp();
     void openScanShowsAnExport();
+    void marksNameTheCategoryAndLinkToIt();
 
 private:
     // Scans the fixture home with the store; false when it did not finish.
@@ -624,6 +625,48 @@ void TestDiskUsageView::openScanShowsAnExport() {
     // The first show of the screen does not scan over what was opened.
     QVERIFY(!content.diskUsage().isScanning());
     QVERIFY(settle());
+}
+
+void TestDiskUsageView::marksNameTheCategoryAndLinkToIt() {
+    // An application's cache: the App Caches category lists each folder in the caches folder.
+    Sandbox::makeFile(m_home / ".cache/webview/blob.bin", 300 * 1024);
+    QVERIFY(scanHome());
+    auto view = showView();
+    QVERIFY(waitForPicture(view->map()));
+    const Tree& tree = *m_store->tree();
+    const Node cache = nodeAt(tree, ".cache");
+    const Node webview = nodeAt(tree, ".cache/webview");
+    QVERIFY(webview != kNoNode);
+    const QString title = CleanCategory(CleanCategory::caches).title();
+
+    // In the list, on the map and to a screen reader; the plain user folder is marked with nothing.
+    view->enter(cache);
+    QVERIFY(waitForPicture(view->map()));
+    const QModelIndex row = view->model()->index(view->model()->rowOf(webview), 0);
+    QCOMPARE(row.data(DiskUsageModel::MarkRole).toString(), title);
+    QVERIFY(row.data().toString().contains(title));
+    QVERIFY(row.data(Qt::AccessibleTextRole).toString().endsWith(title));
+    const MapCell* cell = view->map()->cellOf(webview);
+    QVERIFY(cell != nullptr);
+    QVERIFY(view->map()->cellText(*cell).endsWith(title));
+    view->select(webview);
+    QVERIFY(view->map()->accessibleDescription().endsWith(title));
+    QVERIFY(view->markLabel()->isVisibleTo(view.get()));
+    QVERIFY(view->markLabel()->text().contains(title));
+
+    // The link leads to the category.
+    std::vector<CleanCategory> requested;
+    connect(view.get(), &DiskUsageView::categoryRequested, this,
+            [&requested](CleanCategory category) { requested.push_back(category); });
+    const QString link = view->markLabel()->text().section(QLatin1Char('"'), 1, 1);
+    Q_EMIT view->markLabel()->linkActivated(link);
+    QCOMPARE(requested.size(), std::size_t(1));
+    QVERIFY(requested.front() == CleanCategory(CleanCategory::caches));
+
+    view->goUp();
+    view->select(nodeAt(tree, "Videos"));
+    QVERIFY(!view->markLabel()->isVisibleTo(view.get()));
+    QCOMPARE(DiskMapView::markText(nullptr, tree, webview), QString());
 }
 
 QTEST_MAIN(TestDiskUsageView)
