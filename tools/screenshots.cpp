@@ -4,7 +4,8 @@
 // folder opened to show what it holds), trash-confirmation.png,
 // settings.png, apps.png (a selected application with its files) and uninstall-confirmation.png,
 // overview-scanning.png and category-scanning.png (scans under way, with what they counted so far),
-// disk-usage.png (the map of the home) and disk-usage-selection.png (a folder entered, a file selected),
+// disk-usage.png (the map of the home) and disk-usage-selection.png (the caches folder entered, an
+// application's cache selected with its category's link),
 // and each again in a dark palette (overview-dark.png, ...).
 #include "ActionBar.h"
 #include "AppImageFixture.h"
@@ -309,17 +310,17 @@ bool takePictures(const QString& folder, const QString& suffix) {
     }
     settle();
 
-    // The disk map of the home; then the Downloads folder entered, its largest file selected.
+    // The disk map of the home; then the caches folder entered, the largest cache selected.
     makeMoreForTheMap(home);
     content.nav().setPane(Pane::makeDiskUsage());
     settle();
     ok &= save(&window, folder + QStringLiteral("/disk-usage%1.png").arg(suffix));
     auto* disk = qobject_cast<DiskUsageView*>(content.screen());
     const std::shared_ptr<const DiskUsage::Tree> tree = content.diskUsage().tree();
-    const DiskUsage::Node downloads = tree ? childNamed(*tree, tree->root(), "Downloads") : DiskUsage::kNoNode;
-    if (disk != nullptr && downloads != DiskUsage::kNoNode) {
-        disk->enter(downloads);
-        disk->select(childNamed(*tree, downloads, "holiday-photos.zip"));
+    const DiskUsage::Node caches = tree ? childNamed(*tree, tree->root(), ".cache") : DiskUsage::kNoNode;
+    if (disk != nullptr && caches != DiskUsage::kNoNode) {
+        disk->enter(caches);
+        disk->select(childNamed(*tree, caches, "spotify"));
         settle();
         ok &= save(&window, folder + QStringLiteral("/disk-usage-selection%1.png").arg(suffix));
     } else {

@@ -469,17 +469,20 @@ void DiskMapView::requestPicture() {
                     continue;
                 painter.setFont(headers);
                 painter.setPen(ink);
-                // The size stays whole; the name gives way to it.
+                // The name and the size come first, the mark after them where it fits; the size stays
+                // whole and the name gives way to it.
+                const QString name = nodeName(*tree, cell.item);
+                const QString size = QStringLiteral("  ") + Format::bytes(cell.bytes);
                 const QString mark = markText(marks.get(), *tree, cell.item);
-                const QString size = QStringLiteral("  ") + Format::bytes(cell.bytes) +
-                                     (mark.isEmpty() ? QString() : QStringLiteral("  ·  ") + mark);
-                const double room = band.width() - headerMetrics.horizontalAdvance(size);
-                const QString name = room >= headerMetrics.averageCharWidth() * 3
-                                         ? headerMetrics.elidedText(nodeName(*tree, cell.item), Qt::ElideMiddle, room)
-                                         : QString();
-                painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
-                                 name.isEmpty() ? headerMetrics.elidedText(size.trimmed(), Qt::ElideRight, band.width())
-                                                : name + size);
+                const QString marked = mark.isEmpty() ? QString() : QStringLiteral("  ·  ") + mark;
+                QString text = name + size + marked;
+                if (headerMetrics.horizontalAdvance(text) > band.width()) {
+                    const double room = band.width() - headerMetrics.horizontalAdvance(size);
+                    text = room >= headerMetrics.averageCharWidth() * 3
+                               ? headerMetrics.elidedText(name, Qt::ElideMiddle, room) + size
+                               : headerMetrics.elidedText(size.trimmed(), Qt::ElideRight, band.width());
+                }
+                painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, text);
                 continue;
             }
             // A name where it fits whole enough to read, the size under it where there is room.
