@@ -12,6 +12,7 @@
 #include "UiTest.h"
 #include "base/Format.h"
 #include "disk/NcduFormat.h"
+#include "disk/Volumes.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void sidebarHasDiskUsageAboveCleanUp();
     void openScanShowsAnExport();
     void marksNameTheCategoryAndLinkToIt();
+    void chooserOffersHomeVolumesAndAnyFolder();
 
 private:
     // Scans the fixture home with the store; false when it did not finish.
@@ -667,6 +669,36 @@ void TestDiskUsageView::marksNameTheCategoryAndLinkToIt() {
     view->select(nodeAt(tree, "Videos"));
     QVERIFY(!view->markLabel()->isVisibleTo(view.get()));
     QCOMPARE(DiskMapView::markText(nullptr, tree, webview), QString());
+}
+
+void TestDiskUsageView::chooserOffersHomeVolumesAndAnyFolder() {
+    auto view = showView();
+    QVERIFY(settle());
+    QComboBox* chooser = view->chooser();
+    // The home first, then each mounted volume with its figures, then any folder.
+    QCOMPARE(chooser->itemText(0), QStringLiteral("Home"));
+    QCOMPARE(chooser->itemData(0).toByteArray(), QByteArray::fromStdString(m_home.native()));
+    QCOMPARE(chooser->itemText(chooser->count() - 1), QStringLiteral("Choose Folder…"));
+    QVERIFY(chooser->itemData(chooser->count() - 1).toByteArray().isEmpty());
+    const std::vector<DiskUsage::MountedVolume> volumes = DiskUsage::mountedVolumes();
+    // The volumes, a separator and the last row follow the home.
+    QCOMPARE(chooser->count(), static_cast<int>(volumes.size()) + 3);
+    for (std::size_t index = 0; index < volumes.size(); ++index) {
+        const int row = static_cast<int>(index) + 1;
+        QCOMPARE(chooser->itemData(row).toByteArray(), QByteArray::fromStdString(volumes[index].mountPoint.native()));
+        if (volumes[index].usage)
+            QVERIFY(chooser->itemText(row).contains(QStringLiteral(" free")));
+    }
+    // The first show scanned the home; choosing the home again scans it afresh.
+    QCOMPARE(m_store->root(), m_home);
+    QVERIFY(m_store->tree() != nullptr);
+    const std::shared_ptr<const Tree> first = m_store->tree();
+    Q_EMIT chooser->activated(0);
+    QVERIFY(m_store->isScanning());
+    QVERIFY(settle());
+    QVERIFY(!m_store->isScanning());
+    QVERIFY(m_store->tree() != first);
+    QCOMPARE(chooser->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestDiskUsageView)
