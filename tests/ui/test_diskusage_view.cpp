@@ -354,6 +354,10 @@ void TestDiskUsageView::labelsReadOnTheirCells() {
     const Tree& tree = *m_store->tree();
     const QImage picture = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal ratio = picture.devicePixelRatio();
+    // At scale 2 the map is drawn in device pixels, not enlarged from a picture half the size.
+    QCOMPARE(ratio, map->devicePixelRatioF());
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     const auto pixel = [&picture, ratio](double x, double y) {
         return QColor(picture.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)));
     };
