@@ -101,6 +101,8 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     , m_model(new DiskUsageModel(this))
     , m_message(new StatusMessage(QStringLiteral("magnifyingglass"), QStringLiteral("Scan cancelled"),
                                   QStringLiteral("Nothing was changed. Choose a folder to scan."), m_pages))
+    , m_failed(new StatusMessage(QStringLiteral("exclamationmark.triangle.fill"),
+                                 QStringLiteral("This folder could not be scanned"), QString(), m_pages))
     , m_selectionLabel(new QLabel(this))
     , m_markLabel(new QLabel(this))
     , m_marks(std::make_shared<const DiskUsage::MarkIndex>())
@@ -145,6 +147,13 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     splitter->setSizes({600, 460});
     m_pages->addWidget(splitter);
     m_pages->addWidget(m_message);
+    m_pages->addWidget(m_failed);
+    // Both offer the home again, the place a scan starts from.
+    for (StatusMessage* page : {m_message, m_failed}) {
+        auto* again = new QPushButton(QStringLiteral("Scan Home"), page);
+        connect(again, &QPushButton::clicked, this, [this] { m_store.scan(FileSystem::home()); });
+        page->actions()->addWidget(again);
+    }
 
     m_model->setMarks(m_marks);
     m_map->setMarks(m_marks);
@@ -416,6 +425,8 @@ void DiskUsageView::refresh() {
         page = Content::map;
     else if (scanning || !m_started)
         page = Content::progress;
+    else if (!m_store.error().isEmpty())
+        page = Content::failed;
     m_pages->setCurrentIndex(static_cast<int>(page));
     m_progress->setDetail(ProgressPage::countsText(counts.files, counts.bytes));
     m_progress->setCancellable(scanning);
@@ -424,13 +435,8 @@ void DiskUsageView::refresh() {
     const QString figures = ProgressPage::countsText(counts.files, counts.bytes);
     m_scanningLabel->setText(QStringLiteral("Scanning ") + where + QStringLiteral("…") +
                              (figures.isEmpty() ? QString() : QStringLiteral("  ") + figures));
-    if (page == Content::message) {
-        if (!m_store.error().isEmpty()) {
-            m_message->messageLabel()->setText(m_store.error());
-        } else {
-            m_message->messageLabel()->setText(QStringLiteral("Nothing was changed. Choose a folder to scan."));
-        }
-    }
+    if (page == Content::failed)
+        m_failed->messageLabel()->setText(displayPath(m_store.root()) + QStringLiteral(": ") + m_store.error());
     // The chooser names the folder scanned, when it is one of its rows.
     const int row = m_chooser->findData(bytesOf(m_store.root()), kPathRole);
     if (row >= 0)

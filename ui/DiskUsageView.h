@@ -36,7 +36,8 @@ class DiskUsageView final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Content { progress, map, message };
+    // `message`: the last scan was cancelled; `failed`: the folder could not be scanned.
+    enum class Content { progress, map, message, failed };
 
     explicit DiskUsageView(DiskUsageStore& store, QWidget* parent = nullptr);
 
@@ -57,6 +58,7 @@ public:
     // What the cleanup engine knows of the selection, with a link to its category; hidden when nothing.
     QLabel* markLabel() const { return m_markLabel; }
     StatusMessage* message() const { return m_message; }
+    StatusMessage* failedMessage() const { return m_failed; }
     // nullptr while there is no outcome.
     OutcomeBanner* banner() const { return m_banner; }
     // The open "Move to Trash?" question, or nullptr.
@@ -108,6 +110,7 @@ private:
     QTreeView* m_list;
     DiskUsageModel* m_model;
     StatusMessage* m_message;
+    StatusMessage* m_failed;
     QLabel* m_selectionLabel;
     QLabel* m_markLabel;
     std::shared_ptr<const DiskUsage::MarkIndex> m_marks;

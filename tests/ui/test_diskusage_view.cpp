@@ -8,6 +8,7 @@
 #include "OutcomeBanner.h"
 #include "ProgressPage.h"
 #include "Sandbox.h"
+#include "StatusMessage.h"
 #include "TestGuards.h"
 #include "UiTest.h"
 #include "base/Format.h"
@@ -537,6 +538,18 @@ void TestDiskUsageView::cancelPublishesNothing() {
     m_store->cancel();
     QVERIFY(settle());
     QCOMPARE(m_store->tree(), before);
+    QCOMPARE(m_store->root(), m_home);
+    QCOMPARE(view->content(), DiskUsageView::Content::map);
+    // A folder that cannot be scanned says so, and offers the home again.
+    m_store->scan(m_home / "nowhere");
+    QVERIFY(settle());
+    QCOMPARE(m_store->tree(), nullptr);
+    QCOMPARE(view->content(), DiskUsageView::Content::failed);
+    QVERIFY(view->failedMessage()->message().contains(QStringLiteral("nowhere")));
+    QPushButton* again = view->failedMessage()->findChild<QPushButton*>();
+    QVERIFY(again != nullptr);
+    again->click();
+    QVERIFY(settle());
     QCOMPARE(m_store->root(), m_home);
     QCOMPARE(view->content(), DiskUsageView::Content::map);
 }
