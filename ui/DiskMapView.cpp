@@ -288,9 +288,12 @@ DiskMapView::~DiskMapView() {
 void DiskMapView::setTree(std::shared_ptr<const Tree> tree, Node folder) {
     m_tree = std::move(tree);
     m_folder = m_tree && m_tree->root() != kNoNode ? (folder == kNoNode ? m_tree->root() : folder) : kNoNode;
-    // The picture on screen no longer matches: its cells are forgotten with it.
+    // The cells on screen may name nodes of another tree: they go at once, so nothing is hit or
+    // outlined by mistake. The old picture stays until the new one replaces it (a scan's trees
+    // follow each other every half second; the map must not blink). Without a tree there is nothing.
     m_cells.clear();
-    m_image = QImage();
+    if (!m_tree)
+        m_image = QImage();
     // The selection stays while it lies below the folder shown.
     Node keep = m_selected;
     if (keep != kNoNode && (!m_tree || keep >= m_tree->nodeCount() || m_tree->removed(keep)))

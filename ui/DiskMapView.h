@@ -23,8 +23,8 @@ class MarkIndex;
 // files by type family), with a legend along the bottom.
 // The layout and the painting run on a worker: the window's thread only copies the finished picture
 // and draws the selection over it, so neither a huge folder nor a resize holds it up. A newer
-// picture supersedes one still being made. Until the first picture of a folder arrives the map
-// shows its background.
+// picture supersedes one still being made. Until the new picture arrives the old one stays on screen,
+// though nothing on it can be clicked; with no tree the map shows its background.
 // A click selects the cell under the pointer, a double click or Return enters a folder, Backspace or
 // Alt+Up asks to go up, the arrows move the selection among the folder's children. The selected
 // cell's words are the widget's accessible description.
