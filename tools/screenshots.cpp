@@ -4,6 +4,8 @@
 // folder opened to show what it holds), trash-confirmation.png,
 // settings.png, apps.png (a selected application with its files) and uninstall-confirmation.png,
 // overview-scanning.png and category-scanning.png (scans under way, with what they counted so far),
+// disk-usage.png (the map of the home) and disk-usage-selection.png (the caches folder entered, an
+// application's cache selected with its category's link),
 // and each again in a dark palette (overview-dark.png, ...).
 #include "ActionBar.h"
 #include "AppImageFixture.h"
@@ -14,6 +16,10 @@
 #include "CleanupStore.h"
 #include "ContentView.h"
 #include "DarkPalette.h"
+#include "DiskMapView.h"
+#include "DiskUsageModel.h"
+#include "DiskUsageStore.h"
+#include "DiskUsageView.h"
 #include "FileList.h"
 #include "HomeFixture.h"
 #include "OverviewView.h"
@@ -101,6 +107,31 @@ void makeHome(const Sandbox& sandbox, const HomeFixture& home) {
     home.trashFile("old-report.odt", 1'200'000);
     home.trashFile("screen recording.webm", 64'000'000);
     home.trashFile("notes.txt", 12'000);
+}
+
+// What the disk map shows besides: photos, music, a project with its build output. Made only before
+// the map's pictures, so that the other screens' pictures stay as they were.
+void makeMoreForTheMap(const HomeFixture& home) {
+    for (int photo = 0; photo < 14; ++photo)
+        home.userFile("Pictures", "2024/IMG_" + std::to_string(4100 + photo) + ".jpg", 4'000'000 + photo * 420'000);
+    home.userFile("Pictures", "Screenshots/Screenshot from 2024-05-02.png", 900'000);
+    for (int track = 1; track <= 9; ++track)
+        home.userFile("Music", "Quiet Harbour/0" + std::to_string(track) + " Track.flac",
+                      28'000'000 + track * 1'500'000);
+    home.userFile("Projects", "tidechart/target/release/tidechart", 140'000'000);
+    home.userFile("Projects", "tidechart/target/release/deps/libtide.rlib", 260'000'000);
+    home.userFile("Projects", "tidechart/src/main.rs", 24'000);
+    home.userFile("Documents", "Thesis/thesis-final.pdf", 48'000'000);
+    home.userFile("Documents", "Thesis/figures.tar.xz", 310'000'000);
+}
+
+// The child of a folder of the tree by its name, or kNoNode.
+DiskUsage::Node childNamed(const DiskUsage::Tree& tree, DiskUsage::Node folder, std::string_view name) {
+    for (const DiskUsage::Node child : tree.children(folder)) {
+        if (tree.name(child) == name)
+            return child;
+    }
+    return DiskUsage::kNoNode;
 }
 
 // An application icon: a rounded square in the colour with the letter on it.
@@ -278,6 +309,23 @@ bool takePictures(const QString& folder, const QString& suffix) {
         ok = false;
     }
     settle();
+
+    // The disk map of the home; then the caches folder entered, the largest cache selected.
+    makeMoreForTheMap(home);
+    content.nav().setPane(Pane::makeDiskUsage());
+    settle();
+    ok &= save(&window, folder + QStringLiteral("/disk-usage%1.png").arg(suffix));
+    auto* disk = qobject_cast<DiskUsageView*>(content.screen());
+    const std::shared_ptr<const DiskUsage::Tree> tree = content.diskUsage().tree();
+    const DiskUsage::Node caches = tree ? childNamed(*tree, tree->root(), ".cache") : DiskUsage::kNoNode;
+    if (disk != nullptr && caches != DiskUsage::kNoNode) {
+        disk->enter(caches);
+        disk->select(childNamed(*tree, caches, "spotify"));
+        settle();
+        ok &= save(&window, folder + QStringLiteral("/disk-usage-selection%1.png").arg(suffix));
+    } else {
+        ok = false;
+    }
 
     // Scans under way: the overview's counted total and Cancel, then a category's progress page.
     makeManyCaches(sandbox);

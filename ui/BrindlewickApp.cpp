@@ -25,6 +25,7 @@ BrindlewickApp::BrindlewickApp(QWidget* parent)
     setCentralWidget(m_content);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(m_content->openScanAction());
     QAction* settings = file->addAction(QStringLiteral("Settings…"), this, [this] { openSettings(); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::PreferencesRole);

@@ -5,15 +5,20 @@
 #include "AppsView.h"
 #include "CategoryView.h"
 #include "CleanupStore.h"
+#include "DiskUsageStore.h"
+#include "DiskUsageView.h"
 #include "DropHighlight.h"
 #include "Look.h"
 #include "OverviewView.h"
 #include "SidebarRow.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,12 +55,14 @@ ContentView::ContentView(QWidget* parent)
     : QWidget(parent)
     , m_apps(new AppStore(this))
     , m_cleanup(new CleanupStore(this))
+    , m_diskUsage(new DiskUsageStore(this))
     , m_nav(new Navigation(this))
     , m_sidebar(new Sidebar(*m_cleanup, this))
     , m_detail(new QWidget(this))
     , m_toolbar(new QToolBar(m_detail))
     , m_title(Look::label(QString(), Look::TextStyle::title3, QFont::DemiBold, m_toolbar))
-    , m_highlight(new DropHighlight(this)) {
+    , m_highlight(new DropHighlight(this))
+    , m_openScan(new QAction(QStringLiteral("Open Scan…"), this)) {
     setMinimumSize(940, 580);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -108,6 +115,25 @@ ContentView::ContentView(QWidget* parent)
     });
     // An uninstall fills the Trash too: its figure in the sidebar and the overview follows.
     connect(m_apps, &AppStore::movedToTrash, m_cleanup, &CleanupStore::trashChanged);
+    connect(m_diskUsage, &DiskUsageStore::movedToTrash, m_cleanup, &CleanupStore::trashChanged);
+    m_openScan->setShortcut(QKeySequence::Open);
+    connect(m_openScan, &QAction::triggered, this, [this] {
+        // Answered later: the window goes on meanwhile.
+        auto* dialog = new QFileDialog(this, QStringLiteral("Open Scan"), QString(),
+                                       QStringLiteral("Scans (*.json *.ncdu);;All files (*)"));
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QFileDialog::fileSelected, this,
+                [this](const QString& file) { openScan(Path(file.toStdString())); });
+        dialog->open();
+    });
+    connect(m_diskUsage, &DiskUsageStore::openFailed, this, [this](const QString& why) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Open Scan"),
+                                    QStringLiteral("The scan could not be opened."), QMessageBox::Ok, this);
+        box->setInformativeText(why);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     m_sidebar->selectPane(m_nav->pane());
     m_screen = makeScreen(m_nav->pane());
     detailLayout->addWidget(m_screen, 1);
@@ -132,10 +158,26 @@ QWidget* ContentView::makeScreen(const std::optional<Pane>& pane) {
                                 [this](CleanCategory category) { m_nav->setPane(Pane::makeCategory(category)); });
     case Pane::apps:
         return new AppsView(*m_apps);
+    case Pane::diskUsage: {
+        auto* view = new DiskUsageView(*m_diskUsage);
+        // Queued: the pane's change deletes the screen whose link was followed.
+        connect(
+            view, &DiskUsageView::categoryRequested, this,
+            [this](CleanCategory category) { m_nav->setPane(Pane::makeCategory(category)); }, Qt::QueuedConnection);
+        return view;
+    }
     case Pane::category:
         break;
     }
     return new CategoryView(*m_cleanup, shown.cleanCategory());
+}
+
+void ContentView::openScan(const Path& file) {
+    // The Disk Usage screen shows the tree once it is read; a failure is told by the box above.
+    connect(
+        m_diskUsage, &DiskUsageStore::fileOpened, this, [this] { m_nav->setPane(Pane::makeDiskUsage()); },
+        Qt::SingleShotConnection);
+    m_diskUsage->openFile(file);
 }
 
 void ContentView::showPane() {

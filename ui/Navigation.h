@@ -6,13 +6,14 @@
 
 #include <optional>
 
-// What the detail area shows: the overview, the apps screen or one cleanup category.
+// What the detail area shows: the overview, the disk map, the apps screen or one cleanup category.
 class Pane final {
 public:
-    enum Kind : std::uint8_t { overview, apps, category };
+    enum Kind : std::uint8_t { overview, apps, category, diskUsage };
 
     static Pane makeOverview() { return Pane(overview, CleanCategory::caches); }
     static Pane makeApps() { return Pane(apps, CleanCategory::caches); }
+    static Pane makeDiskUsage() { return Pane(diskUsage, CleanCategory::caches); }
     static Pane makeCategory(CleanCategory category) { return Pane(Pane::category, category); }
 
     Kind kind() const { return m_kind; }

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Rows carry their pane in this role: -1 overview, -2 apps, 0 to 8 a category.
+// Rows carry their pane in this role: -1 overview, -2 apps, -3 disk usage, 0 to 8 a category.
 constexpr int kPaneRole = Qt::UserRole + 1;
 
 int codeOf(const Pane& pane) {
@@ -18,6 +18,8 @@ int codeOf(const Pane& pane) {
         return -1;
     case Pane::apps:
         return -2;
+    case Pane::diskUsage:
+        return -3;
     case Pane::category:
         break;
     }
@@ -29,6 +31,8 @@ Pane paneOf(int code) {
         return Pane::makeOverview();
     if (code == -2)
         return Pane::makeApps();
+    if (code == -3)
+        return Pane::makeDiskUsage();
     return Pane::makeCategory(static_cast<CleanCategory::Value>(code));
 }
 
@@ -47,6 +51,8 @@ Sidebar::Sidebar(CleanupStore& cleanup, QWidget* parent)
     addRow(QStringLiteral("Overview"), QStringLiteral("gauge.with.needle"), Pane::makeOverview());
     addSection(QStringLiteral("Uninstall"));
     addRow(QStringLiteral("Applications"), QStringLiteral("square.grid.2x2"), Pane::makeApps());
+    addSection(QStringLiteral("Explore"));
+    addRow(QStringLiteral("Disk Usage"), QStringLiteral("internaldrive"), Pane::makeDiskUsage());
     addSection(QStringLiteral("Clean Up"));
     for (const CleanCategory category : CleanCategory::allCases()) {
         QListWidgetItem* item = addRow(category.title(), category.symbol(), Pane::makeCategory(category));

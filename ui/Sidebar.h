@@ -10,7 +10,7 @@
 class CleanupStore;
 class SidebarRow;
 
-// The window's sidebar: Overview, Applications and the nine categories under two section headings,
+// The window's sidebar: Overview, Applications, Disk Usage and the nine categories under three section headings,
 // each category with its scan status (a spinner, or the total found) following the cleanup store.
 // A click announces the chosen pane; selectPane() shows a pane chosen elsewhere without announcing it.
 class Sidebar final : public QListWidget {

@@ -1,0 +1,187 @@
+#include "DiskUsageModel.h"
+
+#include "DiskMapView.h"
+
+#include "Look.h"
+#include "base/Format.h"
+#include "base/Models.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <algorithm>
+
+#include <chrono>
+
+using DiskUsage::kNoNode;
+using DiskUsage::Node;
+using DiskUsage::NodeKind;
+
+namespace {
+
+QString nameOf(const DiskUsage::Tree& tree, Node node) {
+    const std::string_view name = tree.name(node);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString percent(double share) {
+    return QString::number(share * 100, 'f', share < 0.1 ? 1 : 0) + QLatin1Char('%');
+}
+
+} // namespace
+
+DiskUsageModel::DiskUsageModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+void DiskUsageModel::setTree(std::shared_ptr<const DiskUsage::Tree> tree, Node folder) {
+    beginResetModel();
+    m_tree = std::move(tree);
+    m_folder = m_tree && m_tree->root() != kNoNode ? (folder == kNoNode ? m_tree->root() : folder) : kNoNode;
+    m_children = m_folder != kNoNode ? m_tree->children(m_folder) : std::vector<Node>();
+    endResetModel();
+}
+
+void DiskUsageModel::setMarks(std::shared_ptr<const DiskUsage::MarkIndex> marks) {
+    m_marks = std::move(marks);
+    if (!m_children.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+Node DiskUsageModel::node(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(m_children.size()))
+        return kNoNode;
+    return m_children[static_cast<std::size_t>(index.row())];
+}
+
+int DiskUsageModel::rowOf(Node node) const {
+    const auto found = std::find(m_children.begin(), m_children.end(), node);
+    return found == m_children.end() ? -1 : static_cast<int>(found - m_children.begin());
+}
+
+int DiskUsageModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_children.size());
+}
+
+int DiskUsageModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columnCount_;
+}
+
+QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
+    const Node child = node(index);
+    if (child == kNoNode)
+        return {};
+    const DiskUsage::Tree& tree = *m_tree;
+    const std::int64_t folderBytes = tree.diskBytes(m_folder);
+    const double share =
+        folderBytes > 0 ? static_cast<double>(tree.diskBytes(child)) / static_cast<double>(folderBytes) : 0;
+    const bool folder = tree.kind(child) == NodeKind::folder;
+    const QString mark = role == MarkRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole ||
+                                 (role == Qt::DisplayRole && index.column() == nameColumn)
+                             ? DiskMapView::markText(m_marks.get(), tree, child)
+                             : QString();
+    switch (role) {
+    case MarkRole:
+        return mark;
+    case NodeRole:
+        return QVariant::fromValue<quint32>(child);
+    case BytesRole:
+        return QVariant::fromValue<qint64>(tree.diskBytes(child));
+    case ShareRole:
+        return share;
+    case IsFolderRole:
+        return folder;
+    case Qt::AccessibleTextRole:
+        // A row's words as a sighted user reads them across.
+        return nameOf(tree, child) + QStringLiteral(", ") + Format::bytes(tree.diskBytes(child)) +
+               QStringLiteral(", ") + percent(share) +
+               (folder ? QStringLiteral(", folder of ") + QString::number(tree.entryCount(child)) +
+                             QStringLiteral(" items")
+                       : QString()) +
+               (mark.isEmpty() ? QString() : QStringLiteral(", ") + mark);
+    case Qt::TextAlignmentRole:
+        return index.column() == nameColumn ? QVariant()
+                                            : QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    case Qt::ToolTipRole:
+        return displayPath(tree.path(child)) + (mark.isEmpty() ? QString() : QStringLiteral("\n") + mark);
+    case Qt::DisplayRole:
+        break;
+    default:
+        return {};
+    }
+    switch (index.column()) {
+    case nameColumn:
+        return (tree.unreadable(child) ? nameOf(tree, child) + QStringLiteral(" (not readable)")
+                                       : nameOf(tree, child)) +
+               (mark.isEmpty() ? QString() : QStringLiteral("  —  ") + mark);
+    case sizeColumn:
+        return Format::bytes(tree.diskBytes(child));
+    case shareColumn:
+        return percent(share);
+    case itemsColumn:
+        return folder ? QString::number(tree.entryCount(child)) : QString();
+    case modifiedColumn:
+        // Nothing recorded (an export without dates) shows nothing rather than 1970.
+        return tree.modified(child) > 0 ? Format::relativeAge(Date(std::chrono::seconds(tree.modified(child))),
+                                                              std::chrono::system_clock::now())
+                                        : QString();
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant DiskUsageModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case nameColumn:
+        return QStringLiteral("Name");
+    case sizeColumn:
+        return QStringLiteral("Size");
+    case shareColumn:
+        return QStringLiteral("Share");
+    case itemsColumn:
+        return QStringLiteral("Items");
+    case modifiedColumn:
+        return QStringLiteral("Last Change");
+    default:
+        break;
+    }
+    return {};
+}
+
+void ShareBar::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem plain = option;
+    initStyleOption(&plain, index);
+    plain.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
+
+    const double share = std::clamp(index.data(DiskUsageModel::ShareRole).toDouble(), 0.0, 1.0);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QFontMetrics metrics(option.font);
+    const int textWidth = metrics.horizontalAdvance(QStringLiteral("100%")) + 6;
+    const QRect track =
+        option.rect.adjusted(4, option.rect.height() / 2 - 3, -textWidth - 4, -(option.rect.height() / 2 - 3));
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& palette = option.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Look::quaternaryFill(palette));
+    painter->drawRoundedRect(track, 3, 3);
+    QRectF filled = track;
+    filled.setWidth(std::max(share > 0 ? 2.0 : 0.0, track.width() * share));
+    painter->setBrush(selected ? palette.color(QPalette::HighlightedText) : Look::accent(palette));
+    painter->drawRoundedRect(filled, 3, 3);
+    painter->setPen(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
+    painter->drawText(option.rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+    painter->restore();
+}
+
+QSize ShareBar::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize hint = QStyledItemDelegate::sizeHint(option, index);
+    hint.setWidth(std::max(hint.width(), 120));
+    return hint;
+}

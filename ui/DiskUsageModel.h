@@ -1,0 +1,63 @@
+#pragma once
+
+#include "disk/DiskTree.h"
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+
+#include <memory>
+
+namespace DiskUsage {
+class MarkIndex;
+}
+#include <vector>
+
+// The children of one folder of a scanned tree, largest first: name, size on disk, share of the
+// folder (drawn as a bar by ShareBar), entries inside, last change. Reads the tree on every call;
+// setTree() is the only change, and it resets the model.
+class DiskUsageModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { nameColumn, sizeColumn, shareColumn, itemsColumn, modifiedColumn, columnCount_ };
+    enum Role {
+        NodeRole = Qt::UserRole + 1, // quint32: the child's node
+        BytesRole,                   // qint64: its size on disk
+        ShareRole,                   // double from 0 to 1: its share of the folder's size
+        IsFolderRole,                // bool
+        MarkRole,                    // QString: the cleanup category or application it belongs to
+    };
+
+    explicit DiskUsageModel(QObject* parent = nullptr);
+
+    // Shows the children of `folder` (the root when kNoNode).
+    void setTree(std::shared_ptr<const DiskUsage::Tree> tree, DiskUsage::Node folder = DiskUsage::kNoNode);
+    const std::shared_ptr<const DiskUsage::Tree>& tree() const { return m_tree; }
+    DiskUsage::Node folder() const { return m_folder; }
+    // Names the cleanup category or application of each row after its name.
+    void setMarks(std::shared_ptr<const DiskUsage::MarkIndex> marks);
+    DiskUsage::Node node(const QModelIndex& index) const;
+    // The row of a child of the folder; -1 when it is not one.
+    int rowOf(DiskUsage::Node node) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::shared_ptr<const DiskUsage::Tree> m_tree;
+    std::shared_ptr<const DiskUsage::MarkIndex> m_marks;
+    DiskUsage::Node m_folder = DiskUsage::kNoNode;
+    std::vector<DiskUsage::Node> m_children;
+};
+
+// Paints the share column as a bar in the accent colour, with the percentage beside it.
+class ShareBar final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
