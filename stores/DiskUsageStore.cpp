@@ -17,20 +17,13 @@ using DiskUsage::Tree;
 
 namespace {
 
-// Moves the item to the Trash only while its name still leads to the entry the scan met: a map may
-// be minutes old, and whatever holds the name by now is not what the user chose. The remover's move
-// goes by the name, so the identity is compared just before it (the remover then applies every
-// other rule). The scan stays on one file system, so the entry must be on the scanned folder's
-// device (asked now, as the tree may count devices another way) with the inode it had.
-RemovalResult moveIfUnchanged(const FoundFile& item, const Path& scanned) {
-    const std::optional<FileSystem::FileId> now = FileSystem::fileId(item.url, false);
-    const std::optional<FileSystem::FileId> root = FileSystem::fileId(scanned, false);
-    if (!item.found || !now || !root || now->inode != item.found->id.inode || now->device != root->device) {
+// A map may be minutes old, and whatever holds a name by now is not what the user chose: the remover
+// moves the item only while its name still leads to the entry the scan met (`found`).
+RemovalResult moveIfUnchanged(const FoundFile& item) {
+    if (!item.found) {
         RemovalResult refused;
         refused.failed = {item.url};
         refused.failedOtherwise = {item.url};
-        if (now)
-            refused.failedChanged = {item.url};
         return refused;
     }
     return Remover::moveToTrash({item});
@@ -220,25 +213,23 @@ bool DiskUsageStore::moveToTrash(Node node) {
     const std::vector<FoundFile> selected{itemFor(*m_tree, node)};
     m_removing = true;
     Q_EMIT busyChanged();
-    Pools::whenFinished(
-        this,
-        Pools::runStandard(Pools::guarded(
-            [selected, scanned = m_tree->path(m_tree->root())] { return moveIfUnchanged(selected.front(), scanned); },
-            [selected] { return Pools::noneRemoved(selected); })),
-        [this, node, tree = m_tree](const RemovalResult& result) {
-            m_removing = false;
-            m_outcome = Outcome::from(result, false);
-            // The node leaves a copy of the tree it was chosen in, when that is still the one shown.
-            if (!result.removed.empty() && m_tree == tree) {
-                auto smaller = std::make_shared<Tree>(*tree);
-                smaller->remove(node);
-                setTree(std::move(smaller));
-            }
-            Q_EMIT outcomeChanged();
-            Q_EMIT busyChanged();
-            if (!result.removed.empty())
-                Q_EMIT movedToTrash();
-        });
+    Pools::whenFinished(this,
+                        Pools::runStandard(Pools::guarded([selected] { return moveIfUnchanged(selected.front()); },
+                                                          [selected] { return Pools::noneRemoved(selected); })),
+                        [this, node, tree = m_tree](const RemovalResult& result) {
+                            m_removing = false;
+                            m_outcome = Outcome::from(result, false);
+                            // The node leaves a copy of the tree it was chosen in, when that is still the one shown.
+                            if (!result.removed.empty() && m_tree == tree) {
+                                auto smaller = std::make_shared<Tree>(*tree);
+                                smaller->remove(node);
+                                setTree(std::move(smaller));
+                            }
+                            Q_EMIT outcomeChanged();
+                            Q_EMIT busyChanged();
+                            if (!result.removed.empty())
+                                Q_EMIT movedToTrash();
+                        });
     return true;
 }
 

@@ -39,7 +39,7 @@ RemovalResult removeEach(const std::vector<FoundFile>& items, Act act) {
 
 RemovalResult moveToTrash(const std::vector<FoundFile>& items) {
     return removeEach(items, [](const FoundFile& item, FileSystem::Refusal& why, Path& trashedAs) {
-        return FileSystem::moveToTrash(item.url, &why, &trashedAs);
+        return FileSystem::moveToTrash(item.url, &why, &trashedAs, item.found);
     });
 }
 

@@ -27,7 +27,10 @@ enum class Refusal : std::uint8_t {
 // item with a mount at or below it; false on failure, with the reason in `why` when given. On success
 // `trashedAs` (when given) names the item in the Trash's files/ folder, for putting it back
 // (TrashInfo.h).
-bool moveToTrash(const Path& path, Refusal* why = nullptr, Path* trashedAs = nullptr);
+// With an `expected` entry (as listed), an item whose name now leads elsewhere stays where it is and
+// the refusal is `changed`.
+bool moveToTrash(const Path& path, Refusal* why = nullptr, Path* trashedAs = nullptr,
+                 const std::optional<EntryIdentity>& expected = std::nullopt);
 
 // One item of the home Trash as it was listed.
 struct TrashItem {

@@ -47,7 +47,8 @@ enum class Scenario {
     treeWithOutwardLinks,
     deepTree,
     itemInTrash,
-    partlyRemovable
+    partlyRemovable,
+    replacedSinceListed,
 };
 
 struct Case {
@@ -58,6 +59,13 @@ struct Case {
 
 FoundFile found(const Path& path, std::int64_t size) {
     return FoundFile{path, size, QStringLiteral("Group"), std::nullopt};
+}
+
+// The entry a path leads to now, as a listing records it.
+FileSystem::EntryIdentity identityOf(const Path& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return {{st.st_dev, st.st_ino}, S_ISDIR(st.st_mode) ? FileSystem::Kind::directory : FileSystem::Kind::regular};
 }
 
 // Builds the fixture of one scenario and says what the removal must report: the items in `where`
@@ -131,6 +139,22 @@ Case prepare(Scenario scenario, const Path& home, const Path& where) {
         c.untouched = {stays};
         break;
     }
+    case Scenario::replacedSinceListed: {
+        // Listed with their identities; then another file takes the first one's name. What holds the
+        // name now was never chosen: it stays, and the other item goes as listed.
+        const Path listed = Sandbox::makeText(where / "listed.txt", "listed");
+        const Path still = Sandbox::makeText(where / "still.txt", "still");
+        FoundFile chosen = found(listed, 6);
+        chosen.found = identityOf(listed);
+        FoundFile kept = found(still, 5);
+        kept.found = identityOf(still);
+        const Path newcomer = Sandbox::makeText(home / "newcomer.txt", "newcomer");
+        fs::rename(newcomer, listed);
+        c.items = {chosen, kept};
+        c.expected = RemovalResult{{still}, 5, {listed}};
+        c.untouched = {listed};
+        break;
+    }
     }
     return c;
 }
@@ -168,6 +192,7 @@ void TestRemover::removesEachItemOnce_data() {
         QTest::addRow("%s: tree with outward links", modeName) << mode << Scenario::treeWithOutwardLinks;
         QTest::addRow("%s: 10000 levels deep", modeName) << mode << Scenario::deepTree;
     }
+    QTest::addRow("trash: replaced since it was listed") << Mode::trash << Scenario::replacedSinceListed;
     QTest::addRow("delete: item in the Trash") << Mode::erase << Scenario::itemInTrash;
     QTest::addRow("delete: partly removable folder") << Mode::erase << Scenario::partlyRemovable;
 }
@@ -201,6 +226,8 @@ void TestRemover::removesEachItemOnce() {
     QCOMPARE(result.removed, c.expected.removed);
     QCOMPARE(result.failed, c.expected.failed);
     QCOMPARE(result.freed, c.expected.freed);
+    if (scenario == Scenario::replacedSinceListed)
+        QCOMPARE(result.failedChanged, c.expected.failed);
     for (const Path& path : result.removed)
         QVERIFY2(!present(path), path.c_str());
     for (std::size_t i = 0; i < c.untouched.size(); ++i)

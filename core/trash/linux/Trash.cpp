@@ -356,8 +356,16 @@ std::string topFolderOf(const std::string& folder, dev_t device) {
 // Writes NAME.trashinfo under a free name, then renames the item to files/NAME, and says NAME in
 // `movedAs`. The info file comes first (created exclusively) so that two movers never pick the same
 // name and no trashed item is ever without its record.
+// Whether a stat describes the entry an identity was taken from.
+bool isEntry(const struct stat& st, const EntryIdentity& identity) {
+    return st.st_dev == identity.id.device && st.st_ino == identity.id.inode &&
+           Native::kindOfMode(st.st_mode) == identity.kind;
+}
+
+// With an `expected` entry, what the rename carried into files/ is looked at: another entry that took
+// the name between the check and the rename goes back where it was, and the move counts as refused.
 bool moveInto(const OpenTrash& trash, int folder, const std::string& name, const std::string& recordedPath,
-              std::string& movedAs) {
+              std::string& movedAs, const std::optional<EntryIdentity>& expected, bool& swapped) {
     const std::string record =
         "[Trash Info]\nPath=" + percentEncoded(recordedPath) + "\nDeletionDate=" + localTimestamp() + "\n";
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
@@ -384,17 +392,27 @@ bool moveInto(const OpenTrash& trash, int folder, const std::string& name, const
             dropInfo();
             return false;
         }
-        if (::renameat2(folder, name.c_str(), trash.files.get(), candidate.c_str(), RENAME_NOREPLACE) == 0) {
-            movedAs = candidate;
-            return true;
-        }
-        int error = errno;
-        if (error == EINVAL) {
-            // Some file systems know no RENAME_NOREPLACE; the name was free a moment ago.
-            if (::renameat(folder, name.c_str(), trash.files.get(), candidate.c_str()) == 0) {
+        const auto moved = [&] {
+            struct stat st {};
+            if (!expected || (::fstatat(trash.files.get(), candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              isEntry(st, *expected))) {
                 movedAs = candidate;
                 return true;
             }
+            swapped = true;
+            // Given back under its name; should that be taken meanwhile, it stays in the Trash with its
+            // record, where Put Back finds it.
+            if (::renameat2(trash.files.get(), candidate.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+                dropInfo();
+            return false;
+        };
+        if (::renameat2(folder, name.c_str(), trash.files.get(), candidate.c_str(), RENAME_NOREPLACE) == 0)
+            return moved();
+        int error = errno;
+        if (error == EINVAL) {
+            // Some file systems know no RENAME_NOREPLACE; the name was free a moment ago.
+            if (::renameat(folder, name.c_str(), trash.files.get(), candidate.c_str()) == 0)
+                return moved();
             error = errno;
         }
         dropInfo();
@@ -1240,7 +1258,7 @@ Path homeTrashFiles() {
     return homeTrash() / "files";
 }
 
-bool moveToTrash(const Path& path, Refusal* why, Path* trashedAs) {
+bool moveToTrash(const Path& path, Refusal* why, Path* trashedAs, const std::optional<EntryIdentity>& expected) {
     Refusal ignored = Refusal::none;
     Refusal& refusal = why != nullptr ? *why : ignored;
     refusal = Refusal::other;
@@ -1256,6 +1274,10 @@ bool moveToTrash(const Path& path, Refusal* why, Path* trashedAs) {
     if (!folder.valid() || ::fstat(folder.get(), &folderStat) != 0 ||
         ::fstatat(folder.get(), location->name.c_str(), &itemStat, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
+    if (expected && !isEntry(itemStat, *expected)) {
+        refusal = Refusal::changed;
+        return false;
+    }
     if (itemStat.st_dev != folderStat.st_dev)
         return false; // a mount point cannot be moved anywhere
 
@@ -1292,8 +1314,12 @@ bool moveToTrash(const Path& path, Refusal* why, Path* trashedAs) {
     if (!trash)
         return false;
     std::string movedAs;
-    if (!moveInto(*trash, folder.get(), location->name, recorded, movedAs))
+    bool swapped = false;
+    if (!moveInto(*trash, folder.get(), location->name, recorded, movedAs, expected, swapped)) {
+        if (swapped)
+            refusal = Refusal::changed;
         return false;
+    }
     if (trashedAs != nullptr)
         *trashedAs = Path(joined(trash->filesPath, movedAs));
     refusal = Refusal::none;
