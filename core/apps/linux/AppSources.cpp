@@ -1,5 +1,6 @@
 #include "apps/AppSources.h"
 
+#include "apps/linux/ModuleSources.h"
 #include "apps/linux/Processes.h"
 #include "apps/linux/Sources.h"
 
@@ -88,10 +89,10 @@ Plan plan(const AppInfo& app) {
     return {};
 }
 
-ManagerResult uninstall(const AppInfo& app, UninstallProgress* /*progress*/) {
+ManagerResult uninstall(const AppInfo& app, UninstallProgress* progress) {
     switch (app.source) {
     case AppSource::flatpak:
-        return Flatpaks::uninstall(app);
+        return flatpakSource().uninstall(app, progress);
     case AppSource::package:
         return Packages::uninstall(app);
     case AppSource::snap:
