@@ -14,11 +14,12 @@ cmake --build "$build" --target brindlewick bench_bare bench_window >/dev/null
 bare="$build/bench/bench_bare"
 work="$(mktemp -d /tmp/brindlewick-bench-startup.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-# An empty home, and the system folders pointed into it: nothing of the machine's is scanned.
+# An empty home; the machine's own system folders (its packages) as they are, and in a second line
+# pointed at an empty folder too.
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/system"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-export BRINDLEWICK_SYSTEM_ROOT="$work/system" LC_ALL=C.UTF-8
-unset BRINDLEWICK_MODULE_DIR
+export LC_ALL=C.UTF-8
+unset BRINDLEWICK_MODULE_DIR BRINDLEWICK_SYSTEM_ROOT
 
 programs=("after:$build/brindlewick")
 [ -n "$before" ] && programs=("before:$before" "${programs[@]}")
@@ -39,6 +40,8 @@ echo "  libraries mapped: bare $(ldd "$bare" | wc -l)$(for entry in "${programs[
 echo "--scan-cleanup on an empty home: processor ms, wall ms, peak MB"
 for entry in "${programs[@]}"; do
     printf '  %-10s %s\n' "${entry%%:*}" "$("$bare" --measure 11 "${entry#*:}" --scan-cleanup)"
+    printf '  %-10s %s  (an empty system root too: no packages to read)\n' "${entry%%:*}" \
+        "$(BRINDLEWICK_SYSTEM_ROOT="$work/system" "$bare" --measure 11 "${entry#*:}" --scan-cleanup)"
 done
 
 echo "first painted window offscreen, from main() (bench_window --startup; libraries loaded before main not counted)"

@@ -112,6 +112,13 @@ void TestInstall::installedProgramLoadsItsModules() {
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("FLATPAK_USER_DIR"), QString());
+    // An installation for the user with nothing installed, as the flatpak command sets one up: only
+    // libflatpak can tell what is installed in it.
+    const ProcessRun setUp =
+        runProcess(QStringLiteral("flatpak"), {QStringLiteral("--user"), QStringLiteral("list")}, environment);
+    QVERIFY2(setUp.exitCode == 0, setUp.err.constData());
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("data/flatpak/app"))));
     const QString program = installed(QStringLiteral("bin/brindlewick"));
 
     const ProcessRun withModules = runProcess(program, {QStringLiteral("--scan-cleanup")}, environment);
