@@ -25,15 +25,23 @@ programs=("after:$build/brindlewick")
 [ -n "$before" ] && programs=("before:$before" "${programs[@]}")
 
 echo "cores: $(nproc), load: $(cut -d' ' -f1-3 /proc/loadavg), runs: $runs (medians)"
-echo "--version: processor ms (user+system), wall ms, peak MB"
-bareVersion="$("$bare" --measure "$runs" "$bare" --version)"
-printf '  %-10s %s\n' bare "$bareVersion"
-for entry in "${programs[@]}"; do
-    name="${entry%%:*}"
-    line="$("$bare" --measure "$runs" "${entry#*:}" --version)"
-    ratio="$(awk -v a="${line%% *}" -v b="${bareVersion%% *}" 'BEGIN { printf "%.2f", a / b }')"
-    printf '  %-10s %s  processor ratio %s\n' "$name" "$line" "$ratio"
+echo "--version: processor ms (user+system), wall ms, peak MB; three rounds, the programs in turn"
+for round in 1 2 3; do
+    bareVersion="$("$bare" --measure "$runs" "$bare" --version)"
+    printf '  %-10s %s\n' bare "$bareVersion"
+    for entry in "${programs[@]}"; do
+        name="${entry%%:*}"
+        line="$("$bare" --measure "$runs" "${entry#*:}" --version)"
+        ratio="$(awk -v a="${line%% *}" -v b="${bareVersion%% *}" 'BEGIN { printf "%.2f", a / b }')"
+        printf '  %-10s %s  processor ratio %s\n' "$name" "$line" "$ratio"
+    done
 done
+if command -v perf >/dev/null; then
+    echo "  perf stat task-clock (60 runs): bare $(perf stat -r 60 -x, -e task-clock "$bare" --version 2>&1 >/dev/null | cut -d, -f1) ms$(
+        for entry in "${programs[@]}"; do
+            printf ', %s %s ms' "${entry%%:*}" "$(perf stat -r 60 -x, -e task-clock "${entry#*:}" --version 2>&1 >/dev/null | cut -d, -f1)"
+        done)"
+fi
 echo "  libraries mapped: bare $(ldd "$bare" | wc -l)$(for entry in "${programs[@]}"; do
     printf ', %s %s' "${entry%%:*}" "$(ldd "${entry#*:}" | wc -l)"; done)"
 
@@ -45,10 +53,12 @@ for entry in "${programs[@]}"; do
 done
 
 echo "first painted window offscreen, from main() (bench_window --startup; libraries loaded before main not counted)"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 for kind in bare label app; do
     values=()
     for ((i = 0; i < 11; i++)); do
-        values+=("$(QT_QPA_PLATFORM=offscreen "$build/bench/bench_window" --startup "$kind")")
+        values+=("$(QT_QPA_PLATFORM=offscreen "$build/bench/bench_window" --startup "$kind" 2>/dev/null)")
     done
     printf '  %-6s %s ms\n' "$kind" "$(printf '%s\n' "${values[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
 done
