@@ -19,7 +19,7 @@ LINT_PACKAGES := clang-format
 TIDY_PACKAGES := clang-tidy
 # Extra CMake settings for a fresh build tree (the CI gate turns warnings into errors).
 CMAKE_FLAGS ?=
-BENCH_PACKAGES := ncdu gdu
+BENCH_PACKAGES := ncdu gdu baobab filelight qdirstat xvfb x11-utils libx11-dev time
 
 .PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format format-check sanitize tsan fuzz tidy clean
 

@@ -1,10 +1,15 @@
 // The flatpak source of applications on real installations the flatpak command made offline: what it lists
 // of the user's and the system-wide installation (names from AppStream data, else the desktop entry, else
 // the id; icons; the current branch), finding one, telling whether one runs, and removing one.
+// The module's error mapping is read directly; its GLib headers come before any Qt header.
+#include "apps/linux/FlatpakErrors.h"
+#include "apps/linux/GLibOwned.h"
+
 #include "FlatpakFixture.h"
 #include "Process.h"
 #include "Sandbox.h"
 #include "apps/linux/FlatpakHooks.h"
+#include "apps/linux/ModuleSources.h"
 #include "apps/linux/Sources.h"
 #include "fs/Entries.h"
 
@@ -61,6 +66,9 @@ std::map<QString, AppInfo> byId(const std::vector<AppInfo>& apps) {
 // Where a removal is asked for, relative to where the application really is.
 enum class Asked { anotherAppsInstallation, noInstallation, unknownInstallation };
 
+// Whose error a table row makes.
+enum class Domain { flatpak, io, dbus, remote };
+
 AppInfo flatpakNamed(const QString& id) {
     AppInfo app;
     app.source = AppSource::flatpak;
@@ -71,6 +79,7 @@ AppInfo flatpakNamed(const QString& id) {
 } // namespace
 
 Q_DECLARE_METATYPE(Asked)
+Q_DECLARE_METATYPE(Domain)
 
 class TestFlatpakApps final : public QObject {
     Q_OBJECT
@@ -94,6 +103,12 @@ private Q_SLOTS:
     void listingGoesOnWhileARemovalRuns();
     void uninstallElsewhereRemovesNothing_data();
     void uninstallElsewhereRemovesNothing();
+    void uninstallReportsProgress();
+    void cancelledBeforeItRunsRemovesNothing();
+    void cancelDuringTheRemovalLeavesAWholeState_data();
+    void cancelDuringTheRemovalLeavesAWholeState();
+    void errorsMapByDomainAndCode_data();
+    void errorsMapByDomainAndCode();
 
 private:
     QString refOf(const char* id, const char* branch = "stable") const {
@@ -466,6 +481,188 @@ void TestFlatpakApps::uninstallElsewhereRemovesNothing() {
         QCOMPARE(m_flatpaks->listedBy(elsewhere), std::optional<QStringList>(QStringList{kDesk}));
         break;
     }
+}
+
+// The removal's share done, as the screen follows it: nothing before libflatpak reports, a share below
+// the whole while the operation runs, all of it once removed.
+void TestFlatpakApps::uninstallReportsProgress() {
+    Sandbox sandbox;
+    const Path user = userInstallation(sandbox);
+    QVERIFY(m_flatpaks->installInto(user, kEditor));
+    QVERIFY(m_flatpaks->installInto(user, kViewer));
+    const std::optional<AppInfo> editor = Flatpaks::find(kEditor);
+    QVERIFY(editor.has_value());
+
+    AppSources::UninstallProgress progress;
+    QCOMPARE(progress.percent.load(), -1);
+    std::vector<int> seen;
+    Flatpaks::setOperationStartedHook([&] { seen.push_back(progress.percent.load()); });
+    const AppSources::ManagerResult result = AppSources::flatpakSource().uninstall(*editor, &progress);
+    Flatpaks::setOperationStartedHook({});
+
+    QCOMPARE(result, (AppSources::ManagerResult{Removal::removed, QString()}));
+    QCOMPARE(seen.size(), std::size_t(1));
+    QVERIFY2(seen.front() >= 0 && seen.front() < 100, qPrintable(QString::number(seen.front())));
+    QCOMPARE(progress.percent.load(), 100);
+    QCOMPARE(m_flatpaks->listedBy(user), std::optional<QStringList>(QStringList{kViewer}));
+}
+
+void TestFlatpakApps::cancelledBeforeItRunsRemovesNothing() {
+    Sandbox sandbox;
+    const Path user = userInstallation(sandbox);
+    QVERIFY(m_flatpaks->installInto(user, kEditor));
+    const std::optional<AppInfo> editor = Flatpaks::find(kEditor);
+    QVERIFY(editor.has_value());
+
+    AppSources::UninstallProgress progress;
+    progress.cancelRequested = true;
+    int operations = 0;
+    Flatpaks::setOperationStartedHook([&] { ++operations; });
+    const AppSources::ManagerResult result = AppSources::flatpakSource().uninstall(*editor, &progress);
+    Flatpaks::setOperationStartedHook({});
+
+    QCOMPARE(result.status, Removal::cancelled);
+    QCOMPARE(operations, 0);
+    QCOMPARE(m_flatpaks->listedBy(user), std::optional<QStringList>(QStringList{kEditor}));
+    // Asked again without the request, it goes.
+    QCOMPARE(AppSources::flatpakSource().uninstall(*editor, nullptr).status, Removal::removed);
+}
+
+void TestFlatpakApps::cancelDuringTheRemovalLeavesAWholeState_data() {
+    QTest::addColumn<bool>("systemWide");
+    QTest::addRow("the user's installation") << false;
+    QTest::addRow("system-wide under a system root") << true;
+}
+
+// Asked to stop once its operation has started, libflatpak either stops (nothing removed) or finishes
+// (the application gone): whichever it does, the answer says which, and nothing is half removed.
+void TestFlatpakApps::cancelDuringTheRemovalLeavesAWholeState() {
+    QFETCH(bool, systemWide);
+    Sandbox sandbox;
+    const Path installation = systemWide ? systemInstallation(sandbox) : userInstallation(sandbox);
+    QVERIFY(m_flatpaks->installInto(installation, kEditor));
+    QVERIFY(m_flatpaks->installInto(installation, kViewer));
+    const std::optional<AppInfo> editor = Flatpaks::find(kEditor);
+    QVERIFY(editor.has_value());
+
+    AppSources::UninstallProgress progress;
+    Flatpaks::setOperationStartedHook([&] { progress.cancelRequested = true; });
+    const AppSources::ManagerResult result = AppSources::flatpakSource().uninstall(*editor, &progress);
+    Flatpaks::setOperationStartedHook({});
+
+    const std::optional<QStringList> listed = m_flatpaks->listedBy(installation);
+    QVERIFY(listed.has_value());
+    switch (result.status) {
+    case Removal::cancelled:
+        QCOMPARE(*listed, (QStringList{kEditor, kViewer}));
+        QVERIFY(FileSystem::exists(installation / "app" / kEditor));
+        break;
+    case Removal::removed:
+        QCOMPARE(*listed, QStringList{kViewer});
+        break;
+    default:
+        QFAIL(qPrintable(QStringLiteral("Unexpected answer %1: %2, listed: %3")
+                             .arg(int(result.status))
+                             .arg(result.detail, listed->join(u", "))));
+    }
+    // The other application is untouched either way.
+    QVERIFY(FileSystem::exists(installation / "exports/share/icons/hicolor/128x128/apps/org.fixture.Viewer.png"));
+}
+
+void TestFlatpakApps::errorsMapByDomainAndCode_data() {
+    QTest::addColumn<Domain>("domain");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("remoteName"); // for Domain::remote: the D-Bus error's name
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<Removal>("status");
+
+    // libflatpak's own.
+    QTest::addRow("not installed") << Domain::flatpak << int(FLATPAK_ERROR_NOT_INSTALLED) << QByteArray()
+                                   << QByteArray("org.fixture.Editor is not installed") << Removal::gone;
+    QTest::addRow("flatpak's permission denied") << Domain::flatpak << int(FLATPAK_ERROR_PERMISSION_DENIED)
+                                                 << QByteArray() << QByteArray("nope") << Removal::refused;
+    QTest::addRow("aborted before any change") << Domain::flatpak << int(FLATPAK_ERROR_ABORTED) << QByteArray()
+                                               << QByteArray("Aborted by user") << Removal::cancelled;
+    QTest::addRow("another of flatpak's") << Domain::flatpak << int(FLATPAK_ERROR_ALREADY_INSTALLED) << QByteArray()
+                                          << QByteArray("already") << Removal::failed;
+    // GIO's.
+    QTest::addRow("cancelled") << Domain::io << int(G_IO_ERROR_CANCELLED) << QByteArray()
+                               << QByteArray("Operation was cancelled") << Removal::cancelled;
+    QTest::addRow("a folder it may not write") << Domain::io << int(G_IO_ERROR_PERMISSION_DENIED) << QByteArray()
+                                               << QByteArray("Permission denied") << Removal::failed;
+    QTest::addRow("the bus refuses the connection") << Domain::io << int(G_IO_ERROR_CONNECTION_REFUSED) << QByteArray()
+                                                    << QByteArray("refused") << Removal::unavailable;
+    QTest::addRow("the connection closed") << Domain::io << int(G_IO_ERROR_CONNECTION_CLOSED) << QByteArray()
+                                           << QByteArray("closed") << Removal::unavailable;
+    QTest::addRow("no installation there") << Domain::io << int(G_IO_ERROR_NOT_FOUND) << QByteArray()
+                                           << QByteArray("No flatpak installation") << Removal::failed;
+    // D-Bus's, from the system helper or the bus.
+    QTest::addRow("access denied") << Domain::dbus << int(G_DBUS_ERROR_ACCESS_DENIED) << QByteArray()
+                                   << QByteArray("not allowed for user") << Removal::refused;
+    QTest::addRow("authentication failed")
+        << Domain::dbus << int(G_DBUS_ERROR_AUTH_FAILED) << QByteArray() << QByteArray("auth") << Removal::refused;
+    QTest::addRow("no helper") << Domain::dbus << int(G_DBUS_ERROR_SERVICE_UNKNOWN) << QByteArray()
+                               << QByteArray("unknown") << Removal::unavailable;
+    QTest::addRow("the helper left") << Domain::dbus << int(G_DBUS_ERROR_NAME_HAS_NO_OWNER) << QByteArray()
+                                     << QByteArray("no owner") << Removal::unavailable;
+    QTest::addRow("no reply") << Domain::dbus << int(G_DBUS_ERROR_NO_REPLY) << QByteArray() << QByteArray("late")
+                              << Removal::unavailable;
+    QTest::addRow("an unknown method") << Domain::dbus << int(G_DBUS_ERROR_UNKNOWN_METHOD) << QByteArray()
+                                       << QByteArray("what") << Removal::failed;
+    // Sent by name over D-Bus.
+    QTest::addRow("polkit's refusal") << Domain::remote << 0
+                                      << QByteArray("org.freedesktop.PolicyKit1.Error.NotAuthorized")
+                                      << QByteArray("Not authorized") << Removal::refused;
+    QTest::addRow("polkit's prompt dismissed")
+        << Domain::remote << 0 << QByteArray("org.freedesktop.PolicyKit1.Error.Cancelled") << QByteArray("dismissed")
+        << Removal::refused;
+    QTest::addRow("the helper's not installed")
+        << Domain::remote << 0 << QByteArray("org.freedesktop.Flatpak.Error.NotInstalled") << QByteArray("gone already")
+        << Removal::gone;
+    QTest::addRow("the bus's access denied")
+        << Domain::remote << 0 << QByteArray("org.freedesktop.DBus.Error.AccessDenied") << QByteArray("denied")
+        << Removal::refused;
+    QTest::addRow("a name nobody knows") << Domain::remote << 0 << QByteArray("org.example.Error.Strange")
+                                         << QByteArray("Not authorized") << Removal::failed;
+    // The words never decide: translated ones, or ones that say something the code does not.
+    QTest::addRow("denied in other words") << Domain::dbus << int(G_DBUS_ERROR_ACCESS_DENIED) << QByteArray()
+                                           << QByteArray("Nicht berechtigt") << Removal::refused;
+    QTest::addRow("words of a refusal, code of a failure")
+        << Domain::flatpak << int(FLATPAK_ERROR_ALREADY_INSTALLED) << QByteArray() << QByteArray("Not authorized")
+        << Removal::failed;
+    QTest::addRow("words of no bus, code of a failure")
+        << Domain::io << int(G_IO_ERROR_FAILED) << QByteArray() << QByteArray("Unable to connect to system bus")
+        << Removal::failed;
+}
+
+void TestFlatpakApps::errorsMapByDomainAndCode() {
+    QFETCH(Domain, domain);
+    QFETCH(int, code);
+    QFETCH(QByteArray, remoteName);
+    QFETCH(QByteArray, message);
+    QFETCH(Removal, status);
+    // libflatpak names its errors for D-Bus when its domain is first asked for, as the helper's client does.
+    (void)FLATPAK_ERROR;
+    GError* error = nullptr;
+    switch (domain) {
+    case Domain::flatpak:
+        error = g_error_new_literal(FLATPAK_ERROR, code, message.constData());
+        break;
+    case Domain::io:
+        error = g_error_new_literal(G_IO_ERROR, code, message.constData());
+        break;
+    case Domain::dbus:
+        error = g_error_new_literal(G_DBUS_ERROR, code, message.constData());
+        break;
+    case Domain::remote:
+        error = g_dbus_error_new_for_dbus_error(remoteName.constData(), message.constData());
+        break;
+    }
+    const Owned<GError> owned(error);
+    QCOMPARE(FlatpakLibrary::statusOf(owned.get()), status);
+    // The manager's words, without GLib's D-Bus prefix.
+    QCOMPARE(FlatpakLibrary::resultOf(owned.get()), (AppSources::ManagerResult{status, QString::fromUtf8(message)}));
+    QCOMPARE(FlatpakLibrary::statusOf(nullptr), Removal::failed);
 }
 
 QTEST_GUILESS_MAIN(TestFlatpakApps)

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void initTestCase();
     void installsExactlyTheseFiles();
     void installedProgramAnswers();
+    void installedProgramLoadsItsModules();
     void desktopEntry();
     void icons();
     void metainfo();
@@ -71,8 +72,11 @@ void TestInstall::installsExactlyTheseFiles() {
     while (it.hasNext())
         found << QDir(m_prefix.path()).relativeFilePath(it.next());
     found.sort();
-    // Nothing more: the layers are static libraries inside the program and must not be installed.
+    // Nothing more: the layers are static libraries inside the program and must not be installed; the
+    // sources that need a heavy library are modules in the private library folder.
     QStringList expected{QStringLiteral("bin/brindlewick"),
+                         QStringLiteral(BRINDLEWICK_MODULE_INSTALL_DIR "/libbrindlewick-appimage.so"),
+                         QStringLiteral(BRINDLEWICK_MODULE_INSTALL_DIR "/libbrindlewick-flatpak.so"),
                          QStringLiteral("share/applications/%1.desktop").arg(kAppId),
                          QStringLiteral("share/doc/brindlewick/changelog.gz"),
                          QStringLiteral("share/doc/brindlewick/copyright"),
@@ -89,6 +93,44 @@ void TestInstall::installedProgramAnswers() {
     const ProcessRun run = runProcess(installed(QStringLiteral("bin/brindlewick")), {QStringLiteral("--version")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("Brindlewick " BRINDLEWICK_PROJECT_VERSION "\n"));
+}
+
+// The installed program finds its modules beside it, wherever the prefix is, and never the build
+// tree's: data under ~/.var/app of a flatpak no installation has is a leftover only while the flatpak
+// module answers, and without the modules every id there counts as installed.
+void TestInstall::installedProgramLoadsItsModules() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("home/.var/app/io.gone.Viewer/data"))));
+    QFile state(home.filePath(QStringLiteral("home/.var/app/io.gone.Viewer/data/state")));
+    QVERIFY(state.open(QIODevice::WriteOnly));
+    QVERIFY(state.write(QByteArray(8192, 'x')) == 8192);
+    state.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("BRINDLEWICK_MODULE_DIR"));
+    environment.insert(QStringLiteral("HOME"), home.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("FLATPAK_USER_DIR"), QString());
+    // An installation for the user with nothing installed, as the flatpak command sets one up: only
+    // libflatpak can tell what is installed in it.
+    const ProcessRun setUp =
+        runProcess(QStringLiteral("flatpak"), {QStringLiteral("--user"), QStringLiteral("list")}, environment);
+    QVERIFY2(setUp.exitCode == 0, setUp.err.constData());
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("data/flatpak/app"))));
+    const QString program = installed(QStringLiteral("bin/brindlewick"));
+
+    const ProcessRun withModules = runProcess(program, {QStringLiteral("--scan-cleanup")}, environment);
+    QVERIFY2(withModules.exitCode == 0, withModules.err.constData());
+    QVERIFY2(withModules.out.contains("/.var/app/io.gone.Viewer"), withModules.out.constData());
+
+    const QString modules = installed(QStringLiteral(BRINDLEWICK_MODULE_INSTALL_DIR));
+    QVERIFY(QDir(modules).rename(modules, modules + QStringLiteral(".away")));
+    const ProcessRun without = runProcess(program, {QStringLiteral("--scan-cleanup")}, environment);
+    QVERIFY(QDir(modules).rename(modules + QStringLiteral(".away"), modules));
+    QVERIFY2(without.exitCode == 0, without.err.constData());
+    QVERIFY2(!without.out.contains("/.var/app/io.gone.Viewer"), without.out.constData());
 }
 
 void TestInstall::desktopEntry() {

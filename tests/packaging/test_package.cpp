@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 // Builds the Debian package from the finished build, as `make package` does, and checks it the way
 // the archive would: its fields, its contents, that the program in it runs, and lintian.
 
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void fields_data();
     void fields();
     void contents();
+    void programLeavesTheHeavyLibrariesToItsModules();
     void packagedProgramRuns();
     void lintianFindsNoError();
 
@@ -57,7 +60,9 @@ void TestPackage::fields_data() {
     QTest::addRow("depends on Qt Widgets") << QByteArray("Depends") << QByteArray("libqt6widgets6 (>=");
     QTest::addRow("depends on libplist") << QByteArray("Depends") << QByteArray("libplist");
     QTest::addRow("depends on ICU") << QByteArray("Depends") << QByteArray("libicu");
+    // The modules' libraries, found by the same scan over the modules.
     QTest::addRow("depends on libflatpak") << QByteArray("Depends") << QByteArray("libflatpak0 (>=");
+    QTest::addRow("depends on libappimage") << QByteArray("Depends") << QByteArray("libappimage");
 }
 
 void TestPackage::fields() {
@@ -73,8 +78,47 @@ void TestPackage::contents() {
     QVERIFY(run.out.contains(" ./usr/bin/brindlewick\n"));
     QVERIFY(run.out.contains(" ./usr/share/applications/" BRINDLEWICK_APP_ID ".desktop\n"));
     QVERIFY(run.out.contains(" ./usr/share/man/man1/brindlewick.1.gz\n"));
+    // The modules, in the package's private library folder.
+    QVERIFY2(run.out.contains(" ./usr/" BRINDLEWICK_MODULE_INSTALL_DIR "/libbrindlewick-flatpak.so\n"),
+             run.out.constData());
+    QVERIFY2(run.out.contains(" ./usr/" BRINDLEWICK_MODULE_INSTALL_DIR "/libbrindlewick-appimage.so\n"),
+             run.out.constData());
     // Static libraries of our own layers stay in the build.
     QVERIFY2(!run.out.contains(".a\n"), run.out.constData());
+}
+
+// The program itself links neither libflatpak nor libappimage: every process would pay for them.
+void TestPackage::programLeavesTheHeavyLibrariesToItsModules() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const ProcessRun unpack =
+        runProcess(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), m_package, root.path()});
+    QVERIFY2(unpack.exitCode == 0, unpack.err.constData());
+    const auto needed = [](const QString& file) {
+        const ProcessRun run = runProcess(QStringLiteral("readelf"), {QStringLiteral("-d"), file});
+        QByteArrayList names;
+        for (const QByteArray& line : run.out.split('\n')) {
+            if (line.contains("(NEEDED)"))
+                names << line.mid(line.indexOf('[') + 1).chopped(1);
+        }
+        return names;
+    };
+    const QByteArrayList program = needed(root.filePath(QStringLiteral("usr/bin/brindlewick")));
+    QVERIFY(program.contains("libQt6Widgets.so.6"));
+    for (const QByteArray& name : program)
+        QVERIFY2(!name.startsWith("libflatpak") && !name.startsWith("libappimage") && !name.startsWith("libostree") &&
+                     !name.startsWith("libglib"),
+                 name.constData());
+    // Each module links its own library, and nothing of ours: it needs no RUNPATH.
+    const QString modules = root.filePath(QStringLiteral("usr/" BRINDLEWICK_MODULE_INSTALL_DIR));
+    const auto links = [](const QByteArrayList& names, const char* prefix) {
+        return std::any_of(names.begin(), names.end(), [&](const QByteArray& name) { return name.startsWith(prefix); });
+    };
+    QVERIFY(links(needed(modules + QStringLiteral("/libbrindlewick-flatpak.so")), "libflatpak"));
+    QVERIFY(links(needed(modules + QStringLiteral("/libbrindlewick-appimage.so")), "libappimage"));
+    const ProcessRun dynamic = runProcess(
+        QStringLiteral("readelf"), {QStringLiteral("-d"), modules + QStringLiteral("/libbrindlewick-flatpak.so")});
+    QVERIFY2(!dynamic.out.contains("RUNPATH") && !dynamic.out.contains("RPATH"), dynamic.out.constData());
 }
 
 void TestPackage::packagedProgramRuns() {

@@ -1,4 +1,5 @@
-// AppImage files where people keep them, read through libappimage. An AppImage is one file that
+// AppImage files where people keep them, read through libappimage: the AppImage module's own source
+// (Modules.h). An AppImage is one file that
 // carries its own file system: what it is called and what it looks like come from the desktop entry
 // at that file system's root. libappimage's headers come before any Qt header, so that no Qt macro
 // can rewrite a name in them.
@@ -10,10 +11,10 @@
 #include <appimage/utils/logging.h>
 #pragma GCC diagnostic pop
 
-#include "apps/linux/Sources.h"
-
 #include "apps/linux/AppImageEntry.h"
 #include "apps/linux/DesktopEntries.h"
+#include "apps/linux/ModuleSources.h"
+#include "apps/linux/Modules.h"
 #include "apps/linux/Processes.h"
 #include "fs/Entries.h"
 #include "fs/Paths.h"
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -38,7 +40,7 @@
 #include <tuple>
 #include <unistd.h>
 
-namespace AppImages {
+namespace AppImageLibrary {
 namespace {
 
 using appimage::core::PayloadEntryType;
@@ -529,6 +531,8 @@ std::vector<AppInfo> apps() {
     return result;
 }
 
+std::optional<AppInfo> findAt(const Path& location);
+
 std::optional<AppInfo> find(const QString& text) {
     // A bare word names a package or a snap, not a file in whatever folder this runs in.
     const bool looksLikePath =
@@ -662,4 +666,39 @@ QByteArray iconData(const AppInfo& app) {
     return {};
 }
 
-} // namespace AppImages
+namespace {
+
+class AppImageSource final : public AppSources::AppImageWords {
+public:
+    bool available() const override { return true; }
+    std::vector<AppInfo> apps() override { return AppImageLibrary::apps(); }
+    std::optional<AppInfo> find(const QString& text) override { return AppImageLibrary::find(text); }
+    std::optional<AppInfo> findAt(const Path& location) override { return AppImageLibrary::findAt(location); }
+    std::vector<Processes::Process> processes(const AppInfo& app) override { return AppImageLibrary::processes(app); }
+    // An AppImage goes to the Trash like any file: no manager removes it.
+    AppSources::Plan plan(const AppInfo& /*app*/) override { return {}; }
+    AppSources::ManagerResult uninstall(const AppInfo& /*app*/, AppSources::UninstallProgress* /*progress*/) override {
+        return {AppSources::Removal::failed, QString()};
+    }
+    std::vector<Path> integrationFiles(const AppInfo& app) override { return AppImageLibrary::integrationFiles(app); }
+    QByteArray iconData(const AppInfo& app) override { return AppImageLibrary::iconData(app); }
+};
+
+class Module final : public Modules::Module {
+public:
+    AppSources::Source& source() override { return m_source; }
+
+private:
+    AppImageSource m_source;
+};
+
+} // namespace
+} // namespace AppImageLibrary
+
+extern "C" __attribute__((visibility("default"))) Modules::Module* brindlewick_module(const char* build) {
+    if (build == nullptr || std::strcmp(build, BRINDLEWICK_MODULE_BUILD) != 0)
+        return nullptr;
+    // Never destroyed: the program may still call into it while the process ends.
+    static auto* module = new AppImageLibrary::Module();
+    return module;
+}

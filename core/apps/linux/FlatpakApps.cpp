@@ -1,16 +1,19 @@
-// The flatpak source of applications: the installed applications of every installation, as libflatpak
-// lists them, and their removal through a FlatpakTransaction. GLib headers come before any Qt header.
+// The flatpak source of applications, the flatpak module's own (Modules.h): the installed applications of
+// every installation, as libflatpak lists them, and their removal through a FlatpakTransaction. GLib
+// headers come before any Qt header.
 #include "apps/linux/FlatpakInstallations.h"
 
-#include "apps/linux/Sources.h"
-
 #include "apps/linux/DesktopEntries.h"
-#include "apps/linux/FlatpakHooks.h"
+#include "apps/linux/FlatpakErrors.h"
+#include "apps/linux/ModuleSources.h"
+#include "apps/linux/Modules.h"
 
 #include "fs/Reading.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -18,8 +21,9 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 
-namespace Flatpaks {
+namespace FlatpakLibrary {
 namespace {
 
 using AppSources::ManagerResult;
@@ -209,48 +213,6 @@ std::vector<AppInfo> listAll() {
     return apps;
 }
 
-// What a failure of libflatpak (or of its system helper, over D-Bus) means for the removal.
-Removal statusOf(const GError* error) {
-    if (g_error_matches(error, FLATPAK_ERROR, FLATPAK_ERROR_NOT_INSTALLED))
-        return Removal::gone;
-    if (g_error_matches(error, FLATPAK_ERROR, FLATPAK_ERROR_PERMISSION_DENIED) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED) ||
-        std::strstr(error->message, "Not authorized") != nullptr)
-        return Removal::refused;
-    if (error->domain == G_DBUS_ERROR) {
-        switch (error->code) {
-        case G_DBUS_ERROR_SERVICE_UNKNOWN:
-        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
-        case G_DBUS_ERROR_NO_SERVER:
-        case G_DBUS_ERROR_DISCONNECTED:
-        case G_DBUS_ERROR_NO_REPLY:
-        case G_DBUS_ERROR_TIMEOUT:
-        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
-        case G_DBUS_ERROR_SPAWN_FORK_FAILED:
-        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
-        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
-        case G_DBUS_ERROR_SPAWN_FAILED:
-        case G_DBUS_ERROR_SPAWN_SETUP_FAILED:
-        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
-            return Removal::unavailable;
-        default:
-            break;
-        }
-    }
-    // libflatpak's own words when it cannot reach the system bus (untranslated where no catalogue applies).
-    if (std::strstr(error->message, "Unable to connect to system bus") != nullptr)
-        return Removal::unavailable;
-    return Removal::failed;
-}
-
-ManagerResult resultOf(const GError* error) {
-    if (error == nullptr)
-        return {Removal::failed, QString()};
-    const Owned<GError> copy(g_error_copy(error));
-    g_dbus_error_strip_remote_error(copy.get());
-    return {statusOf(error), QString::fromUtf8(copy->message)};
-}
-
 // Keeps the first fatal error of an operation (the transaction's own reports it only as "aborted") and
 // stops there; a non-fatal one lets the rest go on.
 gboolean onOperationError(FlatpakTransaction* /*transaction*/, FlatpakTransactionOperation* /*operation*/,
@@ -269,8 +231,49 @@ std::function<void()>& operationStartedHook() {
     return hook;
 }
 
+// One removal as libflatpak reports it: its operations, the one under way and its progress, and
+// whether the user asked it to stop.
+struct Removing {
+    AppSources::UninstallProgress* progress = nullptr;
+    GCancellable* cancellable = nullptr;
+    int operations = 1; // known once the transaction is ready
+    int started = 0;
+
+    bool cancelRequested() const { return progress != nullptr && progress->cancelRequested.load(); }
+    // The whole removal's share done: the operations before this one, and this one's own progress.
+    void report(int percentOfOperation) const {
+        if (progress == nullptr || started == 0)
+            return;
+        const int total = std::max(operations, started);
+        const int percent = ((started - 1) * 100 + std::clamp(percentOfOperation, 0, 100)) / total;
+        // Never backwards: libflatpak restarts its count for each operation.
+        int shown = progress->percent.load();
+        while (percent > shown && !progress->percent.compare_exchange_weak(shown, percent)) {
+        }
+    }
+};
+
+// Everything is resolved and nothing changed yet: the last point where stopping costs nothing.
+gboolean onReady(FlatpakTransaction* transaction, gpointer data) {
+    auto* removing = static_cast<Removing*>(data);
+    GList* operations = flatpak_transaction_get_operations(transaction);
+    removing->operations = std::max(1, static_cast<int>(g_list_length(operations)));
+    g_list_free_full(operations, g_object_unref);
+    // Returning false ends the transaction with FLATPAK_ERROR_ABORTED, before any change.
+    return removing->cancelRequested() ? FALSE : TRUE;
+}
+
+void onProgressChanged(FlatpakTransactionProgress* progress, gpointer data) {
+    static_cast<const Removing*>(data)->report(flatpak_transaction_progress_get_progress(progress));
+}
+
 void onNewOperation(FlatpakTransaction* /*transaction*/, FlatpakTransactionOperation* /*operation*/,
-                    FlatpakTransactionProgress* /*progress*/, gpointer /*data*/) {
+                    FlatpakTransactionProgress* progress, gpointer data) {
+    auto* removing = static_cast<Removing*>(data);
+    ++removing->started;
+    removing->report(0);
+    // The progress object lives as long as its operation; the handler goes with it.
+    g_signal_connect(progress, "changed", G_CALLBACK(onProgressChanged), removing);
     std::function<void()> hook;
     {
         const std::lock_guard<std::mutex> lock(hookLock);
@@ -278,21 +281,69 @@ void onNewOperation(FlatpakTransaction* /*transaction*/, FlatpakTransactionOpera
     }
     if (hook)
         hook();
+    if (removing->cancelRequested())
+        g_cancellable_cancel(removing->cancellable);
 }
 
-} // namespace
+// Passes the user's request to stop on to libflatpak while a transaction runs: the transaction blocks
+// the removing thread (it may wait on the administrator's password), so another thread watches.
+class CancelWatcher final {
+public:
+    CancelWatcher(const AppSources::UninstallProgress* progress, GCancellable* cancellable) {
+        if (progress == nullptr)
+            return;
+        m_thread = std::thread([this, progress, cancellable] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (!m_done) {
+                if (progress->cancelRequested.load()) {
+                    g_cancellable_cancel(cancellable);
+                    return;
+                }
+                m_wake.wait_for(lock, std::chrono::milliseconds(50));
+            }
+        });
+    }
+    ~CancelWatcher() {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    CancelWatcher(const CancelWatcher&) = delete;
+    CancelWatcher& operator=(const CancelWatcher&) = delete;
 
-void setOperationStartedHook(std::function<void()> hook) {
-    const std::lock_guard<std::mutex> lock(hookLock);
-    operationStartedHook() = std::move(hook);
-}
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
-std::vector<AppInfo> apps() {
+class FlatpakSource final : public AppSources::FlatpakWords {
+public:
+    bool available() const override { return true; }
+    std::vector<AppInfo> apps() override;
+    std::optional<AppInfo> find(const QString& text) override;
+    // A flatpak is named, never found at a path.
+    std::optional<AppInfo> findAt(const Path& /*location*/) override { return std::nullopt; }
+    std::vector<Processes::Process> processes(const AppInfo& app) override;
+    AppSources::Plan plan(const AppInfo& app) override;
+    ManagerResult uninstall(const AppInfo& app, AppSources::UninstallProgress* progress) override;
+    // Its exports go with the installation; its icon is a file the listing names.
+    std::vector<Path> integrationFiles(const AppInfo& /*app*/) override { return {}; }
+    QByteArray iconData(const AppInfo& /*app*/) override { return {}; }
+};
+
+std::vector<AppInfo> FlatpakSource::apps() {
     const std::lock_guard<std::mutex> lock(queryLock());
     return listAll();
 }
 
-std::optional<AppInfo> find(const QString& text) {
+std::optional<AppInfo> FlatpakSource::find(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;
     for (AppInfo& app : apps()) {
@@ -302,7 +353,7 @@ std::optional<AppInfo> find(const QString& text) {
     return std::nullopt;
 }
 
-std::vector<Processes::Process> processes(const AppInfo& app) {
+std::vector<Processes::Process> FlatpakSource::processes(const AppInfo& app) {
     std::vector<Processes::Process> result;
     if (app.source != AppSource::flatpak || app.bundleID.isEmpty())
         return result;
@@ -333,7 +384,7 @@ std::vector<Processes::Process> processes(const AppInfo& app) {
     return result;
 }
 
-AppSources::Plan plan(const AppInfo& app) {
+AppSources::Plan FlatpakSource::plan(const AppInfo& app) {
     if (app.source != AppSource::flatpak || app.managerID.isEmpty() || app.installation.empty())
         return {false, QStringLiteral("It is not a flatpak."), {}};
     if (needsSystemHelper(app.installation) && !systemHelperReachable())
@@ -345,12 +396,14 @@ AppSources::Plan plan(const AppInfo& app) {
     return {};
 }
 
-ManagerResult uninstall(const AppInfo& app) {
+ManagerResult FlatpakSource::uninstall(const AppInfo& app, AppSources::UninstallProgress* progress) {
     if (app.source != AppSource::flatpak || app.managerID.isEmpty() || app.installation.empty())
         return {Removal::failed, QStringLiteral("It is not a flatpak.")};
     // Without a repository nothing is installed there, and libflatpak would set one up.
     if (!isFolderAt(app.installation / "repo"))
         return {Removal::gone, QString()};
+    if (progress != nullptr && progress->cancelRequested.load())
+        return {Removal::cancelled, QString()};
     if (needsSystemHelper(app.installation) && !systemHelperReachable())
         return {Removal::unavailable, QStringLiteral("Flatpak's system helper cannot be reached.")};
     GError* error = nullptr;
@@ -368,25 +421,63 @@ ManagerResult uninstall(const AppInfo& app) {
         return resultOf(failure.get());
     // Nothing is asked of the user but the administrator's consent, which the system helper asks through
     // polkit (and no interaction would refuse).
+    const Owned<GCancellable> cancellable(g_cancellable_new());
     const Owned<FlatpakTransaction> transaction(
-        flatpak_transaction_new_for_installation(installation.get(), nullptr, &error));
+        flatpak_transaction_new_for_installation(installation.get(), cancellable.get(), &error));
     failure.reset(error);
     if (!transaction)
         return resultOf(failure.get());
+    Removing removing{progress, cancellable.get()};
     Owned<GError> operationError;
     g_signal_connect(transaction.get(), "operation-error", G_CALLBACK(onOperationError), &operationError);
-    g_signal_connect(transaction.get(), "new-operation", G_CALLBACK(onNewOperation), nullptr);
+    g_signal_connect(transaction.get(), "ready", G_CALLBACK(onReady), &removing);
+    g_signal_connect(transaction.get(), "new-operation", G_CALLBACK(onNewOperation), &removing);
     error = nullptr;
     if (!flatpak_transaction_add_uninstall(transaction.get(), app.managerID.toUtf8().constData(), &error)) {
         failure.reset(error);
         return resultOf(failure.get());
     }
     error = nullptr;
-    const bool ran = flatpak_transaction_run(transaction.get(), nullptr, &error);
+    bool ran = false;
+    {
+        const CancelWatcher watcher(progress, cancellable.get());
+        ran = flatpak_transaction_run(transaction.get(), cancellable.get(), &error);
+    }
     failure.reset(error);
-    if (!ran)
+    if (!ran) {
+        // Told to stop, libflatpak ends the run with whatever its interrupted step says (an aborted
+        // transaction, or "not installed" from a lookup the cancellation cut short): the removal
+        // failed, so nothing was removed, and that is the user's own request.
+        if (removing.cancelRequested())
+            return {Removal::cancelled, QString()};
         return resultOf(operationError ? operationError.get() : failure.get());
+    }
+    if (progress != nullptr)
+        progress->percent.store(100);
     return {Removal::removed, QString()};
 }
 
-} // namespace Flatpaks
+class Module final : public Modules::FlatpakModule {
+public:
+    AppSources::Source& source() override { return m_source; }
+    std::optional<std::vector<QString>> installedAppIds() override { return FlatpakLibrary::installedAppIds(); }
+    std::mutex& queryLock() override { return FlatpakLibrary::queryLock(); }
+    void setOperationStartedHook(std::function<void()> hook) override {
+        const std::lock_guard<std::mutex> lock(hookLock);
+        operationStartedHook() = std::move(hook);
+    }
+
+private:
+    FlatpakSource m_source;
+};
+
+} // namespace
+} // namespace FlatpakLibrary
+
+extern "C" __attribute__((visibility("default"))) Modules::Module* brindlewick_module(const char* build) {
+    if (build == nullptr || std::strcmp(build, BRINDLEWICK_MODULE_BUILD) != 0)
+        return nullptr;
+    // Never destroyed: the program may still call into it while the process ends.
+    static auto* module = new FlatpakLibrary::Module();
+    return module;
+}

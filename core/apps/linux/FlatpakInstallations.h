@@ -1,19 +1,21 @@
 #pragma once
 
 // The flatpak installations this program reads, shared by the list of installed ids (Flatpaks.cpp)
-// and the source of applications (FlatpakApps.cpp). Include it first: libflatpak's GLib headers must come
-// before any Qt header, so that no Qt macro can rewrite a name in them.
+// and the source of applications (FlatpakApps.cpp), inside the flatpak module. Include it first: libflatpak's GLib
+// headers must come before any Qt header, so that no Qt macro can rewrite a name in them.
 #include <flatpak.h>
 
 #include "apps/linux/GLibOwned.h"
 
 #include "base/Types.h"
 
+#include <QString>
+
 #include <mutex>
 #include <optional>
 #include <vector>
 
-namespace Flatpaks {
+namespace FlatpakLibrary {
 
 // One listing at a time, held while libflatpak is asked what is installed (the overview runs every
 // scan together, and listing the same installations twice at once gains nothing). Never held across
@@ -57,4 +59,7 @@ bool needsSystemHelper(const Path& folder);
 // can be started by it.
 bool systemHelperReachable();
 
-} // namespace Flatpaks
+// What Flatpaks::installedAppIds() answers (apps/Flatpaks.h), as the module hands it over.
+std::optional<std::vector<QString>> installedAppIds();
+
+} // namespace FlatpakLibrary

@@ -2,8 +2,6 @@
 // before any Qt header, so that no Qt macro can rewrite a name in them.
 #include "apps/linux/FlatpakInstallations.h"
 
-#include "apps/Flatpaks.h"
-
 #include "fs/Paths.h"
 
 #include <algorithm>
@@ -12,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Flatpaks {
+namespace FlatpakLibrary {
 namespace {
 
 // Whether a folder (or a link to one) is there.
@@ -193,4 +191,4 @@ std::optional<std::vector<QString>> installedAppIds() {
     return std::vector<QString>(ids.begin(), ids.end());
 }
 
-} // namespace Flatpaks
+} // namespace FlatpakLibrary
