@@ -218,8 +218,8 @@ struct OwnedEntry {
 };
 
 // Reads every file list of dpkg's info folder once, keeping only the lines that name a desktop entry in
-// one of the applications folders. One pass over plain text, looking only where "/applications/" occurs
-// (memmem skips the rest far faster than a walk line by line): much cheaper than asking dpkg per entry.
+// one of the applications folders. Each list is read as a stream (forEachLine), so that the largest
+// list (some hold tens of thousands of files) costs no more memory than a line.
 std::vector<OwnedEntry> ownedEntries(const Path& infoFolder, const std::vector<std::string>& folders) {
     static constexpr std::string_view kMark = "/applications/";
     std::vector<OwnedEntry> result;
@@ -227,26 +227,10 @@ std::vector<OwnedEntry> ownedEntries(const Path& infoFolder, const std::vector<s
         const std::string fileName = list.filename().native();
         if (fileName.size() <= 5 || !fileName.ends_with(".list"))
             continue;
-        const std::optional<std::string> text = FileSystem::readFile(list, kMaxListBytes);
-        if (!text)
-            continue;
         const std::string owner = fileName.substr(0, fileName.size() - 5);
-        const char* const begin = text->data();
-        const char* const end = begin + text->size();
-        for (const char* at = begin; at < end;) {
-            const auto* hit =
-                static_cast<const char*>(::memmem(at, static_cast<std::size_t>(end - at), kMark.data(), kMark.size()));
-            if (hit == nullptr)
-                break;
-            const char* lineStart = hit;
-            while (lineStart > begin && lineStart[-1] != '\n')
-                --lineStart;
-            const auto* newline = static_cast<const char*>(std::memchr(hit, '\n', static_cast<std::size_t>(end - hit)));
-            const char* lineEnd = newline != nullptr ? newline : end;
-            at = lineEnd;
-            const std::string_view path(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
-            if (!path.ends_with(".desktop"))
-                continue;
+        forEachLine(list, [&](std::string_view path) {
+            if (!path.ends_with(".desktop") || path.find(kMark) == std::string_view::npos)
+                return;
             for (std::size_t f = 0; f < folders.size(); ++f) {
                 if (!path.starts_with(folders[f]) || path.size() <= folders[f].size() + 8)
                     continue;
@@ -257,7 +241,7 @@ std::vector<OwnedEntry> ownedEntries(const Path& infoFolder, const std::vector<s
                 result.push_back({std::string(path), std::move(id), owner, f});
                 break;
             }
-        }
+        });
     }
     return result;
 }
