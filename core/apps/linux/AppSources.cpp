@@ -21,21 +21,12 @@ Source* sourceOf(const AppInfo& app) {
     return nullptr;
 }
 
-namespace {
-
-// The source of an application when it can answer now; none for a bundle.
-Source* availableSourceOf(const AppInfo& app) {
-    Source* source = sourceOf(app);
-    return source != nullptr && source->available() ? source : nullptr;
-}
-
-} // namespace
+// A source that cannot answer lists and finds nothing by itself; asking it whether it can first would
+// load a module that the question may not need (a module source loads only when something is there).
 
 std::vector<AppInfo> installedApps() {
     std::vector<AppInfo> result;
     for (Source* source : sources()) {
-        if (!source->available())
-            continue;
         std::vector<AppInfo> apps = source->apps();
         result.insert(result.end(), std::make_move_iterator(apps.begin()), std::make_move_iterator(apps.end()));
     }
@@ -46,8 +37,6 @@ std::optional<AppInfo> find(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;
     for (Source* source : sources()) {
-        if (!source->available())
-            continue;
         if (std::optional<AppInfo> app = source->find(text))
             return app;
     }
@@ -60,8 +49,6 @@ std::optional<AppInfo> findAt(const Path& location) {
     if (error || path.empty())
         return std::nullopt;
     for (Source* source : sources()) {
-        if (!source->available())
-            continue;
         if (std::optional<AppInfo> app = source->findAt(path))
             return app;
     }
@@ -71,7 +58,7 @@ std::optional<AppInfo> findAt(const Path& location) {
 namespace {
 
 std::vector<Processes::Process> processesOf(const AppInfo& app) {
-    Source* source = availableSourceOf(app);
+    Source* source = sourceOf(app);
     return source != nullptr ? source->processes(app) : std::vector<Processes::Process>();
 }
 
@@ -89,8 +76,6 @@ Plan plan(const AppInfo& app) {
     Source* source = sourceOf(app);
     if (source == nullptr)
         return {};
-    if (!source->available())
-        return {false, QStringLiteral("Its source cannot be asked on this system."), {}};
     return source->plan(app);
 }
 
@@ -98,18 +83,16 @@ ManagerResult uninstall(const AppInfo& app, UninstallProgress* progress) {
     Source* source = sourceOf(app);
     if (source == nullptr)
         return {Removal::failed, QString()};
-    if (!source->available())
-        return {Removal::unavailable, QString()};
     return source->uninstall(app, progress);
 }
 
 std::vector<Path> integrationFiles(const AppInfo& app) {
-    Source* source = availableSourceOf(app);
+    Source* source = sourceOf(app);
     return source != nullptr ? source->integrationFiles(app) : std::vector<Path>();
 }
 
 QByteArray iconData(const AppInfo& app) {
-    Source* source = availableSourceOf(app);
+    Source* source = sourceOf(app);
     return source != nullptr ? source->iconData(app) : QByteArray();
 }
 
