@@ -1,4 +1,5 @@
 #include "CleanupStore.h"
+#include "FileChecks.h"
 #include "Sandbox.h"
 #include "Settle.h"
 #include "trash/Trash.h"
@@ -7,9 +8,7 @@
 #include <QTest>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 using Category = CleanCategory;
 namespace fs = std::filesystem;
@@ -20,13 +19,6 @@ constexpr int kTimeout = 20000;
 bool lists(const CleanupStore::State& state, const Path& location) {
     return std::any_of(state.items.begin(), state.items.end(),
                        [&location](const FoundFile& item) { return item.url == location; });
-}
-
-std::string readBytes(const Path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 } // namespace
 
