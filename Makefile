@@ -19,6 +19,9 @@ LINT_PACKAGES := clang-format
 TIDY_PACKAGES := clang-tidy
 # Extra CMake settings for a fresh build tree (the CI gate turns warnings into errors).
 CMAKE_FLAGS ?=
+# What `make run` builds: the program and whatever it loads when it runs, nothing of the tests or
+# benchmarks.
+RUN_TARGETS ?= brindlewick
 BENCH_PACKAGES := ncdu gdu
 
 .PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format format-check sanitize tsan fuzz tidy clean
@@ -51,7 +54,8 @@ configure: deps $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	$(BUILD)/brindlewick $(ARGS)
 
 test: build
