@@ -111,12 +111,14 @@ format-check:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(LINT_PACKAGES)"
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
-# The checks of .clang-tidy over every source of the four layers and the tools, any finding an error.
-# Needs the build tree's compile commands and generated headers, so it builds first.
+# The checks of .clang-tidy over every source of the four layers, the tools, the tests and the
+# benchmarks, any finding an error. Needs the build tree's compile commands and generated headers, so
+# it builds first. The fuzz targets are left out: only the clang build of `make fuzz` compiles them.
 tidy: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(TIDY_PACKAGES)"
 	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) \
-	    $$(git ls-files 'core/*.cpp' 'stores/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'tools/*.cpp' | sed 's|^|$(CURDIR)/|')
+	    $$(git ls-files 'core/*.cpp' 'stores/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'tools/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
+	       ':!tests/fuzz/*' | sed 's|^|$(CURDIR)/|')
 
 clean:
 	rm -rf $(BUILD)
