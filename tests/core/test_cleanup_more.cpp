@@ -135,8 +135,8 @@ QByteArray differences(const Listed& actual, const Listed& expected) {
 
 #define COMPARE_LISTED(actual, expected)                                                                               \
     do {                                                                                                               \
-        const Listed actualListing = (actual);                                                                         \
-        const Listed expectedListing = (expected);                                                                     \
+        const Listed& actualListing = (actual);                                                                        \
+        const Listed& expectedListing = (expected);                                                                    \
         QVERIFY2(actualListing == expectedListing, differences(actualListing, expectedListing).constData());           \
     } while (false)
 

@@ -685,8 +685,10 @@ void TestFileSystem::walksOnSeveralThreads() {
         for (int j = 0; j < 10; ++j)
             Sandbox::makeText(root / std::to_string(i) / std::to_string(j) / "leaf", "x");
     std::atomic<int> wrong = 0;
+    constexpr int kThreads = 4;
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
+    threads.reserve(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&root, &wrong] {
             int leaves = 0;
             bool pathsGood = true;

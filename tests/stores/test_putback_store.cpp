@@ -126,8 +126,8 @@ void TestPutBackStore::outcomeSentences() {
         }
     };
     for (int i = 0; i < restored; ++i) {
-        result.restored.push_back("/t/files/r" + std::to_string(i));
-        result.restoredTo.push_back("/home/r" + std::to_string(i));
+        result.restored.emplace_back("/t/files/r" + std::to_string(i));
+        result.restoredTo.emplace_back("/home/r" + std::to_string(i));
     }
     add(occupied, &result.failedOccupied);
     add(noRecord, &result.failedNoRecord);
@@ -229,6 +229,7 @@ void TestPutBackStore::trashTicksPutBackOrStay() {
     const std::vector<FoundFile> listed = store.state(Category::trash).items;
     QCOMPARE(listed.size(), std::size_t(2));
     std::vector<Path> ticked;
+    ticked.reserve(listed.size());
     for (const FoundFile& item : listed)
         ticked.push_back(item.url);
 
