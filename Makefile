@@ -19,6 +19,9 @@ LINT_PACKAGES := clang-format
 TIDY_PACKAGES := clang-tidy
 # Extra CMake settings for a fresh build tree (the CI gate turns warnings into errors).
 CMAKE_FLAGS ?=
+# What `make run` builds: the program and whatever it loads when it runs, nothing of the tests or
+# benchmarks.
+RUN_TARGETS ?= brindlewick brindlewick-modules
 BENCH_PACKAGES := ncdu gdu baobab filelight qdirstat xvfb x11-utils libx11-dev time
 
 .PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format format-check sanitize tsan fuzz tidy clean
@@ -51,7 +54,8 @@ configure: deps $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	$(BUILD)/brindlewick $(ARGS)
 
 test: build
@@ -109,12 +113,14 @@ format-check:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(LINT_PACKAGES)"
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
-# The checks of .clang-tidy over every source of the four layers and the tools, any finding an error.
-# Needs the build tree's compile commands and generated headers, so it builds first.
+# The checks of .clang-tidy over every source of the four layers, the tools, the tests and the
+# benchmarks, any finding an error. Needs the build tree's compile commands and generated headers, so
+# it builds first. The fuzz targets are left out: only the clang build of `make fuzz` compiles them.
 tidy: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(TIDY_PACKAGES)"
 	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) \
-	    $$(git ls-files 'core/*.cpp' 'stores/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'tools/*.cpp' | sed 's|^|$(CURDIR)/|')
+	    $$(git ls-files 'core/*.cpp' 'stores/*.cpp' 'cli/*.cpp' 'ui/*.cpp' 'tools/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
+	       ':!tests/fuzz/*' | sed 's|^|$(CURDIR)/|')
 
 clean:
 	rm -rf $(BUILD)

@@ -57,53 +57,6 @@ constexpr int kApps = 300;
 constexpr int kFlatpaks = 30;
 constexpr int kAppImages = 10;
 
-// Times every event the main thread handles: the longest one is how long the window would freeze.
-class TimedApplication final : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (!m_measuring)
-            return QApplication::notify(receiver, event);
-        QElapsedTimer timer;
-        timer.start();
-        const qint64 cpuBefore = threadCpuNs();
-        const bool handled = QApplication::notify(receiver, event);
-        // On a busy machine the wall time includes waiting for a core; the thread's own processor
-        // time is what the event cost.
-        m_longestCpuNs = std::max(m_longestCpuNs, threadCpuNs() - cpuBefore);
-        if (timer.nsecsElapsed() > m_longestNs) {
-            m_longestNs = timer.nsecsElapsed();
-            m_longestWhat =
-                QByteArray(receiver->metaObject()->className()) + " event " + QByteArray::number(event->type());
-        }
-        return handled;
-    }
-    static qint64 threadCpuNs() {
-        timespec now{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-    }
-    qint64 longestCpuNs() const { return m_longestCpuNs; }
-    void startMeasuring() {
-        m_longestNs = 0;
-        m_longestCpuNs = 0;
-        m_measuring = true;
-    }
-    qint64 stopMeasuring() {
-        m_measuring = false;
-        return m_longestNs;
-    }
-
-private:
-    bool m_measuring = false;
-    qint64 m_longestNs = 0;
-    qint64 m_longestCpuNs = 0;
-
-public:
-    QByteArray m_longestWhat;
-};
-
 // Notes the first paint of the list's viewport once it has rows.
 class PaintWatch final : public QObject {
 public:
@@ -265,7 +218,7 @@ int main(int argc, char** argv) {
     const int expected = expectedApps(root);
     pointAt(root);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication app(argc, argv);
+    TimedApplication<QApplication> app(argc, argv);
 
     std::vector<double> firstPaint, allSizes, longest, longestCpu, firstShow, keystroke, reference;
     for (int run = 0; run < runs; ++run) {
@@ -280,7 +233,7 @@ int main(int argc, char** argv) {
         const bool listed = runUntil([&] { return watch.firstListPaintNs >= 0; });
         // The first showing of a window loads fonts, the style and the icon theme once; what follows
         // is the list filling in.
-        const qint64 firstShowNs = app.stopMeasuring();
+        const double firstShowMs = app.stopMeasuring().ms;
         app.startMeasuring();
         const bool measured = runUntil([&] {
             return !store.loading() && store.apps().size() >= static_cast<std::size_t>(expected) &&
@@ -289,18 +242,18 @@ int main(int argc, char** argv) {
         const qint64 sizesNs = clock.nsecsElapsed();
         // Let the last size's repaint through before the measurement stops.
         QCoreApplication::processEvents();
-        const qint64 longestNs = app.stopMeasuring();
+        const LongestEvent filling = app.stopMeasuring();
         if (!listed || !measured) {
             std::fprintf(stderr, "the list did not fill in time\n");
             return 1;
         }
         firstPaint.push_back(watch.firstListPaintNs / 1e6);
         allSizes.push_back(sizesNs / 1e6);
-        longest.push_back(longestNs / 1e6);
-        longestCpu.push_back(app.longestCpuNs() / 1e6);
-        firstShow.push_back(firstShowNs / 1e6);
-        std::printf("run %d: longest event while filling %.2f ms (%s); first show's longest %.2f ms\n", run + 1,
-                    longestNs / 1e6, app.m_longestWhat.constData(), firstShowNs / 1e6);
+        longest.push_back(filling.ms);
+        longestCpu.push_back(filling.mostCpuMs);
+        firstShow.push_back(firstShowMs);
+        std::printf("run %d: longest event while filling %.2f ms (%s event %d); first show's longest %.2f ms\n",
+                    run + 1, filling.ms, filling.receiver, filling.type, firstShowMs);
         settle();
 
         // Typing: each keystroke until the list is repainted, against the store's own list work.

@@ -157,14 +157,16 @@ using Measure = ChildRun;
 
 // Runs the program with the fixture's environment; output is discarded.
 Measure runChild(const std::vector<std::string>& argv, const fs::path& root) {
+    const char* path = std::getenv("PATH");
+    const char* lang = std::getenv("LANG");
     std::vector<std::string> environment{
         "HOME=" + (root / "home").string(),
         "XDG_CONFIG_HOME=" + (root / "config").string(),
         "XDG_DATA_HOME=" + (root / "data").string(),
         "BRINDLEWICK_SYSTEM_ROOT=" + (root / "system").string(),
         "QT_QPA_PLATFORM=offscreen",
-        "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
-        "LANG=" + std::string(std::getenv("LANG") ? std::getenv("LANG") : "C.UTF-8"),
+        "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+        "LANG=" + std::string(lang != nullptr ? lang : "C.UTF-8"),
     };
     return ::runChild(argv, std::move(environment));
 }
@@ -187,6 +189,7 @@ std::pair<Measure, Measure> medians(const std::vector<std::string>& reference, c
         std::vector<Measure>& all = measured[which];
         const auto middle = [&all](auto field) {
             std::vector<double> values;
+            values.reserve(all.size());
             for (const Measure& m : all)
                 values.push_back(m.*field);
             std::sort(values.begin(), values.end());

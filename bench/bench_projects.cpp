@@ -78,6 +78,7 @@ void buildHome(const fs::path& home) {
 
 // Runs a command with the fixture's environment; output is discarded.
 ChildRun run(const std::vector<std::string>& argv, const fs::path& root) {
+    const char* path = std::getenv("PATH");
     std::vector<std::string> environment{
         "HOME=" + (root / "home").string(),
         "XDG_CONFIG_HOME=" + (root / "config").string(),
@@ -85,7 +86,7 @@ ChildRun run(const std::vector<std::string>& argv, const fs::path& root) {
         "XDG_CACHE_HOME=" + (root / "cache").string(),
         "XDG_STATE_HOME=" + (root / "state").string(),
         "BRINDLEWICK_SYSTEM_ROOT=" + (root / "system").string(),
-        "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
+        "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
         "LANG=C.UTF-8",
     };
     return runChild(argv, std::move(environment));

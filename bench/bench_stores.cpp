@@ -28,35 +28,6 @@
 
 namespace {
 
-// Times every event the main thread handles: the longest one is how long a window would freeze.
-class TimedApplication final : public QCoreApplication {
-public:
-    using QCoreApplication::QCoreApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (!m_measuring)
-            return QCoreApplication::notify(receiver, event);
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QCoreApplication::notify(receiver, event);
-        m_longestNs = std::max(m_longestNs, timer.nsecsElapsed());
-        return handled;
-    }
-
-    void startMeasuring() {
-        m_longestNs = 0;
-        m_measuring = true;
-    }
-    qint64 stopMeasuring() {
-        m_measuring = false;
-        return m_longestNs;
-    }
-
-private:
-    bool m_measuring = false;
-    qint64 m_longestNs = 0;
-};
-
 // `folders` folders of `files` small files each under `root`.
 void fill(const Path& root, int folders, int files, const std::string& prefix = "item") {
     for (int f = 0; f < folders; ++f) {
@@ -111,7 +82,7 @@ int makeHome(const Path& dir, int scale) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--make-home") {
-        TimedApplication app(argc, argv);
+        TimedApplication<QCoreApplication> app(argc, argv);
         return makeHome(argv[2], argc >= 4 ? std::max(1, std::atoi(argv[3])) : 1);
     }
     if (argc < 2) {
@@ -120,7 +91,7 @@ int main(int argc, char** argv) {
     }
     pointEnvironmentAt(argv[1]);
     const int runs = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 3;
-    TimedApplication app(argc, argv);
+    TimedApplication<QCoreApplication> app(argc, argv);
 
     std::size_t items = 0;
     for (const CleanCategory category : CleanCategory::allCases()) // warm the cache
@@ -174,7 +145,7 @@ int main(int argc, char** argv) {
         timer.restart();
         store.scanAll();
         loop.exec();
-        longestEvent.push_back(app.stopMeasuring() / 1e6);
+        longestEvent.push_back(app.stopMeasuring().ms);
         together.push_back(doneNs / 1e6);
         longestGap.push_back(gapNs / 1e6);
     }

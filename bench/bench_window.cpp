@@ -45,50 +45,6 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Times every event the main thread dispatches from its loop (not the nested ones).
-class TimedApplication final : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (m_depth > 0 || !m_recording || QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        ++m_depth;
-        const int type = event->type(); // the event may be gone afterwards
-        const auto start = Clock::now();
-        const double cpuStart = threadCpuMs();
-        const bool result = QApplication::notify(receiver, event);
-        const double ms = msSince(start);
-        const double cpu = threadCpuMs() - cpuStart;
-        --m_depth;
-        if (ms > longestEvent) {
-            longestEvent = ms;
-            longestEventCpu = cpu;
-            longestEventType = type;
-        }
-        longestEventByCpu = std::max(longestEventByCpu, cpu);
-        return result;
-    }
-    void record(bool on) {
-        m_recording = on;
-        if (on)
-            longestEvent = longestEventCpu = longestEventByCpu = 0;
-    }
-    // Processor time of the main thread: on a busy machine, wall time also counts waiting for a core.
-    static double threadCpuMs() {
-        timespec now{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-    }
-    double longestEvent = 0;    // wall time
-    double longestEventCpu = 0; // the same event's processor time
-    double longestEventByCpu = 0;
-    int longestEventType = 0;
-
-private:
-    int m_depth = 0;
-    bool m_recording = false;
-};
-
 void pointEnvironmentAt(const std::string& dir) {
     ::setenv("HOME", (dir + "/home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
@@ -168,7 +124,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     pointEnvironmentAt(dir);
 
-    TimedApplication app(argc, argv);
+    TimedApplication<QApplication> app(argc, argv);
     BrindlewickApp window;
     window.show();
     window.repaint();
@@ -191,7 +147,7 @@ int main(int argc, char** argv) {
             lastTick = Clock::now();
         });
         ticker.start(1);
-        app.record(true);
+        app.startMeasuring();
         const auto start = Clock::now();
         lastTick = start;
         overview->scanButton()->click();
@@ -201,15 +157,14 @@ int main(int argc, char** argv) {
         }
         QCoreApplication::processEvents();
         const double total = msSince(start);
-        app.record(false);
+        const LongestEvent longest = app.stopMeasuring();
         ticker.stop();
         std::size_t found = 0;
         for (const CleanCategory category : CleanCategory::allCases())
             found += store.record(category).items.size();
         std::printf("  run %d: %zu items in %.0f ms; longest event %.2f ms wall (%.2f ms processor, type %d); most "
                     "processor time in one event %.2f ms; longest gap between 1 ms ticks %.2f ms\n",
-                    run + 1, found, total, app.longestEvent, app.longestEventCpu, app.longestEventType,
-                    app.longestEventByCpu, longestGap);
+                    run + 1, found, total, longest.ms, longest.cpuMs, longest.type, longest.mostCpuMs, longestGap);
     }
 
     // (b) 20,000 items in one category.

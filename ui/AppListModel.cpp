@@ -12,7 +12,7 @@ AppListModel::AppListModel(AppStore* store, AppIcons* icons, QObject* parent)
     : QAbstractListModel(parent)
     , m_store(store)
     , m_icons(icons) {
-    m_visible = m_store->visibleApps();
+    m_rows = visibleRows();
     connect(m_store, &AppStore::appsChanged, this, &AppListModel::refresh);
     connect(m_store, &AppStore::searchChanged, this, &AppListModel::refresh);
     connect(m_store, &AppStore::sortOrderChanged, this, &AppListModel::refresh);
@@ -26,19 +26,41 @@ AppListModel::AppListModel(AppStore* store, AppIcons* icons, QObject* parent)
     }
 }
 
+std::vector<AppListModel::Row> AppListModel::visibleRows() const {
+    const std::vector<AppInfo>& apps = m_store->apps();
+    // A location listed twice is one application: its rows show the first entry.
+    std::unordered_map<std::string_view, std::size_t> positions;
+    positions.reserve(apps.size());
+    for (std::size_t position = 0; position < apps.size(); ++position)
+        positions.try_emplace(apps[position].url.native(), position);
+    std::vector<Row> rows;
+    for (const AppInfo& app : m_store->visibleApps()) {
+        const auto found = positions.find(app.url.native());
+        if (found != positions.end())
+            rows.push_back({found->second, app.url.native()});
+    }
+    return rows;
+}
+
 int AppListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_visible.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 const AppInfo* AppListModel::app(int row) const {
-    if (row < 0 || row >= static_cast<int>(m_visible.size()))
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
         return nullptr;
-    return &m_visible[static_cast<std::size_t>(row)];
+    const Row& shown = m_rows[static_cast<std::size_t>(row)];
+    const std::vector<AppInfo>& apps = m_store->apps();
+    // Between a change of the store's list and the refresh it triggers, a row may point at another
+    // entry or past the end: it shows nothing rather than another application.
+    if (shown.position >= apps.size() || apps[shown.position].url.native() != shown.location)
+        return nullptr;
+    return &apps[shown.position];
 }
 
 int AppListModel::rowOf(const Path& location) const {
-    for (std::size_t row = 0; row < m_visible.size(); ++row) {
-        if (m_visible[row].url.native() == location.native())
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].location == location.native())
             return static_cast<int>(row);
     }
     return -1;
@@ -47,7 +69,10 @@ int AppListModel::rowOf(const Path& location) const {
 QVariant AppListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const AppInfo& app = m_visible[static_cast<std::size_t>(index.row())];
+    const AppInfo* shown = app(index.row());
+    if (shown == nullptr)
+        return {};
+    const AppInfo& app = *shown;
     switch (role) {
     case Qt::DisplayRole:
         return app.name;
@@ -69,36 +94,33 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const {
 }
 
 void AppListModel::refresh() {
-    std::vector<AppInfo> next = m_store->visibleApps();
+    std::vector<Row> next = visibleRows();
 
-    const bool sameOrder = next.size() == m_visible.size() && std::equal(next.begin(), next.end(), m_visible.begin(),
-                                                                         [](const AppInfo& a, const AppInfo& b) {
-                                                                             return a.url.native() == b.url.native();
-                                                                         });
+    const bool sameOrder =
+        next.size() == m_rows.size() && std::equal(next.begin(), next.end(), m_rows.begin(),
+                                                   [](const Row& a, const Row& b) { return a.location == b.location; });
     if (sameOrder) {
-        // A size or a last use filled in: repaint the rows that differ.
-        for (std::size_t row = 0; row < next.size(); ++row) {
-            if (next[row] == m_visible[row])
-                continue;
-            m_visible[row] = std::move(next[row]);
-            const QModelIndex changed = index(static_cast<int>(row));
-            Q_EMIT dataChanged(changed, changed);
-        }
+        // The same applications in the same order: a size or a last use may have filled in, and
+        // the model has no earlier values to tell which, so every row repaints in place (the list
+        // paints only the rows on screen).
+        m_rows = std::move(next);
+        if (!m_rows.empty())
+            Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
         return;
     }
 
-    bool sameMembers = next.size() == m_visible.size();
+    bool sameMembers = next.size() == m_rows.size();
     std::unordered_map<std::string, int> newRows;
     if (sameMembers) {
         for (std::size_t row = 0; row < next.size(); ++row)
-            newRows.emplace(next[row].url.native(), static_cast<int>(row));
+            newRows.emplace(next[row].location, static_cast<int>(row));
         sameMembers = newRows.size() == next.size() &&
-                      std::all_of(m_visible.begin(), m_visible.end(),
-                                  [&newRows](const AppInfo& app) { return newRows.contains(app.url.native()); });
+                      std::all_of(m_rows.begin(), m_rows.end(),
+                                  [&newRows](const Row& row) { return newRows.contains(row.location); });
     }
     if (!sameMembers) {
         beginResetModel();
-        m_visible = std::move(next);
+        m_rows = std::move(next);
         endResetModel();
         return;
     }
@@ -110,10 +132,10 @@ void AppListModel::refresh() {
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& old : before) {
-        const auto found = newRows.find(m_visible[static_cast<std::size_t>(old.row())].url.native());
+        const auto found = newRows.find(m_rows[static_cast<std::size_t>(old.row())].location);
         after.append(found == newRows.end() ? QModelIndex() : createIndex(found->second, 0));
     }
-    m_visible = std::move(next);
+    m_rows = std::move(next);
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

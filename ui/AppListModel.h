@@ -5,15 +5,17 @@
 #include <QAbstractListModel>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class AppIcons;
 class AppStore;
 
 // The app list as a flat model over AppStore::visibleApps, one row per application in the store's
-// order. It holds the last evaluation of that derived list and nothing else: every change the store
-// publishes that can alter the list is evaluated again, and only what differs is announced (the same
-// applications in the same order repaint in place, a new order moves rows, other changes reset).
+// order. Every row reads the store's own entry (AppStore::apps): the model keeps only which entry
+// each row shows and the location it had, never a copy of the applications. Every change the store
+// publishes that can alter the list is evaluated again: the same applications in the same order
+// repaint in place, a new order moves rows, other changes reset.
 class AppListModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -39,7 +41,15 @@ public:
     void refresh();
 
 private:
+    // A row: the position of its entry in the store's list, and that entry's location, which says
+    // whether a row is still the same application after the store's list has changed.
+    struct Row {
+        std::size_t position;
+        std::string location;
+    };
+    std::vector<Row> visibleRows() const;
+
     AppStore* m_store;
     AppIcons* m_icons;
-    std::vector<AppInfo> m_visible;
+    std::vector<Row> m_rows;
 };

@@ -203,8 +203,10 @@ void makeProminent(QPushButton* button, const QColor& fill) {
     QColor dimmed = plainText;
     if (worst(dimmed) < wanted)
         dimmed = worst(Qt::black) > worst(Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
-    for (double share = 0.6; share > 0; share -= 0.05) {
-        const QColor candidate = blend(dimmed, plainFill, share);
+    // From 60 % of the text colour down in steps of 5 %, counted in whole steps so that no rounding
+    // adds a step.
+    for (int step = 12; step > 0; --step) {
+        const QColor candidate = blend(dimmed, plainFill, step * 0.05);
         if (worst(candidate) >= wanted) {
             dimmed = candidate;
             break;

@@ -3,6 +3,7 @@
 #include "Symbols.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 ThemeIconStyle::ThemeIconStyle(const QString& baseKey)
     : QProxyStyle(baseKey) {}
@@ -30,10 +31,30 @@ QIcon ThemeIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* opti
     return QProxyStyle::standardIcon(icon, option, widget);
 }
 
+void ThemeIconStyle::useFallbackTheme() {
+    // A desktop names its theme and that theme's fallback. Without one (a bare X server, where no
+    // XDG_CURRENT_DESKTOP picks a desktop's settings) both are "hicolor", which has no symbols; on a
+    // virtual display there is no theme at all, and without a theme name nothing is looked up.
+    const QString fallback = QIcon::fallbackThemeName();
+    if (!fallback.isEmpty() && fallback != QLatin1String("hicolor"))
+        return;
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("hicolor")); // whose fallback is now Adwaita
+    // The icon folders of the XDG data folders, where the platform names none.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                           QStandardPaths::LocateDirectory)) {
+        if (!paths.contains(folder))
+            paths.append(folder);
+    }
+    // Setting the paths, even the same ones, also drops every theme read so far: one read before the
+    // fallback was set (the window icon's) would go on falling back to "hicolor" alone.
+    QIcon::setThemeSearchPaths(paths);
+}
+
 void ThemeIconStyle::install() {
-    // Without a desktop theme (a bare X server, a virtual display) the symbols come from Adwaita.
-    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    useFallbackTheme();
     QStyle* current = QApplication::style();
     if (current == nullptr || dynamic_cast<ThemeIconStyle*>(current) != nullptr)
         return;

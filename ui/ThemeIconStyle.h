@@ -13,6 +13,9 @@ public:
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 
-    // Puts this style in front of the application's current one, once.
+    // Puts this style in front of the application's current one, once; useFallbackTheme() first.
     static void install();
+    // Without a desktop's icon theme, makes Adwaita the fallback the symbols come from. Any order:
+    // icons looked up before (the window's own) are looked up again.
+    static void useFallbackTheme();
 };

@@ -1,5 +1,6 @@
 #include "base/Preferences.h"
 
+#include "base/Text.h"
 #include "fs/Entries.h"
 #include "fs/Paths.h"
 #include "fs/Reading.h"
@@ -23,14 +24,6 @@ constexpr qint64 kMaxFileBytes = 64 * 1024;
 QString configFolder() {
     // The shared rule for base folders: a relative value, "/", the home or a folder above it is ignored.
     return QFile::decodeName(FileSystem::xdgBaseFolder("XDG_CONFIG_HOME", ".config").native().c_str());
-}
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 // Calls `line(raw, trimmed, inGeneral)` for every line; keys before any section belong to the general one,

@@ -5,6 +5,7 @@
 // A tagged folder is build output only where a build tool puts it: inside a project (its parent holds a
 // manifest), never a project or working tree itself.
 #include "base/Platform.h"
+#include "base/Text.h"
 #include "cleanup/CleanupLocations.h"
 #include "cleanup/CleanupScanner.h"
 #include "fs/Entries.h"
@@ -108,13 +109,6 @@ bool hasInstallerName(std::string_view name) {
 
 // A donated task's slot says whether the folder's parent is a project.
 constexpr std::size_t kParentIsProject = 1;
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string_view::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
-}
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {

@@ -56,6 +56,15 @@ Path systemPath(std::string_view absolutePath) {
     return Path(std::move(result));
 }
 
+bool isPlainName(std::string_view name) {
+    if (name.empty() || name.size() > NAME_MAX || name == "." || name == "..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c == '/' || byte < 0x20 || byte == 0x7f;
+    });
+}
+
 bool isHiddenName(std::string_view name) {
     return !name.empty() && name.front() == '.';
 }

@@ -25,6 +25,11 @@ Path xdgBaseFolder(const char* variable, const char* defaultBelowHome);
 // $BRINDLEWICK_SYSTEM_ROOT when that is set and not empty.
 Path systemPath(std::string_view absolutePath);
 
+// Whether a text (its bytes as they go into a path) is one plain file name: not empty, not "." or
+// "..", no '/', NUL or other control character, at most NAME_MAX bytes. Such a name appended to a
+// folder stays in that folder, and no listing or log line shows it broken over lines.
+bool isPlainName(std::string_view name);
+
 // A hidden entry is one whose name begins with ".".
 bool isHiddenName(std::string_view name);
 // A package is a directory shown as one item; this tells whether a name carries a package extension.

@@ -20,6 +20,7 @@ constexpr std::int64_t kBlock = 4096;
 
 std::vector<std::string> names(const std::vector<FoundFile>& items) {
     std::vector<std::string> result;
+    result.reserve(items.size());
     for (const FoundFile& item : items)
         result.push_back(item.url.filename().native());
     return result;

@@ -488,7 +488,7 @@ void TestCleanupLinux::parseUserDirs_data() {
                               << "/srv/media/Videos";
     QTest::addRow("escaped quote, backslash and dollar")
         << QByteArray("XDG_DESKTOP_DIR=\"$HOME/My \\\"Desk\\\" \\\\ \\$5\"\n") << "XDG_DESKTOP_DIR"
-        << "~/My \"Desk\" \\ $5";
+        << R"(~/My "Desk" \ $5)";
     QTest::addRow("blanks before, CR after")
         << QByteArray("  \tXDG_DESKTOP_DIR=\"$HOME/Bureau\"\r\n") << "XDG_DESKTOP_DIR"
         << "~/Bureau";

@@ -25,32 +25,6 @@ constexpr const char* kCargoTag = "Signature: 8a477f597d28d172789f06886806bc55\n
                                   "# This file is a cache directory tag created by cargo.\n"
                                   "# For information about cache directory tags see https://bford.info/cachedir/\n";
 
-// Sets an environment variable for one test and puts back what was there.
-class EnvironmentValue final {
-public:
-    EnvironmentValue(const char* name, const std::optional<std::string>& value)
-        : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvironmentValue() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // What a category lists, by location: the group and note of each item.
 using Listed = std::map<std::string, QString>;
 
@@ -161,8 +135,8 @@ QByteArray differences(const Listed& actual, const Listed& expected) {
 
 #define COMPARE_LISTED(actual, expected)                                                                               \
     do {                                                                                                               \
-        const Listed actualListing = (actual);                                                                         \
-        const Listed expectedListing = (expected);                                                                     \
+        const Listed& actualListing = (actual);                                                                        \
+        const Listed& expectedListing = (expected);                                                                    \
         QVERIFY2(actualListing == expectedListing, differences(actualListing, expectedListing).constData());           \
     } while (false)
 

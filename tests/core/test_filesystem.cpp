@@ -1,3 +1,4 @@
+#include "FileChecks.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
 #include "fs/Entries.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void systemPathPrefix();
     void names_data();
     void names();
+    void plainNames_data();
+    void plainNames();
     void itemInfo();
     void childrenListing();
     void deletable_data();
@@ -173,6 +177,53 @@ void TestFileSystem::names() {
     QCOMPARE(isHiddenName(bytes), hidden);
     QCOMPARE(QString::fromStdString(std::string(extension(bytes))), ext);
     QCOMPARE(hasPackageExtension(bytes), package);
+}
+
+void TestFileSystem::plainNames_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("plain");
+    const QByteArray accent = "\xc3\xa9"; // é, two bytes
+    QTest::addRow("word") << QByteArray("notes") << true;
+    QTest::addRow("hidden") << QByteArray(".config") << true;
+    QTest::addRow("three dots") << QByteArray("...") << true;
+    QTest::addRow("dots around") << QByteArray("..a..") << true;
+    QTest::addRow("spaces") << QByteArray(" a b ") << true;
+    QTest::addRow("reverse-domain id") << QByteArray("org.example.App") << true;
+    QTest::addRow("accented") << QByteArray("R" + accent + "sum" + accent) << true;
+    QTest::addRow("not UTF-8") << QByteArray("\xff\xfe") << true;
+    QTest::addRow("empty") << QByteArray() << false;
+    QTest::addRow("dot") << QByteArray(".") << false;
+    QTest::addRow("dot dot") << QByteArray("..") << false;
+    QTest::addRow("slash") << QByteArray("/") << false;
+    QTest::addRow("two components") << QByteArray("a/b") << false;
+    QTest::addRow("way out") << QByteArray("../etc") << false;
+    QTest::addRow("trailing slash") << QByteArray("name/") << false;
+    QTest::addRow("NUL inside") << QByteArray("a\0b", 3) << false;
+    QTest::addRow("NUL at end") << QByteArray("a\0", 2) << false;
+    QTest::addRow("newline") << QByteArray("line\nbreak") << false;
+    QTest::addRow("carriage return") << QByteArray("name\r") << false;
+    QTest::addRow("tab") << QByteArray("\tname") << false;
+    QTest::addRow("escape") << QByteArray("\x1b[31m") << false;
+    QTest::addRow("delete") << QByteArray("name\x7f") << false;
+    QTest::addRow("NAME_MAX bytes") << QByteArray(NAME_MAX, 'a') << true;
+    QTest::addRow("one byte over") << QByteArray(NAME_MAX + 1, 'a') << false;
+    // Counted in bytes, not characters: 128 two-byte characters are 256 bytes.
+    QTest::addRow("NAME_MAX bytes of two-byte characters") << accent.repeated(NAME_MAX / 2) + 'x' << true;
+    QTest::addRow("over in bytes, not in characters") << accent.repeated(NAME_MAX / 2 + 1) << false;
+}
+
+void TestFileSystem::plainNames() {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, plain);
+    QCOMPARE(isPlainName(std::string_view(name.constData(), static_cast<std::size_t>(name.size()))), plain);
+    if (!plain)
+        return;
+    // What the rule promises: the name, put below a folder, is one entry of that very folder.
+    Sandbox sandbox;
+    const Path folder = Sandbox::makeDir(sandbox.root() / "folder");
+    const Path file = Sandbox::makeFile(folder / name.toStdString(), 1);
+    QVERIFY(present(file));
+    QCOMPARE(FileSystem::children(folder, false), std::vector<Path>{file});
 }
 
 void TestFileSystem::itemInfo() {
@@ -634,8 +685,10 @@ void TestFileSystem::walksOnSeveralThreads() {
         for (int j = 0; j < 10; ++j)
             Sandbox::makeText(root / std::to_string(i) / std::to_string(j) / "leaf", "x");
     std::atomic<int> wrong = 0;
+    constexpr int kThreads = 4;
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
+    threads.reserve(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&root, &wrong] {
             int leaves = 0;
             bool pathsGood = true;

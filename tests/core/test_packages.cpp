@@ -1,6 +1,7 @@
 #include "PackageFixture.h"
 #include "Process.h"
 #include "Sandbox.h"
+#include "TestGuards.h"
 #include "apps/linux/PackageSource.h"
 #include "fs/Reading.h"
 
@@ -28,32 +29,6 @@ AppSources::Source& packages() {
 }
 
 const QString kNoPackageKit = QStringLiteral("Packages cannot be removed from here because PackageKit is not running.");
-
-// Sets an environment variable for one test and puts it back as it was.
-class Variable final {
-public:
-    Variable(const char* name, const char* value)
-        : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_saved = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~Variable() {
-        if (m_saved)
-            ::setenv(m_name, m_saved->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    Variable(const Variable&) = delete;
-    Variable& operator=(const Variable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_saved;
-};
 
 // Plan and uninstall run on pool threads in the program; so they do here.
 template<typename Function>
@@ -451,7 +426,7 @@ private Q_SLOTS:
     void isRunning() {
         Sandbox sandbox;
         PackageFixture fixture(sandbox.systemRoot());
-        Variable path("PATH", "/usr/local/bin:/usr/bin:/bin");
+        EnvironmentValue path("PATH", "/usr/local/bin:/usr/bin:/bin");
         const Path sleeper = sandbox.systemRoot() / "usr/bin/brindlewick-sleeper";
         std::filesystem::create_directories(sleeper.parent_path());
         std::filesystem::copy_file("/bin/sleep", sleeper);
@@ -488,7 +463,8 @@ private Q_SLOTS:
     void withoutPackageKit() {
         QFETCH(bool, withBus);
         QTemporaryDir dir;
-        Variable nowhere("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir.filePath("no-bus").toStdString()).c_str());
+        EnvironmentValue nowhere("DBUS_SYSTEM_BUS_ADDRESS",
+                                 ("unix:path=" + dir.filePath("no-bus").toStdString()).c_str());
         std::optional<PrivateSystemBus> bus;
         if (withBus) {
             bus.emplace();
@@ -630,8 +606,8 @@ private Q_SLOTS:
         QVERIFY2(install.exitCode == 0, install.err.constData());
 
         // This test alone reads the machine's own dpkg database.
-        Variable root("BRINDLEWICK_SYSTEM_ROOT", nullptr);
-        Variable data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+        EnvironmentValue root("BRINDLEWICK_SYSTEM_ROOT", std::nullopt);
+        EnvironmentValue data("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
         const std::optional<AppInfo> app = byId(packages().apps(), appPackage);
         QVERIFY(app.has_value());
         QCOMPARE(app->managerID, appPackage);

@@ -1,3 +1,4 @@
+#include "FileChecks.h"
 #include "Process.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
@@ -10,26 +11,11 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readBytes(const Path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool present(const Path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 std::vector<std::string> namesIn(const Path& folder) {
     std::vector<std::string> names;

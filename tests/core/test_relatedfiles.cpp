@@ -37,6 +37,7 @@ AppInfo appAt(const Path& bundle, const QString& name, const QString& bundleID) 
 
 std::vector<Path> urlsOf(const std::vector<FoundFile>& files) {
     std::vector<Path> urls;
+    urls.reserve(files.size());
     for (const FoundFile& file : files)
         urls.push_back(file.url);
     return urls;

@@ -142,7 +142,7 @@ void TestTrash::movesItemWithRecord() {
     QVERIFY(record.ends_with("\n"));
     QCOMPARE(std::count(record.begin(), record.end(), '\n'), 3);
     // The sandbox folder itself needs no escaping, so the expected Path= is its bytes plus the encoded name.
-    const std::string prefix = folder.native();
+    const std::string& prefix = folder.native();
     QVERIFY(
         std::all_of(prefix.begin(), prefix.end(), [](char c) { return std::isalnum(uchar(c)) || strchr("/-_.", c); }));
     QCOMPARE(field(record, "Path"), prefix + "/" + encodedName.toStdString());

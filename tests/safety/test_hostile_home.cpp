@@ -48,29 +48,6 @@ std::vector<Path> locationsOf(const std::vector<FoundFile>& items) {
     return paths;
 }
 
-// Sets an environment variable for one test and puts back what was there.
-class EnvironmentValue final {
-public:
-    EnvironmentValue(const char* name, const std::string& value)
-        : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentValue() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // A FUSE file system that never answers: mounted on an open /dev/fuse that nobody reads, so every
 // request to it waits for ever. Closing the device aborts the connection and frees any waiter.
 class UnansweredFuse final {

@@ -123,6 +123,7 @@ private:
 
 std::vector<pid_t> pidsOf(const std::vector<Processes::Process>& processes) {
     std::vector<pid_t> pids;
+    pids.reserve(processes.size());
     for (const Processes::Process& process : processes)
         pids.push_back(process.pid());
     return pids;

@@ -108,11 +108,11 @@ void TestSafetyReports::escapes_data() {
                                           << QByteArray("\\x9b2J");
     QTest::addRow("lone 0xff") << QByteArray("\xff") << QByteArray("\\xff");
     QTest::addRow("overlong slash") << QByteArray("\xc0\xaf") << QByteArray("\\xc0\\xaf");
-    QTest::addRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << QByteArray("\\xed\\xa0\\x80");
-    QTest::addRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << QByteArray("\\xf4\\x90\\x80\\x80");
+    QTest::addRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << QByteArray(R"(\xed\xa0\x80)");
+    QTest::addRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << QByteArray(R"(\xf4\x90\x80\x80)");
     QTest::addRow("cut short before text") << QByteArray("\xe2\x82"
                                                          "A")
-                                           << QByteArray("\\xe2\\x82A");
+                                           << QByteArray(R"(\xe2\x82A)");
     QTest::addRow("cut short at the end") << QByteArray("end\xf0\x9f\x93") << QByteArray("end\\xf0\\x9f\\x93");
 }
 

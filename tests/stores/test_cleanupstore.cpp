@@ -401,8 +401,10 @@ void TestCleanupStore::twoRemovalsApplyTheirOwnResults() {
 
 void TestCleanupStore::secondRemovalOfSameCategoryRefused() {
     // Sixty items, as in the report of a double press that counted 47 of them as failed.
+    constexpr int kLogs = 60;
     std::vector<Path> logs;
-    for (int i = 0; i < 60; ++i)
+    logs.reserve(kLogs);
+    for (int i = 0; i < kLogs; ++i)
         logs.push_back(Sandbox::makeFile(home() / "Library/Logs" / ("app" + std::to_string(i) + ".log"), 4'000));
     CleanupStore store;
     scanAndWait(store, Category::logs);

@@ -1,4 +1,5 @@
 #include "CleanupStore.h"
+#include "FileChecks.h"
 #include "Sandbox.h"
 #include "Settle.h"
 #include "trash/Trash.h"
@@ -7,9 +8,7 @@
 #include <QTest>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 using Category = CleanCategory;
 namespace fs = std::filesystem;
@@ -20,13 +19,6 @@ constexpr int kTimeout = 20000;
 bool lists(const CleanupStore::State& state, const Path& location) {
     return std::any_of(state.items.begin(), state.items.end(),
                        [&location](const FoundFile& item) { return item.url == location; });
-}
-
-std::string readBytes(const Path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 } // namespace
 
@@ -134,8 +126,8 @@ void TestPutBackStore::outcomeSentences() {
         }
     };
     for (int i = 0; i < restored; ++i) {
-        result.restored.push_back("/t/files/r" + std::to_string(i));
-        result.restoredTo.push_back("/home/r" + std::to_string(i));
+        result.restored.emplace_back("/t/files/r" + std::to_string(i));
+        result.restoredTo.emplace_back("/home/r" + std::to_string(i));
     }
     add(occupied, &result.failedOccupied);
     add(noRecord, &result.failedNoRecord);
@@ -237,6 +229,7 @@ void TestPutBackStore::trashTicksPutBackOrStay() {
     const std::vector<FoundFile> listed = store.state(Category::trash).items;
     QCOMPARE(listed.size(), std::size_t(2));
     std::vector<Path> ticked;
+    ticked.reserve(listed.size());
     for (const FoundFile& item : listed)
         ticked.push_back(item.url);
 

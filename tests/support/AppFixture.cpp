@@ -146,7 +146,7 @@ void startRunning(const Path& bundle, QProcess& process) {
 
 Path makeLibraryEntry(const Path& library, std::string_view subfolder, std::string_view name, std::int64_t bytes,
                       bool asFolder) {
-    const Path entry = library / Path(std::string(subfolder)) / Path(std::string(name));
+    Path entry = library / Path(std::string(subfolder)) / Path(std::string(name));
     if (asFolder) {
         Sandbox::makeDir(entry);
         Sandbox::makeFile(entry / "data", bytes);
@@ -157,7 +157,7 @@ Path makeLibraryEntry(const Path& library, std::string_view subfolder, std::stri
 }
 
 Path makeContainer(const Path& containers, std::string_view uuid, const QString& identifier, Format format) {
-    const Path container = containers / Path(std::string(uuid));
+    Path container = containers / Path(std::string(uuid));
     Sandbox::makeDir(container / "Data");
     QVariantMap metadata;
     metadata.insert(QStringLiteral("MCMMetadataIdentifier"), identifier);

@@ -1,5 +1,6 @@
 #include "AppImageFixture.h"
 
+#include "FileChecks.h"
 #include "Process.h"
 
 #include <QTemporaryDir>
@@ -18,14 +19,9 @@ bool writeBytes(const Path& path, const QByteArray& bytes) {
     return static_cast<bool>(out);
 }
 
-QByteArray readBytes(const Path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
-}
-
 // The runtime: an ELF executable with the type 2 magic bytes.
 QByteArray runtime() {
-    QByteArray elf = readBytes("/bin/sleep");
+    QByteArray elf = QByteArray::fromStdString(readBytes("/bin/sleep"));
     if (elf.size() > 16) {
         elf[8] = 'A';
         elf[9] = 'I';
@@ -111,7 +107,7 @@ bool make(const Path& image, const Contents& contents, QByteArray* why) {
             *why = "mksquashfs: " + run.err;
         return false;
     }
-    if (!writeBytes(image, runtime() + readBytes(payload)))
+    if (!writeBytes(image, runtime() + QByteArray::fromStdString(readBytes(payload))))
         return false;
     std::filesystem::permissions(image, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec,
                                  std::filesystem::perm_options::add);

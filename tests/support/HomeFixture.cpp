@@ -54,14 +54,14 @@ Path HomeFixture::container(std::string_view uuid, std::string_view identifier, 
 
 Path HomeFixture::userFile(std::string_view folder, std::string_view relative, std::int64_t bytes,
                            std::optional<Date> when) const {
-    const Path path = Sandbox::makeFile(home() / folder / relative, bytes);
+    Path path = Sandbox::makeFile(home() / folder / relative, bytes);
     if (when)
         Sandbox::setTimes(path, *when, *when);
     return path;
 }
 
 Path HomeFixture::backup(std::string_view name, std::int64_t bytes, Date modified) const {
-    const Path folder = folderWithFile(library("Application Support") / "MobileSync" / "Backup" / name, bytes);
+    Path folder = folderWithFile(library("Application Support") / "MobileSync" / "Backup" / name, bytes);
     Sandbox::setTimes(folder, modified, modified);
     return folder;
 }

@@ -54,13 +54,13 @@ void PackageFixture::addPackage(const Package& package, const std::vector<std::s
 }
 
 Path PackageFixture::write(std::string_view absolutePath, std::string_view text) const {
-    const Path path = m_root / std::string(absolutePath.substr(1));
+    Path path = m_root / std::string(absolutePath.substr(1));
     writeText(path, text);
     return path;
 }
 
 std::string PackageFixture::writeEntry(std::string_view fileName, std::string_view text) const {
-    const std::string path = "/usr/share/applications/" + std::string(fileName);
+    std::string path = "/usr/share/applications/" + std::string(fileName);
     write(path, text);
     return path;
 }

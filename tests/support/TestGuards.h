@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -16,7 +18,34 @@
 #include <unistd.h>
 #include <vector>
 
-// Guards shared by tests that check permissions or leave odd names behind.
+// Guards shared by tests that check permissions, change the environment or leave odd names behind.
+
+// Sets an environment variable (or unsets it, for no value) while the object lives, then puts back
+// what was there.
+class EnvironmentValue final {
+public:
+    EnvironmentValue(const char* name, const std::optional<std::string>& value)
+        : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvironmentValue() {
+        if (m_old)
+            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
 
 // Permission checks mean nothing to root. When the tests run as root, the checks run with the
 // effective ids of "nobody" while an AsOtherUser object lives; without root it changes nothing.

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void longNamesAreShortenedWithAnEllipsis_data();
     void longNamesAreShortenedWithAnEllipsis();
     void modelUnderTester();
+    void rowsReadTheStoresEntries();
     void identityLine_data();
     void identityLine();
     void unreadableDictionaryShowsFileName();
@@ -570,6 +571,57 @@ void TestAppsView::modelUnderTester() {
     QVERIFY(settle());
     QCOMPARE(m_view->listModel()->rowCount(), 4);
     QCOMPARE(m_view->listModel()->index(0).data().toString(), QStringLiteral("Alpha"));
+}
+
+void TestAppsView::rowsReadTheStoresEntries() {
+    for (const char* name : {"Bravo.app", "Charlie.app", "Delta.app"})
+        makeApp(name, QStringLiteral("com.example.") + QString::fromLatin1(name).chopped(4).toLower());
+    // Connected before the model exists, so it runs before the model hears of a change: at that
+    // moment a row shows the application it showed before, or nothing, never another one.
+    AppListModel* model = nullptr;
+    std::vector<std::string> shownBefore;
+    int rowsShowingAnother = 0;
+    int rowsChecked = 0;
+    connect(m_store.get(), &AppStore::appsChanged, this, [&] {
+        for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+            const AppInfo* app = model->app(row);
+            ++rowsChecked;
+            if (app != nullptr && app->url.native() != shownBefore.at(static_cast<std::size_t>(row)))
+                ++rowsShowingAnother;
+        }
+    });
+    showLoaded();
+    model = m_view->listModel();
+    const auto remember = [&] {
+        shownBefore.clear();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shownBefore.push_back(model->app(row)->url.native());
+    };
+    remember();
+    connect(m_store.get(), &AppStore::appsChanged, this, remember);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    // An application that sorts first moves every other entry of the store's list one place on.
+    makeApp("Alpha.app", QStringLiteral("com.example.alpha"));
+    m_store->reload();
+    QVERIFY(settle());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_store->loading(), kTimeout);
+    QVERIFY(rowsChecked >= 3);
+    QCOMPARE(rowsShowingAnother, 0);
+
+    // Every row is the store's own entry, not a copy of it, and shows what the store holds now.
+    QCOMPARE(model->rowCount(), 4);
+    const std::vector<AppInfo>& apps = m_store->apps();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const AppInfo* app = model->app(row);
+        QVERIFY(app != nullptr);
+        QVERIFY(app >= apps.data() && app < apps.data() + apps.size());
+        QCOMPARE(model->index(row).data().toString(), app->name);
+        QVERIFY(app->size);
+        QCOMPARE(model->index(row).data(AppListModel::SizeRole).value<qint64>(), *app->size);
+    }
+    QCOMPARE(model->index(0).data().toString(), QStringLiteral("Alpha"));
+    QCOMPARE(model->rowOf(apps.front().url), 0);
 }
 
 void TestAppsView::identityLine_data() {

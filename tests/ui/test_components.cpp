@@ -1,4 +1,5 @@
 #include "ActionBar.h"
+#include "AppIdentity.h"
 #include "DarkPalette.h"
 #include "FileList.h"
 #include "FileListModel.h"
@@ -8,6 +9,7 @@
 #include "Sandbox.h"
 #include "StatusMessage.h"
 #include "Symbols.h"
+#include "ThemeIconStyle.h"
 #include "UiTest.h"
 #include "fs/Entries.h"
 #include "fs/Paths.h"
@@ -33,6 +35,11 @@
 #include <cmath>
 #include <map>
 #include <memory>
+
+// The icon theme as the platform leaves it, before the window sets anything up. Measured on Qt's own
+// platforms with XDG_CURRENT_DESKTOP and QT_QPA_PLATFORMTHEME unset.
+enum class IconSetting { desktopTheme, bareXServer, virtualDisplay };
+Q_DECLARE_METATYPE(IconSetting)
 
 // The shared list components on their own: the grouped checklist model and view, the action bar,
 // the status message, the outcome banner and the symbol table.
@@ -68,6 +75,7 @@ private Q_SLOTS:
     void labelHeightFollowsChanges();
     void statusMessageIsWhole_data();
     void statusMessageIsWhole();
+    void symbolsResolve_data();
     void symbolsResolve();
     void symbolsFollowThePalette_data();
     void symbolsFollowThePalette();
@@ -643,7 +651,56 @@ void TestComponents::statusMessage() {
     QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* label) { return !label->pixmap().isNull(); }));
 }
 
+void TestComponents::symbolsResolve_data() {
+    QTest::addColumn<IconSetting>("setting");
+    QTest::addRow("a desktop's theme") << IconSetting::desktopTheme;
+    // xcb with no desktop named: the generic theme, "hicolor" as theme and fallback.
+    QTest::addRow("bare X server, no desktop named") << IconSetting::bareXServer;
+    // offscreen, minimal, VNC: no theme name, no fallback, no search paths.
+    QTest::addRow("virtual display, no theme at all") << IconSetting::virtualDisplay;
+}
+
 void TestComponents::symbolsResolve() {
+    QFETCH(IconSetting, setting);
+    const auto restore = qScopeGuard([] {
+        QIcon::setFallbackThemeName(QString());
+        UiTest::useIconTheme();
+    });
+    switch (setting) {
+    case IconSetting::desktopTheme:
+        UiTest::useIconTheme();
+        QIcon::setFallbackThemeName(QStringLiteral("gnome"));
+        break;
+    case IconSetting::bareXServer:
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+        QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons"), QStringLiteral(":/icons")});
+        break;
+    case IconSetting::virtualDisplay:
+        // Empty values give back what the platform says: nothing, here.
+        QIcon::setThemeName(QString());
+        QIcon::setFallbackThemeName(QString());
+        QIcon::setThemeSearchPaths({});
+        break;
+    }
+    // As the program starts: the window's own icon is looked up before the window is built.
+    const QIcon windowIcon = AppIdentity::icon();
+    Q_UNUSED(windowIcon)
+    ThemeIconStyle::useFallbackTheme();
+    if (setting == IconSetting::desktopTheme) { // the desktop's choice stands
+        QCOMPARE(QIcon::themeName(), QStringLiteral("Adwaita"));
+        QCOMPARE(QIcon::fallbackThemeName(), QStringLiteral("gnome"));
+    }
+
+    // A sidebar symbol, drawn as the sidebar draws it.
+    const QImage sidebar = Symbols::icon(QStringLiteral("trash"), Symbols::Tint::accent).pixmap(16).toImage();
+    int painted = 0;
+    for (int y = 0; y < sidebar.height(); ++y) {
+        for (int x = 0; x < sidebar.width(); ++x)
+            painted += sidebar.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+    }
+    QVERIFY2(painted >= 16, qPrintable(QString::number(painted)));
+
     const QStringList symbols{"gauge.with.needle",
                               "square.grid.2x2",
                               "chevron.right",

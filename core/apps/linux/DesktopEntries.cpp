@@ -1,5 +1,6 @@
 #include "apps/linux/DesktopEntries.h"
 
+#include "base/Text.h"
 #include "fs/Paths.h"
 #include "fs/Reading.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 constexpr std::int64_t kMaxEntryBytes = 1 << 20;
 constexpr std::int64_t kMaxMetainfoBytes = 4 << 20;
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // The escapes every string value may hold: \s \n \t \r \\. An unknown escape keeps its backslash.
 QString unescaped(std::string_view value) {
@@ -74,8 +67,7 @@ bool isPlainAbsolutePath(const QString& text) {
 }
 
 bool isPlainName(const QString& text) {
-    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..") &&
-           !text.contains(QLatin1Char('/')) && !text.contains(QChar(0));
+    return FileSystem::isPlainName(text.toStdString());
 }
 
 bool isExecutableFile(const Path& path) {

@@ -8,6 +8,7 @@
 #include "apps/linux/ModuleSources.h"
 #include "apps/linux/Modules.h"
 
+#include "fs/Paths.h"
 #include "fs/Reading.h"
 
 #include <algorithm>
@@ -33,12 +34,6 @@ constexpr std::int64_t kMaxKeyFile = 1 << 20; // bytes; a desktop entry or metad
 
 QString textOf(const char* value) {
     return value != nullptr ? QString::fromUtf8(value).trimmed() : QString();
-}
-
-// Whether a text is one plain name: never a path, never a way out of a folder.
-bool isPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
 }
 
 bool isFileAt(const Path& path) {
@@ -126,7 +121,8 @@ std::vector<Path> exportedDesktopEntries(const char* deployDir) {
 // command), not from a file it exports, and so counts only when no interpreter or command on the
 // host goes by it (a "java" command, a "git" window class). Nothing on the host is a flatpak's own.
 void addAlias(AppInfo& app, const QString& alias, bool borrowable = false) {
-    if (!alias.isEmpty() && isPlainName(alias.toStdString()) && alias != app.bundleID && !app.aliases.contains(alias) &&
+    if (!alias.isEmpty() && FileSystem::isPlainName(alias.toStdString()) && alias != app.bundleID &&
+        !app.aliases.contains(alias) &&
         !(borrowable && DesktopEntries::isBorrowedName(alias, [](const Path&) { return false; })))
         app.aliases.append(alias);
 }
@@ -134,7 +130,7 @@ void addAlias(AppInfo& app, const QString& alias, bool borrowable = false) {
 // The application a listed ref is, as the rest of the program sees it; none for a ref without a usable id.
 std::optional<AppInfo> appOf(const Path& installation, FlatpakInstalledRef* ref) {
     const char* name = flatpak_ref_get_name(FLATPAK_REF(ref));
-    if (name == nullptr || !isPlainName(name))
+    if (name == nullptr || !FileSystem::isPlainName(name))
         return std::nullopt;
     const std::string id(name);
     AppInfo app;

@@ -7,6 +7,7 @@
 #include "apps/linux/DesktopEntries.h"
 #include "apps/linux/PackageKit.h"
 #include "apps/linux/Processes.h"
+#include "base/Text.h"
 #include "fs/Entries.h"
 #include "fs/Paths.h"
 #include "fs/Reading.h"
@@ -86,14 +87,6 @@ struct Record {
         return essential || priority == "required" || priority == "important" || kDesktopShell.contains(name);
     }
 };
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Calls `line` with each line of a regular file (without its newline), read a piece at a time so
 // that no more than one line is ever held. A line longer than kMaxLineBytes is never held whole:

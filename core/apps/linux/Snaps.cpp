@@ -43,12 +43,6 @@ bool isSnapName(const QString& name) {
     });
 }
 
-// A name other files may be looked for by: one plain path component.
-bool isPlainName(const QString& name) {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0)) &&
-           name.size() <= 255;
-}
-
 Path snapFolder(const QString& name) {
     return FileSystem::systemPath("/snap") / name.toStdString();
 }
@@ -89,11 +83,11 @@ std::optional<AppInfo> appInfo(const QJsonObject& snap) {
     for (const QJsonValue value : snap.value(QStringLiteral("apps")).toArray()) {
         const QJsonObject command = value.toObject();
         const QString commandName = command.value(QStringLiteral("name")).toString();
-        if (isPlainName(commandName) && !app.aliases.contains(commandName) &&
+        if (FileSystem::isPlainName(commandName.toStdString()) && !app.aliases.contains(commandName) &&
             !DesktopEntries::isBorrowedName(commandName, isOwnCommand))
             app.aliases.append(commandName);
         const QString desktopFile = command.value(QStringLiteral("desktop-file")).toString();
-        if (!desktopFile.isEmpty() && isPlainName(commandName)) {
+        if (!desktopFile.isEmpty() && FileSystem::isPlainName(commandName.toStdString())) {
             const QString id = name + u'_' + commandName;
             if (!app.aliases.contains(id))
                 app.aliases.append(id);
