@@ -535,12 +535,7 @@ bool AppStore::putBackLastUninstall() {
     m_puttingBack = true;
     Pools::whenFinished(this,
                         Pools::runStandard(Pools::guarded([items] { return Remover::putBack(items); },
-                                                          [items] {
-                                                              PutBackResult none;
-                                                              for (const FoundFile& item : items)
-                                                                  none.failed.push_back(item.url);
-                                                              return none;
-                                                          })),
+                                                          [items] { return Pools::noneRestored(items); })),
                         [this](const PutBackResult& result) {
                             m_puttingBack = false;
                             setOutcome(Outcome::fromPutBack(result));

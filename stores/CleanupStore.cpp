@@ -340,12 +340,7 @@ bool CleanupStore::putBack(CleanCategory category, const std::vector<Path>& item
 
     Pools::whenFinished(this,
                         Pools::runStandard(Pools::guarded([selected] { return Remover::putBack(selected); },
-                                                          [selected] {
-                                                              PutBackResult none;
-                                                              for (const FoundFile& item : selected)
-                                                                  none.failed.push_back(item.url);
-                                                              return none;
-                                                          })),
+                                                          [selected] { return Pools::noneRestored(selected); })),
                         [this, category](const PutBackResult& result) { applyPutBack(category, result); });
     return true;
 }

@@ -243,12 +243,7 @@ bool DiskUsageStore::putBack() {
     Q_EMIT busyChanged();
     Pools::whenFinished(this,
                         Pools::runStandard(Pools::guarded([items] { return Remover::putBack(items); },
-                                                          [items] {
-                                                              PutBackResult none;
-                                                              for (const FoundFile& item : items)
-                                                                  none.failed.push_back(item.url);
-                                                              return none;
-                                                          })),
+                                                          [items] { return Pools::noneRestored(items); })),
                         [this](const PutBackResult& result) {
                             m_puttingBack = false;
                             m_outcome = Outcome::fromPutBack(result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Models.h"
+#include "trash/Remover.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -48,6 +49,14 @@ auto guarded(Function function, Fallback fallback) {
 // What a removal that could not run reports: every item failed.
 inline RemovalResult noneRemoved(const std::vector<FoundFile>& items) {
     RemovalResult result;
+    for (const FoundFile& item : items)
+        result.failed.push_back(item.url);
+    return result;
+}
+
+// The same for putting back: every item failed.
+inline PutBackResult noneRestored(const std::vector<FoundFile>& items) {
+    PutBackResult result;
     for (const FoundFile& item : items)
         result.failed.push_back(item.url);
     return result;

@@ -14,9 +14,8 @@ public:
     QString managerName() const final { return QStringLiteral("Flatpak"); }
     QString reportName() const final { return QStringLiteral("flatpak"); }
     OwnedNames ownedNames(const AppInfo& app) const final {
-        OwnedNames owned;
-        owned.names << app.bundleID << app.aliases << app.name;
-        owned.desktopIds << app.bundleID << app.aliases;
+        // Its ref (managerID) is no name of a file.
+        OwnedNames owned = managedAppNames(app, false);
         owned.flatpakId = app.bundleID;
         return owned;
     }

@@ -663,14 +663,7 @@ QString PackageSource::reportName() const {
 
 OwnedNames PackageSource::ownedNames(const AppInfo& app) const {
     // The desktop id and the aliases are its launchers' ids; the package's name is its manager's.
-    OwnedNames names;
-    names.desktopIds = QStringList{app.bundleID} + app.aliases;
-    names.names = names.desktopIds + QStringList{app.name};
-    if (!app.managerID.isEmpty()) {
-        names.names.append(app.managerID);
-        names.managerNames.append(app.managerID);
-    }
-    return names;
+    return managedAppNames(app, true);
 }
 
 } // namespace AppSources

@@ -301,14 +301,8 @@ QString SnapSource::reportName() const {
 
 OwnedNames SnapSource::ownedNames(const AppInfo& app) const {
     // Its name is snapd's name for it, its folder's in ~/snap, and its launchers' prefix.
-    OwnedNames names;
-    names.desktopIds = QStringList{app.bundleID} + app.aliases;
-    names.names = names.desktopIds + QStringList{app.name};
-    if (!app.managerID.isEmpty()) {
-        names.names.append(app.managerID);
-        names.managerNames.append(app.managerID);
-        names.snapName = app.managerID;
-    }
+    OwnedNames names = managedAppNames(app, true);
+    names.snapName = app.managerID;
     return names;
 }
 

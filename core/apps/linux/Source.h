@@ -70,6 +70,19 @@ Source& snapSource();
 Source& flatpakSource();
 Source& appImageSource();
 
+// What an application its manager installed goes by: its launchers' desktop ids (its own and its
+// aliases) and its name; with `managerName`, the manager's name for it too.
+inline OwnedNames managedAppNames(const AppInfo& app, bool managerName) {
+    OwnedNames names;
+    names.desktopIds = QStringList{app.bundleID} + app.aliases;
+    names.names = names.desktopIds + QStringList{app.name};
+    if (managerName && !app.managerID.isEmpty()) {
+        names.names.append(app.managerID);
+        names.managerNames.append(app.managerID);
+    }
+    return names;
+}
+
 // Every source, in the order a name is tried on them (AppSources::find).
 const std::vector<Source*>& sources();
 // The source of an application; none for a bundle.
