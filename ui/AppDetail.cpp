@@ -153,6 +153,7 @@ void AppDetail::buildUninstallProgress(QVBoxLayout* files) {
     m_uninstallBar = new QProgressBar(m_uninstallRow);
     m_uninstallBar->setRange(0, 100);
     m_uninstallBar->setTextVisible(false);
+    m_uninstallBar->setAccessibleName(QStringLiteral("Removal progress"));
     m_cancelUninstallButton = new QPushButton(QStringLiteral("Cancel"), m_uninstallRow);
     m_cancelUninstallButton->setAutoDefault(false);
     row->addWidget(m_uninstallBusy, 0, Qt::AlignVCenter);

@@ -546,6 +546,13 @@ void DiskMapView::paintEvent(QPaintEvent* /*event*/) {
         painter.drawRect(box.adjusted(2, 2, -2, -2));
     }
 
+    // Focus shows as a frame in the accent around the whole map, whether or not a cell is selected.
+    if (hasFocus()) {
+        painter.setPen(QPen(Look::accent(palette()), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(area).adjusted(1, 1, -1, -1));
+    }
+
     // The legend: a swatch per family, and one for folders, below the map.
     const QFont small = Look::font(Look::TextStyle::caption, font());
     painter.setFont(small);
@@ -557,6 +564,16 @@ void DiskMapView::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(entry.label.translated(0, area.bottom() + 1), Qt::AlignVCenter, entry.text);
     }
+}
+
+void DiskMapView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void DiskMapView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void DiskMapView::resizeEvent(QResizeEvent* event) {

@@ -18,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void labelsReadOnTheirCells();
     void familiesByExtension_data();
     void familiesByExtension();
+    void mapShowsItsFocus();
     void moveToTrashFollowsInTheTree();
     void moveToTrashRefusesWhatSafetyRefuses_data();
     void moveToTrashRefusesWhatSafetyRefuses();
@@ -418,6 +420,21 @@ void TestDiskUsageView::familiesByExtension() {
     const auto kind = static_cast<DiskMapView::Family>(family);
     QVERIFY(!DiskMapView::familyName(kind).isEmpty());
     QVERIFY(DiskMapView::familyColour(kind, QPalette()) != DiskMapView::familyColour(kind, darkPalette()));
+}
+
+void TestDiskUsageView::mapShowsItsFocus() {
+    QVERIFY(scanHome());
+    auto view = showView();
+    DiskMapView* map = view->map();
+    QVERIFY(waitForPicture(map));
+    const QPoint edge(0, map->height() / 3);
+    const QColor accent = Look::accent(map->palette());
+    map->clearFocus();
+    QVERIFY(map->grab().toImage().pixelColor(edge) != accent);
+    QApplication::setActiveWindow(view->window());
+    map->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(map->hasFocus());
+    QCOMPARE(map->grab().toImage().pixelColor(edge), accent);
 }
 
 void TestDiskUsageView::moveToTrashFollowsInTheTree() {
