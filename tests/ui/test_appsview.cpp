@@ -40,6 +40,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 
 #include <filesystem>
 #include <memory>
@@ -609,8 +610,12 @@ void TestAppsView::rowsReadTheStoresEntries() {
     QVERIFY(rowsChecked >= 3);
     QCOMPARE(rowsShowingAnother, 0);
 
-    // Every row is the store's own entry, not a copy of it, and shows what the store holds now.
+    // Every row is the store's own entry, not a copy of it, and shows what the store holds now. Sizes
+    // are measured after the list is in; they are waited for, however loaded the machine.
     QCOMPARE(model->rowCount(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(m_store->apps().begin(), m_store->apps().end(),
+                                         [](const AppInfo& app) { return app.size.has_value(); }),
+                             kTimeout);
     const std::vector<AppInfo>& apps = m_store->apps();
     for (int row = 0; row < model->rowCount(); ++row) {
         const AppInfo* app = model->app(row);
