@@ -38,6 +38,15 @@ void DiskUsageModel::setTree(std::shared_ptr<const DiskUsage::Tree> tree, Node f
     m_tree = std::move(tree);
     m_folder = m_tree && m_tree->root() != kNoNode ? (folder == kNoNode ? m_tree->root() : folder) : kNoNode;
     m_children = m_folder != kNoNode ? m_tree->children(m_folder) : std::vector<Node>();
+    m_restCount = 0;
+    m_restBytes = 0;
+    if (m_children.size() > static_cast<std::size_t>(kMaxRows)) {
+        // The children come largest first; the rest are summed into the last row.
+        for (std::size_t at = kMaxRows - 1; at < m_children.size(); ++at)
+            m_restBytes += m_tree->diskBytes(m_children[at]);
+        m_restCount = m_children.size() - (kMaxRows - 1);
+        m_children.resize(kMaxRows - 1);
+    }
     endResetModel();
 }
 
@@ -59,7 +68,7 @@ int DiskUsageModel::rowOf(Node node) const {
 }
 
 int DiskUsageModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_children.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_children.size() + (m_restCount > 0 ? 1 : 0));
 }
 
 int DiskUsageModel::columnCount(const QModelIndex& parent) const {
@@ -69,7 +78,7 @@ int DiskUsageModel::columnCount(const QModelIndex& parent) const {
 QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
     const Node child = node(index);
     if (child == kNoNode)
-        return {};
+        return restData(index, role);
     const DiskUsage::Tree& tree = *m_tree;
     const std::int64_t folderBytes = tree.diskBytes(m_folder);
     const double share =
@@ -124,6 +133,52 @@ QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
         return tree.modified(child) > 0 ? Format::relativeAge(Date(std::chrono::seconds(tree.modified(child))),
                                                               std::chrono::system_clock::now())
                                         : QString();
+    default:
+        break;
+    }
+    return {};
+}
+
+Qt::ItemFlags DiskUsageModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return QAbstractTableModel::flags(index);
+    if (node(index) == kNoNode)
+        return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return QAbstractTableModel::flags(index) | Qt::ItemNeverHasChildren;
+}
+
+QVariant DiskUsageModel::restData(const QModelIndex& index, int role) const {
+    if (m_restCount == 0 || index.row() != static_cast<int>(m_children.size()))
+        return {};
+    const std::int64_t folderBytes = m_tree->diskBytes(m_folder);
+    const double share = folderBytes > 0 ? static_cast<double>(m_restBytes) / static_cast<double>(folderBytes) : 0;
+    const QString name = QString::number(m_restCount) + QStringLiteral(" smaller items");
+    switch (role) {
+    case BytesRole:
+        return QVariant::fromValue<qint64>(m_restBytes);
+    case ShareRole:
+        return share;
+    case IsFolderRole:
+        return false;
+    case Qt::AccessibleTextRole:
+        return name + QStringLiteral(", ") + Format::bytes(m_restBytes) + QStringLiteral(", ") + percent(share);
+    case Qt::TextAlignmentRole:
+        return index.column() == nameColumn ? QVariant()
+                                            : QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    case Qt::DisplayRole:
+        break;
+    default:
+        return {};
+    }
+    switch (index.column()) {
+    case nameColumn:
+        return name;
+    case sizeColumn:
+        return Format::bytes(m_restBytes);
+    case shareColumn:
+        return percent(share);
+    case itemsColumn:
+        return QString::number(m_restCount);
     default:
         break;
     }

@@ -333,8 +333,10 @@ std::shared_ptr<const Tree> Scan::run(ScanProgress* progress) {
                 using std::chrono::duration_cast;
                 using std::chrono::microseconds;
                 m_partialPause.store(duration_cast<microseconds>(copied - start).count(), std::memory_order_relaxed);
+                // Summing and sorting the copy takes a processor from the walkers too, so the whole
+                // cost is what keeps the copies below a tenth of the walk.
                 wait = std::max({interval(), std::chrono::milliseconds(1),
-                                 std::chrono::ceil<std::chrono::milliseconds>(10 * (copied - start))});
+                                 std::chrono::ceil<std::chrono::milliseconds>(10 * (end - start))});
                 m_partialCost.store(duration_cast<microseconds>(end - start).count(), std::memory_order_relaxed);
                 {
                     const std::lock_guard<std::mutex> partialLock(m_partialLock);

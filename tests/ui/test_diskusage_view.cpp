@@ -82,6 +82,7 @@ private Q_SLOTS:
 
     void modelFollowsTheFolder();
     void listIsLargestFirst();
+    void hugeFolderEndsInOneRowOfTheRest();
     void mapAndListSelectTogether();
     void enterAndBackWithKeys();
     void enterByDoubleClickAndBreadcrumb();
@@ -147,6 +148,35 @@ std::unique_ptr<DiskUsageView> TestDiskUsageView::showView(const QPalette& palet
     view->resize(1100, 700);
     view->show();
     return view;
+}
+
+void TestDiskUsageView::hugeFolderEndsInOneRowOfTheRest() {
+    // kMaxRows + 10 files of 1..n blocks: the largest kMaxRows - 1 are rows, the 11 smallest one row.
+    auto tree = std::make_shared<Tree>();
+    const Node root = tree->addRoot(Path("/made-up"), 1, 0, 4096, 4096, 1);
+    const int count = DiskUsageModel::kMaxRows + 10;
+    std::int64_t restBytes = 0;
+    for (int at = 1; at <= count; ++at) {
+        const std::int64_t bytes = 512LL * at;
+        if (at <= 11)
+            restBytes += bytes;
+        tree->add(root, "file-" + std::to_string(at), NodeKind::file, bytes, bytes, 0,
+                  static_cast<std::uint64_t>(at + 1), 1, true);
+    }
+    tree->finish();
+    DiskUsageModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setTree(tree);
+    QCOMPARE(model.rowCount(), DiskUsageModel::kMaxRows);
+    const QModelIndex last = model.index(model.rowCount() - 1, DiskUsageModel::nameColumn);
+    QCOMPARE(last.data().toString(), QStringLiteral("11 smaller items"));
+    QCOMPARE(last.data(DiskUsageModel::BytesRole).toLongLong(), restBytes);
+    QCOMPARE(model.node(last), kNoNode);
+    QVERIFY(!(model.flags(last) & Qt::ItemIsSelectable));
+    // The row before it is the smallest child still shown: 12 blocks.
+    const QModelIndex before = model.index(model.rowCount() - 2, 0);
+    QCOMPARE(before.data(DiskUsageModel::BytesRole).toLongLong(), 512LL * 12);
+    QCOMPARE(model.rowOf(model.node(before)), model.rowCount() - 2);
 }
 
 bool TestDiskUsageView::waitForPicture(DiskMapView* map) {
