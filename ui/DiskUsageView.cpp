@@ -453,7 +453,7 @@ void DiskUsageView::updateActions() {
         m_selectionLabel->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
                                   QStringLiteral("  ·  ") + Format::bytes(tree->diskBytes(node)));
     } else if (tree && m_folder != kNoNode) {
-        m_selectionLabel->setText(QString::number(m_model->rowCount()) + QStringLiteral(" items  ·  ") +
+        m_selectionLabel->setText(QString::number(tree->childCount(m_folder)) + QStringLiteral(" items  ·  ") +
                                   Format::bytes(tree->diskBytes(m_folder)) +
                                   (tree->unreadableCount(m_folder) > 0
                                        ? QStringLiteral("  ·  ") + QString::number(tree->unreadableCount(m_folder)) +

@@ -146,25 +146,49 @@ void Tree::finish() {
         m_childOrder[above.firstChild + above.childCount++] = node;
     }
     m_finished = true; // from here diskBytes() reads the folders' totals
-    const auto before = [this](Node a, Node b) {
-        const std::int64_t sizeA = diskBytes(a);
-        const std::int64_t sizeB = diskBytes(b);
-        if (sizeA != sizeB)
-            return sizeA > sizeB;
-        const int order = std::strcmp(nameAt(a), nameAt(b));
-        return order != 0 ? order < 0 : a < b;
+    // A folder of a million files sorts a million entries, mostly of equal sizes: the sort compares
+    // keys made once per entry (the size, then the name's first 16 bytes as big-endian numbers, which
+    // order as strcmp does) and reads the rest of a name only when those are equal.
+    struct Key {
+        std::int64_t bytes;
+        std::uint64_t head;
+        std::uint64_t next;
+        Node node;
     };
-    std::vector<Node> range;
+    const auto prefix = [](const char* name, std::size_t offset, std::size_t length) {
+        std::uint64_t value = 0;
+        for (std::size_t at = 0; at < 8; ++at) {
+            const std::size_t index = offset + at;
+            value = (value << 8) | (index < length ? static_cast<unsigned char>(name[index]) : 0U);
+        }
+        return value;
+    };
+    const auto before = [this](const Key& a, const Key& b) {
+        if (a.bytes != b.bytes)
+            return a.bytes > b.bytes;
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.next != b.next)
+            return a.next < b.next;
+        // Equal first 16 bytes: a name shorter than that ends within them, so both are that name.
+        const int order = std::strcmp(nameAt(a.node), nameAt(b.node));
+        return order != 0 ? order < 0 : a.node < b.node;
+    };
+    std::vector<Key> range;
     for (std::size_t folder = 0; folder < m_folders.size(); ++folder) {
         const FolderTotals& totals = m_folders[folder];
         if (totals.childCount < 2)
             continue;
         range.resize(totals.childCount);
-        for (std::uint32_t i = 0; i < totals.childCount; ++i)
-            range[i] = m_childOrder[totals.firstChild + i];
+        for (std::uint32_t i = 0; i < totals.childCount; ++i) {
+            const Node node = m_childOrder[totals.firstChild + i];
+            const char* name = nameAt(node);
+            const std::size_t length = std::strlen(name);
+            range[i] = Key{diskBytes(node), prefix(name, 0, length), prefix(name, 8, length), node};
+        }
         std::sort(range.begin(), range.end(), before);
         for (std::uint32_t i = 0; i < totals.childCount; ++i)
-            m_childOrder[totals.firstChild + i] = range[i];
+            m_childOrder[totals.firstChild + i] = range[i].node;
     }
 }
 
@@ -178,6 +202,14 @@ std::size_t Tree::nodeCount() const {
 
 Node Tree::parent(Node node) const {
     return node < m_parent.size() ? m_parent[node] : kNoNode;
+}
+
+std::size_t Tree::childCount(Node node) const {
+    if (node >= m_parent.size() || m_folder[node] == kNoNode)
+        return 0;
+    if (m_finished)
+        return m_folders[m_folder[node]].childCount;
+    return children(node).size();
 }
 
 std::vector<Node> Tree::children(Node node) const {

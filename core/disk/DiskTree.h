@@ -103,6 +103,7 @@ public:
     std::size_t nodeCount() const;
     Node parent(Node) const;                // kNoNode for the root
     std::vector<Node> children(Node) const; // largest first after finish()
+    std::size_t childCount(Node) const;     // how many children(Node) gives, without making the list
     std::string_view name(Node) const;      // raw bytes as on disk (the root: its full path)
     Path path(Node) const;                  // full path
     NodeKind kind(Node) const;

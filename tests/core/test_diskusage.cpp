@@ -195,6 +195,8 @@ private Q_SLOTS:
     void unreadableRootIsNull_data();
     void unreadableRootIsNull();
     void removeTakesSizesOffEveryFolderAbove();
+    void childrenAreLargestFirstThenByName_data();
+    void childrenAreLargestFirstThenByName();
     void exportMatchesNcdu();
     void exportReadsBackThroughNcdu();
     void namesRoundTrip_data();
@@ -495,6 +497,42 @@ void TestDiskUsage::removeTakesSizesOffEveryFolderAbove() {
     QVERIFY(tree.removed(small) && tree.removed(b));
     QCOMPARE(tree.children(0), (std::vector<Node>{other, link}));
     QCOMPARE(tree.entryCount(0), 2u);
+}
+
+void TestDiskUsage::childrenAreLargestFirstThenByName_data() {
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<QList<qint64>>("sizes");
+    // Names of equal size order as strcmp orders their bytes: across the 8th and 16th byte, a
+    // prefix before its longer name, bytes above 0x7f after ASCII.
+    QTest::newRow("one size") << QByteArrayList{"b", "a", "ab", "abcdefgh", "abcdefg", "abcdefghi"}
+                              << QList<qint64>(6, 4096);
+    QTest::newRow("past sixteen bytes") << QByteArrayList{"entry-0000000001-b", "entry-0000000001-a",
+                                                          "entry-0000000001", "entry-000000000"}
+                                        << QList<qint64>(4, 0);
+    QTest::newRow("high bytes") << QByteArrayList{"\xc3\xa9t\xc3\xa9", "zzz", "Zed", "\xff"} << QList<qint64>(4, 512);
+    QTest::newRow("sizes first") << QByteArrayList{"a", "b", "c", "d"} << QList<qint64>{512, 8192, 512, 4096};
+}
+
+void TestDiskUsage::childrenAreLargestFirstThenByName() {
+    QFETCH(QByteArrayList, names);
+    QFETCH(QList<qint64>, sizes);
+    DiskUsage::Tree tree;
+    const DiskUsage::Node root = tree.addRoot(Path("/made-up"), 1, 0, 0, 0, 1);
+    for (qsizetype at = 0; at < names.size(); ++at)
+        tree.add(root, names[at].toStdString(), DiskUsage::NodeKind::file, sizes[at], sizes[at], 0,
+                 static_cast<std::uint64_t>(at + 2), 1, true);
+    tree.finish();
+    std::vector<std::pair<std::int64_t, std::string>> expected;
+    for (qsizetype at = 0; at < names.size(); ++at)
+        expected.emplace_back(sizes[at], names[at].toStdString());
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : std::strcmp(a.second.c_str(), b.second.c_str()) < 0;
+    });
+    std::vector<std::pair<std::int64_t, std::string>> actual;
+    for (const DiskUsage::Node child : tree.children(root))
+        actual.emplace_back(tree.diskBytes(child), std::string(tree.name(child)));
+    QCOMPARE(actual, expected);
+    QCOMPARE(tree.childCount(root), static_cast<std::size_t>(names.size()));
 }
 
 void TestDiskUsage::exportMatchesNcdu() {
