@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <utility>
 
 using DiskUsage::kNoNode;
 using DiskUsage::Node;
@@ -107,7 +108,7 @@ void DiskUsageStore::finishScan(std::uint64_t generation, std::shared_ptr<const 
         return;
     m_running.reset();
     m_ticker->stop();
-    m_before.reset();
+    releaseOnWorker(std::move(m_before));
     if (tree) {
         m_fromExport = false;
         setTree(std::move(tree));
@@ -127,7 +128,7 @@ void DiskUsageStore::cancel() {
     m_cancelled = true;
     m_root = m_rootBefore;
     setTree(std::move(m_before));
-    m_before.reset();
+    releaseOnWorker(std::move(m_before));
     Q_EMIT scanningChanged();
 }
 
@@ -136,7 +137,7 @@ void DiskUsageStore::open(std::shared_ptr<const Tree> tree) {
         m_running->progress->cancel();
         m_running.reset();
         m_ticker->stop();
-        m_before.reset();
+        releaseOnWorker(std::move(m_before));
         Q_EMIT scanningChanged();
     }
     m_root.clear();
@@ -179,8 +180,16 @@ void DiskUsageStore::openFile(const Path& file) {
 }
 
 void DiskUsageStore::setTree(std::shared_ptr<const Tree> tree) {
-    m_tree = std::move(tree);
+    std::shared_ptr<const Tree> old = std::exchange(m_tree, std::move(tree));
     Q_EMIT treeChanged();
+    // The views have let go of the old tree by now: this is likely its last holder.
+    releaseOnWorker(std::move(old));
+}
+
+void DiskUsageStore::releaseOnWorker(std::shared_ptr<const Tree> tree) {
+    // Freeing a tree of a million entries takes tens of milliseconds: not on the window's thread.
+    if (tree)
+        (void)Pools::runUtility([tree = std::move(tree)]() mutable { tree.reset(); });
 }
 
 FoundFile DiskUsageStore::itemFor(const Tree& tree, Node node) {

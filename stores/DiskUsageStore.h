@@ -91,6 +91,7 @@ private:
     void poll();
     void finishScan(std::uint64_t generation, std::shared_ptr<const DiskUsage::Tree> tree);
     void setTree(std::shared_ptr<const DiskUsage::Tree> tree);
+    static void releaseOnWorker(std::shared_ptr<const DiskUsage::Tree> tree);
 
     Path m_root;
     std::shared_ptr<const DiskUsage::Tree> m_tree;

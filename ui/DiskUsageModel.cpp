@@ -37,15 +37,24 @@ void DiskUsageModel::setTree(std::shared_ptr<const DiskUsage::Tree> tree, Node f
     beginResetModel();
     m_tree = std::move(tree);
     m_folder = m_tree && m_tree->root() != kNoNode ? (folder == kNoNode ? m_tree->root() : folder) : kNoNode;
-    m_children = m_folder != kNoNode ? m_tree->children(m_folder) : std::vector<Node>();
+    m_children.clear();
     m_restCount = 0;
     m_restBytes = 0;
-    if (m_children.size() > static_cast<std::size_t>(kMaxRows)) {
-        // The children come largest first; the rest are summed into the last row.
-        for (std::size_t at = kMaxRows - 1; at < m_children.size(); ++at)
-            m_restBytes += m_tree->diskBytes(m_children[at]);
-        m_restCount = m_children.size() - (kMaxRows - 1);
-        m_children.resize(kMaxRows - 1);
+    if (m_folder == kNoNode) {
+        endResetModel();
+        return;
+    }
+    const std::size_t count = m_tree->childCount(m_folder);
+    if (count <= static_cast<std::size_t>(kMaxRows)) {
+        m_children = m_tree->children(m_folder);
+    } else {
+        // The children come largest first; the rest are what the folder holds beyond its own blocks
+        // and the rows shown (summed this way, a million children are never visited).
+        m_children = m_tree->children(m_folder, kMaxRows - 1);
+        m_restCount = count - m_children.size();
+        m_restBytes = m_tree->diskBytes(m_folder) - m_tree->ownDiskBytes(m_folder);
+        for (const Node child : m_children)
+            m_restBytes -= m_tree->diskBytes(child);
     }
     endResetModel();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace DiskUsage {
@@ -213,18 +214,23 @@ std::size_t Tree::childCount(Node node) const {
 }
 
 std::vector<Node> Tree::children(Node node) const {
+    return children(node, std::numeric_limits<std::size_t>::max());
+}
+
+std::vector<Node> Tree::children(Node node, std::size_t limit) const {
     std::vector<Node> result;
     if (node >= m_parent.size() || m_folder[node] == kNoNode)
         return result;
     if (m_finished) {
         const FolderTotals& totals = m_folders[m_folder[node]];
-        result.reserve(totals.childCount);
-        for (std::uint32_t i = 0; i < totals.childCount; ++i)
+        const std::size_t count = std::min<std::size_t>(totals.childCount, limit);
+        result.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
             result.push_back(m_childOrder[totals.firstChild + i]);
         return result;
     }
     // Before finish() there is no index of children: the order they were added in.
-    for (std::size_t index = node + 1; index < m_parent.size(); ++index)
+    for (std::size_t index = node + 1; index < m_parent.size() && result.size() < limit; ++index)
         if (m_parent[index] == node && !has(static_cast<Node>(index), removedFlag))
             result.push_back(static_cast<Node>(index));
     return result;

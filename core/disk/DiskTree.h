@@ -101,11 +101,12 @@ public:
 
     Node root() const; // 0, kNoNode when empty
     std::size_t nodeCount() const;
-    Node parent(Node) const;                // kNoNode for the root
-    std::vector<Node> children(Node) const; // largest first after finish()
-    std::size_t childCount(Node) const;     // how many children(Node) gives, without making the list
-    std::string_view name(Node) const;      // raw bytes as on disk (the root: its full path)
-    Path path(Node) const;                  // full path
+    Node parent(Node) const;                                   // kNoNode for the root
+    std::vector<Node> children(Node) const;                    // largest first after finish()
+    std::vector<Node> children(Node, std::size_t limit) const; // the first `limit` of them
+    std::size_t childCount(Node) const;                        // how many children(Node) gives, without making the list
+    std::string_view name(Node) const;                         // raw bytes as on disk (the root: its full path)
+    Path path(Node) const;                                     // full path
     NodeKind kind(Node) const;
     std::int64_t diskBytes(Node) const; // a folder: itself and all below, each inode once
     std::int64_t apparentBytes(Node) const;
