@@ -303,8 +303,10 @@ void TestSystemPackages::keepsASystemRuntimeTheUsersAppNeeds() {
     QVERIFY(m_flatpaks->installInto(userInstallation(sandbox), kViewer));
     QVERIFY(installThenRemove(systemInstallation(sandbox), {kEditor}, {kEditor}));
     QVERIFY(SystemPackages::unusedFlatpakRefs().empty());
-    // Once the user's installation has that runtime too, the system-wide one is unused.
-    QVERIFY(m_flatpaks->installWithRuntime(userInstallation(sandbox), kViewer));
+    // Once the user's installation has that runtime too (brought by another application), the
+    // system-wide one is unused.
+    QVERIFY(m_flatpaks->installWithRuntime(userInstallation(sandbox), kEditor));
+    QCOMPARE(m_flatpaks->runtimesListedBy(userInstallation(sandbox)), Listed(QStringList{FlatpakFixture::runtimeId()}));
     const std::vector<UnusedRef> refs = SystemPackages::unusedFlatpakRefs();
     QCOMPARE(refs.size(), std::size_t(1));
     QCOMPARE(refs.front().installationPath, systemInstallation(sandbox));

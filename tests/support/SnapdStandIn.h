@@ -24,10 +24,10 @@ public:
     struct Snap {
         QString name;
         QString type = QStringLiteral("app");
-        QString title;
+        QString title = {};
         QString version = QStringLiteral("1.0");
         std::int64_t installedSize = 0;
-        QStringList apps;                        // its commands, each with a desktop file
+        QStringList apps = {};                   // its commands, each with a desktop file
         QString revision = QStringLiteral("12"); // the current revision
         // The earlier revisions snapd keeps (listed only with select=all, status "installed").
         QStringList disabledRevisions = {};
