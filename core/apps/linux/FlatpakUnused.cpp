@@ -7,6 +7,8 @@
 
 #include "fs/Paths.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -166,19 +168,22 @@ ManagerResult removeUnusedRef(const Path& installation, const QString& ref) {
     const Owned<FlatpakRef> parsed(flatpak_ref_parse(wanted.constData(), &error));
     Owned<GError> failure(error);
     if (!parsed || flatpak_ref_get_kind(parsed.get()) != FLATPAK_REF_KIND_RUNTIME)
-        return {Removal::failed, QStringLiteral("It is not a flatpak runtime or extension.")};
+        return {Removal::failed,
+                QCoreApplication::translate("SystemPackages", "It is not a flatpak runtime or extension.")};
     {
         // Only the refs listed from an installation this program reads are ever removed, and only while
         // they are still installed there and still unused.
         const std::lock_guard<std::mutex> lock(queryLock());
         const std::vector<Path> folders = installationFolders().value_or(std::vector<Path>{userInstallation()});
         if (std::find(folders.begin(), folders.end(), installation) == folders.end())
-            return {Removal::failed, QStringLiteral("It is not in a flatpak installation of this computer.")};
+            return {Removal::failed, QCoreApplication::translate(
+                                         "SystemPackages", "It is not in a flatpak installation of this computer.")};
         if (!holdsRuntimes(installation))
             return {Removal::gone, QString()};
         const Owned<FlatpakInstallation> reading = openForListing(installation);
         if (!reading)
-            return {Removal::failed, QStringLiteral("The flatpak installation cannot be read.")};
+            return {Removal::failed,
+                    QCoreApplication::translate("SystemPackages", "The flatpak installation cannot be read.")};
         error = nullptr;
         const Owned<FlatpakInstalledRef> installed(flatpak_installation_get_installed_ref(
             reading.get(), FLATPAK_REF_KIND_RUNTIME, flatpak_ref_get_name(parsed.get()),
@@ -192,13 +197,17 @@ ManagerResult removeUnusedRef(const Path& installation, const QString& ref) {
         const std::optional<Unused> unused =
             unusedAt(installation, system ? runtimesOfUserApps() : std::set<std::string>{});
         if (!unused)
-            return {Removal::failed, QStringLiteral("The flatpak installation cannot be read.")};
+            return {Removal::failed,
+                    QCoreApplication::translate("SystemPackages", "The flatpak installation cannot be read.")};
         if (std::none_of(unused->refs.begin(), unused->refs.end(),
                          [&](const auto& entry) { return entry.first == wanted.toStdString(); }))
-            return {Removal::failed, QStringLiteral("An installed application uses it now; nothing was removed.")};
+            return {Removal::failed,
+                    QCoreApplication::translate("SystemPackages",
+                                                "An installed application uses it now; nothing was removed.")};
     }
     if (needsSystemHelper(installation) && !systemHelperReachable())
-        return {Removal::unavailable, QStringLiteral("Flatpak's system helper cannot be reached.")};
+        return {Removal::unavailable,
+                QCoreApplication::translate("SystemPackages", "Flatpak's system helper cannot be reached.")};
     Owned<FlatpakInstallation> changing;
     {
         const std::lock_guard<std::mutex> lock(queryLock());
