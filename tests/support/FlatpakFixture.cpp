@@ -121,17 +121,17 @@ FlatpakFixture::FlatpakFixture(const std::vector<App>& apps) {
     m_environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("disabled:"));
 
     // The runtime: metadata and an empty /usr are all an application needs to be built and installed.
+    m_apps = apps;
     const Path repo = root() / "repo";
     const Path runtime = root() / "runtime";
     std::filesystem::create_directories(runtime / "files");
     std::filesystem::create_directories(runtime / "usr");
     Sandbox::makeText(runtime / "metadata", std::string("[Runtime]\nname=") + kRuntime + "\n");
     const Path builder = root() / "builder";
-    const QString repoUrl = QStringLiteral("file://") + QString::fromStdString(repo.native());
     if (!run({"build-export", "--runtime", QString::fromStdString(repo.native()),
               QString::fromStdString(runtime.native()), kRuntimeBranch},
              builder) ||
-        !run({"--user", "remote-add", "--no-gpg-verify", kRemote, repoUrl}, builder) ||
+        !run({"--user", "remote-add", "--no-gpg-verify", kRemote, repoUrl()}, builder) ||
         !run({"--user", "install", "-y", "--noninteractive", kRemote, kRuntime}, builder))
         return;
 
@@ -140,7 +140,7 @@ FlatpakFixture::FlatpakFixture(const std::vector<App>& apps) {
             return;
         // Installed alone, without its runtime: what libflatpak lists is the application's own deploy.
         const Path installed = root() / "installed" / app.id;
-        if (!run({"--user", "remote-add", "--no-gpg-verify", kRemote, repoUrl}, installed))
+        if (!run({"--user", "remote-add", "--no-gpg-verify", kRemote, repoUrl()}, installed))
             return;
         for (const std::string& branch : app.branches) {
             const QString ref =
@@ -247,6 +247,54 @@ bool FlatpakFixture::makeCurrent(const Path& location, const std::string& appId,
                    {"--user", "make-current", QString::fromStdString(appId), QString::fromStdString(branch)},
                    environmentFor(location));
     return done.exitCode == 0;
+}
+
+QString FlatpakFixture::repoUrl() const {
+    return QStringLiteral("file://") + QString::fromStdString((root() / "repo").native());
+}
+
+std::optional<QByteArray> FlatpakFixture::output(const QStringList& arguments, const Path& userDir) const {
+    const ProcessRun done = runProcess(QStringLiteral("flatpak"), arguments, environmentFor(userDir));
+    if (done.exitCode != 0)
+        return std::nullopt;
+    return done.out;
+}
+
+bool FlatpakFixture::installWithRuntime(const Path& location, const std::string& appId) const {
+    const auto app = std::find_if(m_apps.begin(), m_apps.end(), [&](const App& made) { return made.id == appId; });
+    if (app == m_apps.end() || app->branches.empty())
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(location, error);
+    const QString ref =
+        QStringLiteral("app/%1//%2").arg(QString::fromStdString(appId), QString::fromStdString(app->branches.front()));
+    return output({"--user", "remote-add", "--if-not-exists", "--no-gpg-verify", kRemote, repoUrl()}, location) &&
+           output({"--user", "install", "-y", "--noninteractive", kRemote, ref}, location);
+}
+
+bool FlatpakFixture::uninstall(const Path& location, const QString& ref) const {
+    return output({"--user", "uninstall", "-y", "--noninteractive", ref}, location).has_value();
+}
+
+std::optional<QStringList> FlatpakFixture::runtimesListedBy(const Path& location) const {
+    const std::optional<QByteArray> out = output({"--user", "list", "--runtime", "--columns=application"}, location);
+    if (!out)
+        return std::nullopt;
+    QStringList ids;
+    for (const QString& line : QString::fromUtf8(*out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.trimmed().isEmpty())
+            ids.append(line.trimmed());
+    }
+    ids.sort();
+    return ids;
+}
+
+QString FlatpakFixture::runtimeId() {
+    return QString::fromLatin1(kRuntime);
+}
+
+QString FlatpakFixture::runtimeBranch() {
+    return QString::fromLatin1(kRuntimeBranch);
 }
 
 void FlatpakFixture::makeBroken(const Path& location) {

@@ -2,6 +2,7 @@
 
 #include "base/Types.h"
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -57,18 +58,40 @@ public:
     // `flatpak make-current` does. False when the command fails.
     bool makeCurrent(const Path& location, const std::string& appId, const std::string& branch) const;
 
+    // Installs application `appId` (its first branch) into the installation at `location` (made when
+    // missing) the way a user does, from the fixture's repository with the runtime it needs. Takes the
+    // flatpak command's time, unlike installInto(). False when the command fails.
+    bool installWithRuntime(const Path& location, const std::string& appId) const;
+
+    // Uninstalls `ref` ("org.fixture.Editor", "runtime/org.fixture.Platform/x86_64/1") from the
+    // installation at `location`, as `flatpak uninstall` does (an application's runtime stays). False
+    // when the command fails.
+    bool uninstall(const Path& location, const QString& ref) const;
+
+    // The ids of the runtimes and extensions `flatpak --user list --runtime` lists in the installation at
+    // `location`, sorted; none when the command fails.
+    std::optional<QStringList> runtimesListedBy(const Path& location) const;
+
+    // The one runtime every application is built on, and its branch.
+    static QString runtimeId();
+    static QString runtimeBranch();
+
     // Makes `location` an installation with an application that libflatpak cannot open: its repository
     // is a plain file.
     static void makeBroken(const Path& location);
 
 private:
     bool run(const QStringList& arguments, const Path& userDir);
+    // The command's standard output, or none when it fails.
+    std::optional<QByteArray> output(const QStringList& arguments, const Path& userDir) const;
     bool build(const App& app, const Path& repo, const Path& builder);
     QProcessEnvironment environmentFor(const Path& userDir) const;
     Path root() const;
+    QString repoUrl() const;
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_environment;
+    std::vector<App> m_apps;
     std::map<std::string, Path> m_installed; // appId -> an installation holding it alone
     QString m_error;
 };

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <cstring>
@@ -52,7 +53,9 @@ QByteArray error(int status, const QString& kind, const QString& message) {
     return envelope("error", status, result);
 }
 
-QJsonObject snapObject(const SnapdStandIn::Snap& snap) {
+// One revision of the snap as snapd lists it: the current one, or one it keeps (never active).
+QJsonObject snapObject(const SnapdStandIn::Snap& snap, const QString& revision = {}) {
+    const bool current = revision.isEmpty() || revision == snap.revision;
     QJsonArray apps;
     for (const QString& app : snap.apps)
         apps.append(
@@ -62,11 +65,11 @@ QJsonObject snapObject(const SnapdStandIn::Snap& snap) {
     QJsonObject object{{"id", "id-" + snap.name},
                        {"name", snap.name},
                        {"type", snap.type},
-                       {"version", snap.version},
-                       {"revision", "12"},
+                       {"version", current ? snap.version : snap.version + "~r" + revision},
+                       {"revision", current ? snap.revision : revision},
                        {"channel", "stable"},
                        {"confinement", "strict"},
-                       {"status", "active"},
+                       {"status", current && snap.enabled ? "active" : "installed"},
                        {"installed-size", qint64(snap.installedSize)},
                        {"apps", apps},
                        {"summary", "A stand-in"}};
@@ -170,6 +173,15 @@ std::vector<SnapdStandIn::Seen> SnapdStandIn::requests() const {
     return m_requests;
 }
 
+QStringList SnapdStandIn::revisions(const QString& name) const {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    for (const Snap& snap : m_snaps) {
+        if (snap.name == name)
+            return QStringList{snap.revision} + snap.disabledRevisions;
+    }
+    return {};
+}
+
 QStringList SnapdStandIn::installed() const {
     const std::lock_guard<std::mutex> lock(m_lock);
     QStringList names;
@@ -245,11 +257,20 @@ QByteArray SnapdStandIn::reply(const Seen& request) {
     const auto snapNamed = [&](const QString& name) {
         return std::find_if(m_snaps.begin(), m_snaps.end(), [&](const Snap& snap) { return snap.name == name; });
     };
-    const QString path = QString::fromUtf8(request.path);
+    const QString target = QString::fromUtf8(request.path);
+    const QString path = target.section(u'?', 0, 0);
+    const QUrlQuery query(target.section(u'?', 1));
     if (request.method == "GET" && path == u"/v2/snaps") {
+        const bool all = query.queryItemValue("select") == u"all";
+        const QStringList wanted = query.queryItemValue("snaps").split(u',', Qt::SkipEmptyParts);
         QJsonArray snaps;
-        for (const Snap& snap : m_snaps)
+        for (const Snap& snap : m_snaps) {
+            if (!wanted.isEmpty() && !wanted.contains(snap.name))
+                continue;
             snaps.append(snapObject(snap));
+            for (const QString& revision : all ? snap.disabledRevisions : QStringList())
+                snaps.append(snapObject(snap, revision));
+        }
         body = envelope("sync", 200, snaps);
     } else if (request.method == "GET" && path.startsWith(u"/v2/snaps/")) {
         const auto snap = snapNamed(path.mid(10));
@@ -262,10 +283,13 @@ QByteArray SnapdStandIn::reply(const Seen& request) {
     } else if (request.method == "POST" && path.startsWith(u"/v2/snaps/")) {
         const QString name = path.mid(10);
         const QJsonObject action = QJsonDocument::fromJson(request.body).object();
+        const QString revision = action.value("revision").toString();
+        const auto snap = snapNamed(name);
         if (action.value("action").toString() != u"remove") {
             status = 400;
             body = error(400, "", "unknown action");
-        } else if (snapNamed(name) == m_snaps.end()) {
+        } else if (snap == m_snaps.end() ||
+                   (!revision.isEmpty() && revision != snap->revision && !snap->disabledRevisions.contains(revision))) {
             status = 400;
             body = error(400, "snap-not-installed", "snap \"" + name + "\" is not installed");
         } else if (m_removal == Removal::refused) {
@@ -274,8 +298,16 @@ QByteArray SnapdStandIn::reply(const Seen& request) {
         } else if (m_removal == Removal::cancelled) {
             status = 403;
             body = error(403, "auth-cancelled", "cancelled");
+        } else if (m_removal == Removal::denied) {
+            status = 403;
+            body = error(403, "", "access denied");
+        } else if (revision == snap->revision && !snap->disabledRevisions.isEmpty()) {
+            status = 400;
+            body = error(400, "", "cannot remove active revision " + revision + " of snap \"" + name + "\"");
         } else {
-            m_changes.push_back({name, m_removal != Removal::fails, 0, m_removal == Removal::held, false});
+            // The current revision when it is the only one is the whole snap.
+            m_changes.push_back({name, revision == snap->revision ? QString() : revision, m_removal != Removal::fails,
+                                 0, m_removal == Removal::held, false});
             status = 202;
             body = envelope("async", 202, QJsonValue(), QString::number(m_changes.size()));
         }
@@ -322,8 +354,10 @@ QByteArray SnapdStandIn::reply(const Seen& request) {
                 result.insert("err", "cannot perform the following tasks:\n- Remove data for snap \"" + change.snap +
                                          "\" (boom)");
             if (ready && !change.aborted && change.succeeds) {
-                if (const auto snap = snapNamed(change.snap); snap != m_snaps.end())
+                if (const auto snap = snapNamed(change.snap); snap != m_snaps.end() && change.revision.isEmpty())
                     m_snaps.erase(snap);
+                else if (snap != m_snaps.end())
+                    snap->disabledRevisions.removeAll(change.revision);
             }
             body = envelope("sync", 200, result);
         }

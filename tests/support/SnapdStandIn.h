@@ -14,8 +14,9 @@
 
 // A stand-in for snapd: snapd cannot run in a test, so this small server answers on a unix socket in
 // the sandbox's system root the way snapd's REST API documents it (replies of type "sync", "async"
-// or "error" with "status-code" and "result"), for GET /v2/snaps, GET /v2/snaps/<name>,
-// POST /v2/snaps/<name> {"action":"remove"}, GET /v2/changes/<id> (with its tasks' progress) and
+// or "error" with "status-code" and "result"), for GET /v2/snaps (with select=all, every revision
+// kept, and snaps=<names>), GET /v2/snaps/<name>, POST /v2/snaps/<name> {"action":"remove"} (with
+// "revision", that revision alone), GET /v2/changes/<id> (with its tasks' progress) and
 // POST /v2/changes/<id> {"action":"abort"}. What it answers comes from a
 // table the test sets. It serves on a thread of its own, so that the blocking client can talk to it.
 class SnapdStandIn final {
@@ -23,10 +24,15 @@ public:
     struct Snap {
         QString name;
         QString type = QStringLiteral("app");
-        QString title;
+        QString title = {};
         QString version = QStringLiteral("1.0");
         std::int64_t installedSize = 0;
-        QStringList apps; // its commands, each with a desktop file
+        QStringList apps = {};                   // its commands, each with a desktop file
+        QString revision = QStringLiteral("12"); // the current revision
+        // The earlier revisions snapd keeps (listed only with select=all, status "installed").
+        QStringList disabledRevisions = {};
+        // False: the snap was disabled, and its current revision is not active either.
+        bool enabled = true;
     };
     // How a removal goes.
     enum class Removal : std::uint8_t {
@@ -34,6 +40,7 @@ public:
         fails,     // an async change that ends "Error"
         refused,   // 401, kind "login-required"
         cancelled, // 403, kind "auth-cancelled": the polkit dialog was dismissed
+        denied,    // 403 "access denied", no kind: polkit said no
         held,      // an async change that stays "Doing", its tasks half done, until finishChanges() (then
                    // it ends "Done") or an abort (then it ends "Undone" and the snap stays)
     };
@@ -69,6 +76,8 @@ public:
 
     std::vector<Seen> requests() const;
     QStringList installed() const;
+    // Every revision of the snap still kept, the current one first; empty when it is not installed.
+    QStringList revisions(const QString& name) const;
 
 private:
     void serve();
@@ -90,6 +99,7 @@ private:
     std::vector<Seen> m_requests;
     struct Change {
         QString snap;
+        QString revision; // empty: the whole snap
         bool succeeds = true;
         int polls = 0;
         bool held = false;

@@ -5,6 +5,7 @@
 
 #include "apps/linux/DesktopEntries.h"
 #include "apps/linux/FlatpakErrors.h"
+#include "apps/linux/FlatpakUnused.h"
 #include "apps/linux/ModuleSources.h"
 #include "apps/linux/Modules.h"
 
@@ -461,6 +462,10 @@ public:
     void setOperationStartedHook(std::function<void()> hook) override {
         const std::lock_guard<std::mutex> lock(hookLock);
         operationStartedHook() = std::move(hook);
+    }
+    std::vector<Modules::UnusedFlatpakRef> unusedRefs() override { return FlatpakLibrary::unusedRefs(); }
+    ManagerResult removeUnusedRef(const Path& installation, const QString& ref) override {
+        return FlatpakLibrary::removeUnusedRef(installation, ref);
     }
 
 private:

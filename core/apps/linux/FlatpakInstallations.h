@@ -52,6 +52,9 @@ Listing listApps(const Path& folder);
 // caller holds queryLock().
 Owned<FlatpakInstallation> openForChange(const Path& folder, GError** error);
 
+// The system-wide installation at a folder, as libflatpak knows it; null when it knows none there.
+Owned<FlatpakInstallation> systemInstallationAt(const Path& folder);
+
 // Whether a system-wide installation is changed through the system helper (we are not root).
 bool needsSystemHelper(const Path& folder);
 

@@ -25,7 +25,14 @@ Path folderOf(FlatpakInstallation* installation) {
     return path ? Path(path.get()) : Path();
 }
 
-// The system-wide installation at a folder, as libflatpak knows it; null when it knows none there.
+// Whether a folder is one this program changes directly, without flatpak's system helper: the user's,
+// and under a system root the stand-in for the system-wide one (the helper would act on the real one).
+bool changedDirectly(const Path& folder) {
+    return folder == userInstallation() || (underSystemRoot() && folder == FileSystem::systemPath("/var/lib/flatpak"));
+}
+
+} // namespace
+
 Owned<FlatpakInstallation> systemInstallationAt(const Path& folder) {
     GError* error = nullptr;
     const Owned<GPtrArray> installations(flatpak_get_system_installations(nullptr, &error));
@@ -39,14 +46,6 @@ Owned<FlatpakInstallation> systemInstallationAt(const Path& folder) {
     }
     return nullptr;
 }
-
-// Whether a folder is one this program changes directly, without flatpak's system helper: the user's,
-// and under a system root the stand-in for the system-wide one (the helper would act on the real one).
-bool changedDirectly(const Path& folder) {
-    return folder == userInstallation() || (underSystemRoot() && folder == FileSystem::systemPath("/var/lib/flatpak"));
-}
-
-} // namespace
 
 std::mutex& queryLock() {
     static std::mutex lock;

@@ -31,7 +31,19 @@ public:
     virtual AppSources::Source& source() = 0;
 };
 
-// The flatpak module also answers the Leftovers category's question, and the tests' hooks.
+// A runtime or extension that no installed application uses (libflatpak's list of unused refs), as
+// the flatpak module lists it for the System category (cleanup/linux/SystemPackages.h).
+struct UnusedFlatpakRef {
+    QString ref;            // "runtime/org.example.Platform/x86_64/23.08"
+    QString name;           // "org.example.Platform"
+    QString installationId; // "user", or the system installation's id ("default", ...)
+    bool systemInstallation = false;
+    Path installation; // the installation's folder
+    Path deployPath;   // the ref's active deploy folder
+};
+
+// The flatpak module also answers the Leftovers category's and the System category's questions, and
+// the tests' hooks.
 class FlatpakModule : public Module {
 public:
     // What Flatpaks::installedAppIds() answers (apps/Flatpaks.h).
@@ -40,6 +52,13 @@ public:
     // (apps/linux/FlatpakHooks.h).
     virtual std::mutex& queryLock() = 0;
     virtual void setOperationStartedHook(std::function<void()> hook) = 0;
+    // Every installation's unused refs, the user's installation first; an installation that cannot be
+    // read contributes none.
+    virtual std::vector<UnusedFlatpakRef> unusedRefs() = 0;
+    // Uninstalls one unused ref of the installation at `installation` with a transaction (through the
+    // system helper for a system-wide one), after checking that it is still installed there and still
+    // unused; otherwise removes nothing (`gone`, or `failed` with the reason).
+    virtual AppSources::ManagerResult removeUnusedRef(const Path& installation, const QString& ref) = 0;
 };
 
 enum class Kind : std::uint8_t { flatpak, appImage };

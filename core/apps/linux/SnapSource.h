@@ -28,6 +28,14 @@ public:
     // "snap-not-installed", ...) and then its HTTP status, never by its message (which becomes the
     // detail). A reply that never came (`reached` false) is `unavailable`.
     static ManagerResult resultOf(const SnapdClient::Reply& reply);
+
+    // Sends a request that starts a change (a removal), letting snapd ask the administrator through
+    // polkit, and follows the change until snapd says it is ready; a request to stop is passed on as
+    // an abort. An error reply is read by resultOf().
+    static ManagerResult runChange(SnapdClient::Request request, UninstallProgress* progress);
+
+    // Whether a name is one snapd gives a snap, safe in a URL path and a file system path.
+    static bool isSnapName(const QString& name);
 };
 
 } // namespace AppSources

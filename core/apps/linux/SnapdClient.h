@@ -9,7 +9,7 @@
 #include <optional>
 
 // A small HTTP/1.1 client of snapd's REST API on its unix socket. Blocking, with a deadline, so that
-// it may be called from any worker thread. Private to Snaps.cpp.
+// it may be called from any worker thread. Private to the snap code (Snaps.cpp, SystemPackages.cpp).
 namespace SnapdClient {
 
 // The socket as this process sees it: /run/snapd.socket under the system root.

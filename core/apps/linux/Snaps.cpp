@@ -32,17 +32,6 @@ constexpr std::chrono::minutes kChangeTimeout{30};
 // Asked to abort, snapd gets this long to undo what it did and say the change is ready.
 constexpr std::chrono::seconds kAbortGrace{30};
 
-// A snap name as snapd gives them ("hello-world", "firefox_beta" for a parallel install): lower-case
-// letters, digits, '-' and '_' only. The name goes into a URL path and a file system path, so nothing
-// else is let through, a '/' or ".." least of all.
-bool isSnapName(const QString& name) {
-    if (name.isEmpty() || name.size() > 64 || name.startsWith(u'-') || name.startsWith(u'_'))
-        return false;
-    return std::all_of(name.begin(), name.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
-    });
-}
-
 Path snapFolder(const QString& name) {
     return FileSystem::systemPath("/snap") / name.toStdString();
 }
@@ -56,7 +45,7 @@ bool isRegularFile(const Path& path) {
 // cannot be trusted.
 std::optional<AppInfo> appInfo(const QJsonObject& snap) {
     const QString name = snap.value(QStringLiteral("name")).toString();
-    if (snap.value(QStringLiteral("type")).toString() != u"app" || !isSnapName(name))
+    if (snap.value(QStringLiteral("type")).toString() != u"app" || !SnapSource::isSnapName(name))
         return std::nullopt;
     AppInfo app;
     app.url = snapFolder(name);
@@ -189,6 +178,17 @@ Source& snapSource() {
     return source;
 }
 
+// A snap name as snapd gives them ("hello-world", "firefox_beta" for a parallel install): lower-case
+// letters, digits, '-' and '_' only. The name goes into a URL path and a file system path, so nothing
+// else is let through, a '/' or ".." least of all.
+bool SnapSource::isSnapName(const QString& name) {
+    if (name.isEmpty() || name.size() > 64 || name.startsWith(u'-') || name.startsWith(u'_'))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+    });
+}
+
 ManagerResult SnapSource::resultOf(const Reply& reply) {
     if (!reply.reached)
         return {Removal::unavailable, QString()};
@@ -270,9 +270,13 @@ ManagerResult SnapSource::uninstall(const AppInfo& app, UninstallProgress* progr
     removal.method = "POST";
     removal.path = "/v2/snaps/" + app.managerID.toUtf8();
     removal.json = R"({"action":"remove"})";
-    removal.allowInteraction = true;
-    removal.timeout = kConsentTimeout;
-    const Reply reply = SnapdClient::send(removal);
+    return runChange(std::move(removal), progress);
+}
+
+ManagerResult SnapSource::runChange(Request request, UninstallProgress* progress) {
+    request.allowInteraction = true;
+    request.timeout = kConsentTimeout;
+    const Reply reply = SnapdClient::send(request);
     const QString type = reply.body.value(QStringLiteral("type")).toString();
     if (reply.reached && type == u"async" && reply.status == 202) {
         const QString change = reply.body.value(QStringLiteral("change")).toString();

@@ -29,6 +29,7 @@ struct UnusedRef {
     QString name;         // "org.example.Platform", what the list shows
     QString installation; // "user", or the system installation's id ("default", ...)
     bool systemInstallation = false;
+    Path installationPath; // the installation's folder, which the removal acts on
     Path deployPath;       // the deployed files (the ref's active deploy folder)
     std::int64_t size = 0; // bytes on disk of the deploy folder
 };
