@@ -160,6 +160,7 @@ private Q_SLOTS:
     void projectsStopAtMounts();
     void idleNodeModules_data();
     void idleNodeModules();
+    void idleNodeModulesStayOnTheProjectsFileSystem();
 
     void engineCaches_data();
     void engineCaches();
@@ -527,6 +528,32 @@ void TestCleanupMore::idleNodeModules() {
         listed[relative.native()] = item.group + QLatin1Char('|') + *item.note;
     }
     COMPARE_LISTED(listed, expected);
+}
+
+// What lies on another file system inside a project cannot be looked at without leaving the project's:
+// the project is not known to be idle.
+void TestCleanupMore::idleNodeModulesStayOnTheProjectsFileSystem() {
+    Sandbox sandbox;
+    const Path project = sandbox.home() / "code/web";
+    for (const char* file : {"package.json", "package-lock.json", "src/index.js", "node_modules/dep/index.js"})
+        Sandbox::makeFile(project / file, kBlock);
+    const Path mountPoint = Sandbox::makeDir(project / "vendor");
+    Sandbox::makeFile(sandbox.root() / "elsewhere/lib.js", kBlock);
+    const Date later = std::chrono::system_clock::now() + std::chrono::days(400);
+    const auto nodeModules = [&later] {
+        std::vector<Path> found;
+        for (const FoundFile& item : CleanupScanner::scan(CleanCategory::developer, later)) {
+            if (item.note && item.note->startsWith(QLatin1String("node_modules in ")))
+                found.push_back(item.url);
+        }
+        return found;
+    };
+    QCOMPARE(nodeModules(), std::vector<Path>{project / "node_modules"});
+    const Mount bind(mountPoint, (sandbox.root() / "elsewhere").c_str(), nullptr, MS_BIND);
+    if (!bind.mounted())
+        QSKIP(bind.why().constData());
+    QVERIFY(FileSystem::exists(mountPoint / "lib.js"));
+    QCOMPARE(nodeModules(), std::vector<Path>{});
 }
 
 // ---- Browser engines ----
