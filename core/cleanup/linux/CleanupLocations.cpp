@@ -364,15 +364,7 @@ std::vector<std::string> subfoldersBelow(const Path& base, const Path& relative)
     return names;
 }
 
-// The engine's caches in the folder `relative` below `base`.
-void appendEngineCaches(const Path& base, const Path& relative, const QString& app, std::vector<AppCache>& found) {
-    for (const char* name : kEngineCaches) {
-        if (isRealFolderBelow(base, relative / name))
-            found.push_back({base / relative / name, app, false});
-    }
-}
-
-// The named folders among the children of `relative` below `base` that are real folders.
+// The engine's (or the application's) folders of those named that are real folders in `relative` below `base`.
 template<std::size_t N>
 void appendFolders(const std::array<const char*, N>& names, const Path& base, const Path& relative, const QString& app,
                    std::vector<AppCache>& found) {
@@ -490,11 +482,11 @@ std::optional<Path> appCacheOf(const Path& appData) {
 std::vector<AppCache> appCaches() {
     std::vector<AppCache> found;
     forEachEngineFolder([&found](const Path& base, const Path& userData, const QString& name) {
-        appendEngineCaches(base, userData, name, found);
+        appendFolders(kEngineCaches, base, userData, name, found);
         appendFolders(kElectronCaches, base, userData, name, found);
         for (const std::string& profile : subfoldersBelow(base, userData)) {
             if (isRegularFileBelow(base, userData / profile / "Preferences"))
-                appendEngineCaches(base, userData / profile, name, found);
+                appendFolders(kEngineCaches, base, userData / profile, name, found);
         }
     });
     for (const Place& place : kSnapFolders) {
