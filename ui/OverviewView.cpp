@@ -8,6 +8,7 @@
 #include "Symbols.h"
 #include "base/Format.h"
 #include "base/PlatformWords.h"
+#include "cleanup/CleanupLocations.h"
 #include "cleanup/CleanupScanner.h"
 #include "fs/Volumes.h"
 
@@ -236,6 +237,9 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
             connect(row, &QAbstractButton::clicked, this, [this, category] { m_open(category); });
             m_rows[category.index()] = row;
             listColumn->addWidget(row);
+            // Device backups have no place of their own on this platform: nothing to show.
+            if (category == CleanCategory::iosBackups && !CleanupLocations::hasDeviceBackupPlace())
+                row->hide();
         }
     };
     addSection(QStringLiteral("Safe to remove"), true);

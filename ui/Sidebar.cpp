@@ -4,6 +4,7 @@
 #include "Look.h"
 #include "SidebarRow.h"
 #include "Symbols.h"
+#include "cleanup/CleanupLocations.h"
 
 #include <QEvent>
 
@@ -59,6 +60,8 @@ Sidebar::Sidebar(CleanupStore& cleanup, QWidget* parent)
         auto* row = new SidebarRow(category, m_cleanup.record(category), this);
         m_rows[category.index()] = row;
         setItemWidget(item, row);
+        // Device backups have no place of their own on this platform: nothing to show.
+        item->setHidden(category == CleanCategory::iosBackups && !CleanupLocations::hasDeviceBackupPlace());
     }
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (m_selecting)

@@ -140,6 +140,17 @@ std::optional<AppInfo> info(const Path& location) {
     return record(bundle);
 }
 
+std::optional<Date> recordedUse(std::optional<Date> accessed, std::optional<Date> modified,
+                                std::optional<Date> changed) {
+    // Without the entry's change time nothing says the access was not the install itself.
+    if (!accessed || !changed || (modified && *accessed <= *modified))
+        return std::nullopt;
+    // Compared as a difference, so that no moment near the ends of the clock overflows.
+    if (*accessed <= *changed || *accessed - *changed <= kInstallGrace)
+        return std::nullopt;
+    return accessed;
+}
+
 std::optional<Date> lastUsedDate(const Path& location) {
     const Path bundle = withoutTrailingSeparator(location);
     if (hasAppExtension(bundle) && FileSystem::isDirectory(bundle))

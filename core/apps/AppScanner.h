@@ -2,6 +2,7 @@
 
 #include "base/Models.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -17,5 +18,15 @@ std::vector<AppInfo> installedApps();
 std::optional<AppInfo> info(const Path& location);
 // When the file was last used; for an application bundle, when its main executable was last run.
 std::optional<Date> lastUsedDate(const Path& location);
+
+// What an installed program's access time says of its use, for the platform's sources (packages,
+// AppImages): the access time, or none when it tells nothing. Installing writes it: dpkg sets an unpacked
+// file's access time to the moment it unpacks and keeps the old modification time, and a download or a
+// copy reads the file it writes. Only an access later than the last change of the contents and more than
+// kInstallGrace after the last change of the entry itself (its ctime, which every install, copy or touch
+// moves) was a use.
+inline constexpr std::chrono::seconds kInstallGrace{60};
+std::optional<Date> recordedUse(std::optional<Date> accessed, std::optional<Date> modified,
+                                std::optional<Date> changed);
 
 } // namespace AppScanner

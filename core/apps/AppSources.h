@@ -22,9 +22,10 @@ std::vector<AppInfo> installedApps();
 // The application a text names: a flatpak id, a package or snap name, a desktop id, or a path to an
 // AppImage or a desktop entry. None when no source knows it.
 std::optional<AppInfo> find(const QString& text);
-// The application a file is: an AppImage, a desktop entry that launches one, or a package's desktop
-// entry. The path's bytes are kept as they are, whether or not they are UTF-8; a relative path is
-// taken from the working directory. None when the file is no application.
+// The application a file is: an AppImage, a desktop entry that launches one, a package's desktop
+// entry, or a desktop entry a flatpak exports (the installation's link to it included). The path's bytes are kept as
+// they are, whether or not they are UTF-8; a relative path is taken from the working directory. None when the file is
+// no application.
 std::optional<AppInfo> findAt(const Path& location);
 
 // Whether a process of the application runs now.

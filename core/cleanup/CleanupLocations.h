@@ -50,6 +50,10 @@ struct AppCache {
 // anywhere below the config folder or the home: a snap revision that is a link is no revision).
 std::vector<AppCache> appCaches();
 
+// Logs: the log folders Electron applications keep in their user-data folders under the config folder,
+// found by the same marker as their caches in appCaches() (real folders only), each with its application.
+std::vector<AppCache> appLogs();
+
 // Folders the search for tagged build output below the home never enters, beside the other categories'
 // own: where applications keep their settings, data, state and caches rather than the user's projects.
 std::vector<Path> projectSearchSkipped();
@@ -64,6 +68,16 @@ std::vector<CleanupScanner::DeveloperPath> developerPaths();
 // deepest of them that holds it) and the location is a link: every folder on the way is a real one,
 // checked without following links. The location itself may be anything. False below none of them.
 bool isReachedWithoutLinks(const Path& location);
+
+// Leftovers: whether the first two parts of an identifier ("org.gnome", in lower case) are an umbrella
+// that many unrelated applications share (a code host, a desktop project) rather than one vendor's name;
+// the vendor is then the first three parts.
+bool isUmbrellaPrefix(std::string_view lowerCaseFirstTwoParts);
+
+// iPhone Backups: whether this platform's device sync keeps its backups at a place of its own, where the
+// category could find them. When it does not, the window leaves the category out; the headless reports
+// keep it (they list every category, for scripts).
+bool hasDeviceBackupPlace();
 
 // Installers: this platform's own installer extensions (lower case).
 bool isInstallerExtension(std::string_view lowerCaseExtension);

@@ -130,7 +130,7 @@ std::vector<FoundFile> searchFor(CleanCategory category, Date now, ScanProgress*
     case CleanCategory::logs:
         return detail::logs(progress, sizes);
     case CleanCategory::developer:
-        return detail::developer(progress, sizes);
+        return detail::developer(progress, sizes, now);
     case CleanCategory::leftovers:
         return detail::leftovers(progress, sizes);
     case CleanCategory::installers:
@@ -423,10 +423,19 @@ std::vector<FoundFile> logs(ScanProgress* progress, Sizes sizes) {
         items.push_back(unmeasured(child, kLogsGroup));
     for (const Path& log : CleanupLocations::logs())
         items.push_back(unmeasured(log, kLogsGroup));
+    // An application's log folder, noted with the application; one that is or holds the user's own data
+    // is left out, as its caches are.
+    std::optional<std::vector<Path>> kept;
+    for (CleanupLocations::AppCache& log : CleanupLocations::appLogs()) {
+        if (!kept)
+            kept = CleanupLocations::userDataFolders();
+        if (!CleanupLocations::holdsUserData(log.path, *kept))
+            items.push_back(unmeasured(log.path, kLogsGroup, log.app));
+    }
     return measureAll(std::move(items), progress, sizes);
 }
 
-std::vector<FoundFile> developer(ScanProgress* progress, Sizes sizes) {
+std::vector<FoundFile> developer(ScanProgress* progress, Sizes sizes, Date now) {
     std::vector<FoundFile> items;
     // A caches folder placed where the first layout's is makes two rows name one folder; it counts once.
     std::vector<FileSystem::FileId> seen;
@@ -442,7 +451,7 @@ std::vector<FoundFile> developer(ScanProgress* progress, Sizes sizes) {
         seen.push_back(*id);
         items.push_back(unmeasured(entry.path, kDeveloperGroup, entry.label));
     }
-    for (FoundFile& item : projectFolders(progress))
+    for (FoundFile& item : projectFolders(progress, now))
         items.push_back(std::move(item));
     return measureAll(std::move(items), progress, sizes);
 }

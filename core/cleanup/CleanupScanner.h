@@ -56,6 +56,8 @@ std::vector<DeveloperPath> allDeveloperPaths();
 bool isInstallerExtension(std::string_view lowerCaseExtension);
 
 // The first two dot-separated components of an identifier joined by a dot; none when there are fewer.
+// When those two are an umbrella of this platform (CleanupLocations::isUmbrellaPrefix: "org.gnome",
+// "io.github"), the first three; none when there are only two.
 std::optional<QString> vendorPrefix(const QString& identifier);
 // Whether a stem looks like a lower-case reverse-DNS identifier of at least three components.
 bool matchesIdentifierPattern(const QString& stem);
@@ -108,8 +110,9 @@ bool isLeftoverAppData(const QString& id, const Owners& owners);
 
 std::vector<FoundFile> caches(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
 std::vector<FoundFile> logs(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
-// The developer folders of allDeveloperPaths(), then projectFolders().
-std::vector<FoundFile> developer(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
+// The developer folders of allDeveloperPaths(), then projectFolders() as of `now`.
+std::vector<FoundFile> developer(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured,
+                                 Date now = std::chrono::system_clock::now());
 
 // How deep below the home the search for build output looks: a tagged folder at most this many levels
 // below it is found (~/src/github.com/owner/repo/crates/name/target is 7).
@@ -125,7 +128,11 @@ std::optional<QString> cacheTagCreator(std::string_view text);
 // other categories' folders, the platform's projectSearchSkipped(), folders named like installers and
 // mounts are not entered, nor is build output or a Python virtual environment; build output that is or
 // holds the user's own data, or another category's folder, is not listed.
-std::vector<FoundFile> projectFolders(ScanProgress* progress = nullptr);
+// The same walk lists the node_modules folder of every idle JavaScript project below the home (not the
+// home itself), noted "node_modules in ~/<project>": one whose folder holds package.json and a lock file
+// of npm, Yarn, pnpm or Bun (regular files), and in which nothing outside node_modules changed for the
+// old-downloads age before `now`. node_modules folders are never searched, so none inside another is.
+std::vector<FoundFile> projectFolders(ScanProgress* progress = nullptr, Date now = std::chrono::system_clock::now());
 std::vector<FoundFile> leftovers(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
 std::vector<FoundFile> installers(ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);
 std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress = nullptr, Sizes sizes = Sizes::measured);

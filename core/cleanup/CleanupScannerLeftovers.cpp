@@ -31,7 +31,13 @@ std::optional<QString> vendorPrefix(const QString& identifier) {
     const QStringList pieces = identifier.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (pieces.size() < 2)
         return std::nullopt;
-    return pieces.at(0) + QLatin1Char('.') + pieces.at(1);
+    QString prefix = pieces.at(0) + QLatin1Char('.') + pieces.at(1);
+    if (!CleanupLocations::isUmbrellaPrefix(prefix.toLower().toStdString()))
+        return prefix;
+    // A code host or a desktop project is no vendor: the project below it is.
+    if (pieces.size() < 3)
+        return std::nullopt;
+    return prefix + QLatin1Char('.') + pieces.at(2);
 }
 
 bool matchesIdentifierPattern(const QString& stem) {

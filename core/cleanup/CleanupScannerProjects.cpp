@@ -4,7 +4,12 @@
 // their own as well, to keep them out of backups (a working tree, a thesis): a tag alone proves nothing.
 // A tagged folder is build output only where a build tool puts it: inside a project (its parent holds a
 // manifest), never a project or working tree itself.
+// The same walk finds the node_modules folders of idle JavaScript projects: a lock file beside them lets
+// the package manager rebuild them exactly (npm ci, yarn install --frozen-lockfile, pnpm install
+// --frozen-lockfile, bun install --frozen-lockfile), and a project nothing was changed in for as long as a
+// download takes to be old is one nobody works on now.
 #include "base/Platform.h"
+#include "base/Preferences.h"
 #include "base/Text.h"
 #include "cleanup/CleanupLocations.h"
 #include "cleanup/CleanupScanner.h"
@@ -107,6 +112,22 @@ bool hasInstallerName(std::string_view name) {
     return isInstallerExtension(lower);
 }
 
+// The package managers' tree of a JavaScript project: never searched (what it holds is the packages', not
+// the user's projects), listed whole when the project is idle.
+constexpr std::string_view kNodeModules = "node_modules";
+// The manifest those package managers read, and the lock files that pin every package they install.
+constexpr std::string_view kPackageManifest = "package.json";
+constexpr std::array<std::string_view, 4> kLockFiles = {
+    "package-lock.json", // npm
+    "yarn.lock",         // Yarn
+    "pnpm-lock.yaml",    // pnpm
+    "bun.lockb",         // Bun
+};
+
+bool isLockFileName(std::string_view name) {
+    return std::find(kLockFiles.begin(), kLockFiles.end(), name) != kLockFiles.end();
+}
+
 // A donated task's slot says whether the folder's parent is a project.
 constexpr std::size_t kParentIsProject = 1;
 
@@ -124,7 +145,10 @@ struct Listing {
     bool versionControl = false;         // holds a version-control system's metadata
     bool project = false;                // holds a manifest that is a regular file
     bool manifestNamed = false;          // holds an entry (not a folder) named as a manifest, of whatever kind
-    std::vector<std::string> subfolders; // visible ones only
+    bool nodeModules = false;            // holds a node_modules folder (a real one)
+    bool packageManifest = false;        // holds package.json, a regular file
+    bool lockFile = false;               // holds one of kLockFiles, a regular file
+    std::vector<std::string> subfolders; // visible ones only, node_modules left out
 };
 
 // Fills the search's results from the walker pool: each task is one folder, opened by whoever found it
@@ -132,8 +156,10 @@ struct Listing {
 // by the thread that took it up, whole subfolders handed to idle walkers whenever one asks.
 class ProjectSearch final {
 public:
-    ProjectSearch(std::unordered_set<std::string> skipped, ScanProgress* progress)
+    // `idleBefore`: a project whose every entry outside node_modules is older has its node_modules found.
+    ProjectSearch(std::unordered_set<std::string> skipped, Date idleBefore, ScanProgress* progress)
         : m_skipped(std::move(skipped))
+        , m_idleBefore(idleBefore)
         , m_progress(progress)
         , m_walk([this](FileSystem::WalkerPool::Task&& task) { take(std::move(task)); },
                  !Platform::currentThreadIsLowered()) {}
@@ -145,8 +171,11 @@ public:
             return {};
         m_walk.run(FileSystem::WalkerPool::Task{folder, root, 0, {}, 0}); // the home's parent is no project
         std::sort(m_found.begin(), m_found.end());
+        std::sort(m_idleProjects.begin(), m_idleProjects.end());
         return std::move(m_found);
     }
+    // After run(): the idle projects whose node_modules may go, by path.
+    std::vector<std::string> idleProjects() { return std::move(m_idleProjects); }
 
 private:
     // Opens `name` in `at` (or the path, when `at` is none), waiting while descriptors are short: that is
@@ -185,6 +214,14 @@ private:
                        : info->kind == FileSystem::Kind::regular ? EntryType::regular
                                                                  : EntryType::other;
             }
+            if (type == EntryType::directory && name == kNodeModules) {
+                listing.nodeModules = true;
+                return;
+            }
+            if (type == EntryType::regular && name == kPackageManifest)
+                listing.packageManifest = true;
+            else if (type == EntryType::regular && isLockFileName(name))
+                listing.lockFile = true;
             if (std::strcmp(name, kTagName) == 0)
                 listing.tag = type;
             else if (std::strcmp(name, kVirtualEnvironmentMarker) == 0)
@@ -225,6 +262,12 @@ private:
                 // Anything else tagged is the user's folder kept out of backups: searched as any other.
             }
         }
+        // The home itself is no project, whatever it holds.
+        if (level > 0 && listing.nodeModules && listing.packageManifest && listing.lockFile &&
+            projectUnchanged(folder)) {
+            const std::lock_guard lock(m_mutex);
+            m_idleProjects.push_back(path);
+        }
         if (level >= detail::kDeepestProjectLevel) {
             FileSystem::Native::close(folder);
             return;
@@ -247,11 +290,69 @@ private:
         FileSystem::Native::close(folder);
     }
 
+    // unchangedSince for a project whose folder the search has read already: opened anew, to be read again.
+    bool projectUnchanged(Folder project) {
+        const Folder again = openWaiting(project, ".");
+        if (again == kNoFolder)
+            return false;
+        const bool unchanged = unchangedSince(again, 0);
+        FileSystem::Native::close(again);
+        return unchanged;
+    }
+
+    // Whether nothing in the open folder changed since m_idleBefore: neither the contents (mtime) nor the
+    // entry itself (ctime: a move, a copy, a change of mode) of the folder or of anything below it, hidden
+    // entries and the links themselves included, node_modules folders left out. Only what was seen counts:
+    // an entry that cannot be read, a folder that does not open (a mount, another file system, no
+    // permission) or lies deeper than the project search looks, and a cancelled scan, all answer false.
+    // `depth`: levels below the project.
+    bool unchangedSince(Folder folder, std::size_t depth) {
+        if (isCancelled(m_progress))
+            return false;
+        const std::optional<FileSystem::Info> own = FileSystem::Native::entryInfo(folder, ".", true);
+        if (!own || isRecent(*own))
+            return false;
+        // Read whole before anything is opened below it: the reader's buffer serves the next level too.
+        std::vector<std::string> entries;
+        thread_local FileSystem::Native::EntryReader reader;
+        if (!reader.read(folder, [&entries](EntryType /*type*/, const char* name) { entries.emplace_back(name); }))
+            return false;
+        for (const std::string& name : entries) {
+            const std::optional<FileSystem::Info> info = FileSystem::Native::entryInfo(folder, name.c_str(), true);
+            if (!info)
+                return false;
+            if (info->kind != FileSystem::Kind::directory) {
+                if (isRecent(*info))
+                    return false;
+                continue;
+            }
+            if (name == kNodeModules)
+                continue;
+            if (isRecent(*info) || depth + 1 > detail::kDeepestProjectLevel)
+                return false;
+            const Folder inner = openWaiting(folder, name);
+            if (inner == kNoFolder)
+                return false;
+            const bool unchanged = unchangedSince(inner, depth + 1);
+            FileSystem::Native::close(inner);
+            if (!unchanged)
+                return false;
+        }
+        return true;
+    }
+
+    bool isRecent(const FileSystem::Info& info) const {
+        // A time the file system did not give is no proof of age.
+        return !info.modified || !info.added || *info.modified >= m_idleBefore || *info.added >= m_idleBefore;
+    }
+
     const std::unordered_set<std::string> m_skipped;
+    const Date m_idleBefore;
     ScanProgress* m_progress;
     FileSystem::WalkerPool::SharedWalk m_walk;
     std::mutex m_mutex;
     std::vector<std::pair<std::string, QString>> m_found;
+    std::vector<std::string> m_idleProjects;
 };
 
 // The real path of a folder, or of as much of it as exists.
@@ -294,7 +395,7 @@ std::optional<QString> cacheTagCreator(std::string_view text) {
     return creator.left(kCreatorMaxLength).trimmed();
 }
 
-std::vector<FoundFile> projectFolders(ScanProgress* progress) {
+std::vector<FoundFile> projectFolders(ScanProgress* progress, Date now) {
     const Path home = CleanupScanner::home();
     const std::string root = realPath(home);
 
@@ -314,23 +415,35 @@ std::vector<FoundFile> projectFolders(ScanProgress* progress) {
     for (const Path& folder : others)
         skipped.insert(realPath(folder));
 
-    ProjectSearch search(skipped, progress);
+    const Date idleBefore = Preferences::daysBefore(now, Preferences::value(Preferences::oldDownloadDays));
+    ProjectSearch search(skipped, idleBefore, progress);
     const std::vector<Path> kept = CleanupLocations::userDataFolders();
+    // Where a project lies, as its items say it: home-relative.
+    const auto where = [&root](const Path& project) {
+        const Path relative = project.lexically_relative(root);
+        return relative.empty() || relative == "." ? QStringLiteral("~")
+                                                   : QStringLiteral("~/") + QString::fromStdString(relative.native());
+    };
+    // A folder someone tagged (or named) too high up would hand over what must stay, or what another row lists.
+    const auto isOthers = [&kept, &skipped](const std::string& folder) {
+        return CleanupLocations::holdsUserData(Path(folder), kept) ||
+               std::any_of(skipped.begin(), skipped.end(),
+                           [&folder](const std::string& other) { return holds(folder, other); });
+    };
     std::vector<FoundFile> items;
     for (auto& [folder, creator] : search.run(root)) {
-        // A tag someone put too high up would hand over what must stay, or what another row lists.
-        if (CleanupLocations::holdsUserData(Path(folder), kept) ||
-            std::any_of(skipped.begin(), skipped.end(),
-                        [&tagged = folder](const std::string& other) { return holds(tagged, other); }))
+        if (isOthers(folder))
             continue;
-        const Path project = Path(folder).parent_path();
-        const Path relative = project.lexically_relative(root);
-        const QString where = relative.empty() || relative == "."
-                                  ? QStringLiteral("~")
-                                  : QStringLiteral("~/") + QString::fromStdString(relative.native());
         const QString label = creator.isEmpty() ? QStringLiteral("Build output") : creator;
-        items.push_back(
-            FoundFile{Path(folder), 0, QStringLiteral("Developer Junk"), QStringLiteral("%1 in %2").arg(label, where)});
+        items.push_back(FoundFile{Path(folder), 0, QStringLiteral("Developer Junk"),
+                                  QStringLiteral("%1 in %2").arg(label, where(Path(folder).parent_path()))});
+    }
+    for (const std::string& project : search.idleProjects()) {
+        const std::string modules = project + '/' + std::string(kNodeModules);
+        if (isOthers(modules))
+            continue;
+        items.push_back(FoundFile{Path(modules), 0, QStringLiteral("Developer Junk"),
+                                  QStringLiteral("node_modules in %1").arg(where(Path(project)))});
     }
     return items;
 }

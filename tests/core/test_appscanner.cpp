@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "FlatpakFixture.h"
 #include "Sandbox.h"
 #include "TestGuards.h"
 #include "apps/AppScanner.h"
@@ -10,7 +11,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,10 +104,28 @@ private Q_SLOTS:
     void badDictionariesStillOpen();
     void lastUsedDateFollowsTheMainExecutable_data();
     void lastUsedDateFollowsTheMainExecutable();
+    void recordedUse_data();
+    void recordedUse();
+    void accessRightAfterAnInstallIsNoUse_data();
+    void accessRightAfterAnInstallIsNoUse();
+    void flatpakFoundByItsExportedDesktopEntry_data();
+    void flatpakFoundByItsExportedDesktopEntry();
     void protection_data();
     void protection();
     void runningApplicationIsSeenAndAskedToQuit();
+
+private:
+    // Made on first use: building and installing flatpaks takes a few seconds.
+    const FlatpakFixture& flatpaks();
+    std::unique_ptr<FlatpakFixture> m_flatpaks;
 };
+
+const FlatpakFixture& TestAppScanner::flatpaks() {
+    if (!m_flatpaks)
+        m_flatpaks = std::make_unique<FlatpakFixture>(std::vector<FlatpakFixture::App>{
+            {.id = "org.fixture.Editor", .desktopName = "Editor"}, {.id = "org.fixture.Desk", .desktopName = "Desk"}});
+    return *m_flatpaks;
+}
 
 void TestAppScanner::installedAppsSearchesRootsAndOneFolderLevel() {
     Sandbox sandbox;
@@ -416,6 +437,150 @@ void TestAppScanner::lastUsedDateFollowsTheMainExecutable() {
         QCOMPARE(std::chrono::floor<std::chrono::seconds>(*lastUsed), accessed);
     if (kind != "file" && kind != "missing")
         QCOMPARE(AppScanner::info(location)->lastUsed, lastUsed);
+}
+
+void TestAppScanner::recordedUse_data() {
+    // Seconds relative to the entry's change time (ctime); "none" for a time the file system did not give.
+    QTest::addColumn<QString>("accessed");
+    QTest::addColumn<QString>("modified");
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<bool>("used");
+    QTest::addRow("unpacked by dpkg: accessed as it changed") << "0"
+                                                              << "-9000000"
+                                                              << "0" << false;
+    QTest::addRow("accessed before the change") << "-86400"
+                                                << "-9000000"
+                                                << "0" << false;
+    QTest::addRow("accessed within the minute after") << "59"
+                                                      << "-9000000"
+                                                      << "0" << false;
+    QTest::addRow("accessed exactly a minute after") << "60"
+                                                     << "-9000000"
+                                                     << "0" << false;
+    QTest::addRow("accessed just over a minute after") << "61"
+                                                       << "-9000000"
+                                                       << "0" << true;
+    QTest::addRow("run a day after the install") << "86400"
+                                                 << "-9000000"
+                                                 << "0" << true;
+    QTest::addRow("accessed no later than modified") << "86400"
+                                                     << "86400"
+                                                     << "0" << false;
+    QTest::addRow("no access time") << "none"
+                                    << "-9000000"
+                                    << "0" << false;
+    QTest::addRow("no change time") << "86400"
+                                    << "-9000000"
+                                    << "none" << false;
+    QTest::addRow("no modification time") << "86400"
+                                          << "none"
+                                          << "0" << true;
+}
+
+void TestAppScanner::recordedUse() {
+    QFETCH(QString, accessed);
+    QFETCH(QString, modified);
+    QFETCH(QString, changed);
+    QFETCH(bool, used);
+    const Date base = Date(std::chrono::seconds(1'700'000'000));
+    const auto at = [&base](const QString& seconds) {
+        return seconds == "none" ? std::nullopt
+                                 : std::optional<Date>(base + std::chrono::seconds(seconds.toLongLong()));
+    };
+    const std::optional<Date> answer = AppScanner::recordedUse(at(accessed), at(modified), at(changed));
+    QCOMPARE(answer, used ? at(accessed) : std::nullopt);
+}
+
+void TestAppScanner::accessRightAfterAnInstallIsNoUse_data() {
+    QTest::addColumn<int>("accessedAfterNow"); // seconds
+    QTest::addColumn<bool>("used");
+    // Setting the times makes the change time now: the access time is placed relative to that.
+    QTest::addRow("set to the moment of unpacking") << 0 << false;
+    QTest::addRow("half a minute later") << 30 << false;
+    QTest::addRow("long before") << -3 * 86400 << false;
+    QTest::addRow("ten minutes later") << 600 << true;
+}
+
+// As dpkg leaves a program: the old modification time kept, the access time set with utimensat (which
+// makes the change time now). Read back from the file itself, as the sources read it.
+void TestAppScanner::accessRightAfterAnInstallIsNoUse() {
+    QFETCH(int, accessedAfterNow);
+    QFETCH(bool, used);
+    Sandbox sandbox;
+    const Path program = Sandbox::makeText(sandbox.systemRoot() / "usr/bin/tool", "#!/bin/sh\n");
+    const auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+    const timespec times[2] = {{now.time_since_epoch().count() + accessedAfterNow, 0},
+                               {now.time_since_epoch().count() - 400 * 86400, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, program.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    const std::optional<FileSystem::Info> info = FileSystem::info(program);
+    QVERIFY(info && info->lastUsed && info->modified && info->added);
+    if (used) // what the row stands for: an access well over a minute after that change
+        QVERIFY(*info->lastUsed - *info->added > AppScanner::kInstallGrace);
+    const std::optional<Date> answer = AppScanner::recordedUse(info->lastUsed, info->modified, info->added);
+    QCOMPARE(answer.has_value(), used);
+    if (used)
+        QCOMPARE(*answer, *info->lastUsed);
+}
+
+void TestAppScanner::flatpakFoundByItsExportedDesktopEntry_data() {
+    QTest::addColumn<QString>("entry");    // relative to the sandbox's root
+    QTest::addColumn<QString>("expected"); // the flatpak found; "" for none
+    QTest::addColumn<QString>("installation");
+    QTest::addRow("the user installation's export")
+        << "data/flatpak/exports/share/applications/org.fixture.Editor.desktop"
+        << "org.fixture.Editor"
+        << "data/flatpak";
+    QTest::addRow("the system installation's export")
+        << "system/var/lib/flatpak/exports/share/applications/org.fixture.Desk.desktop"
+        << "org.fixture.Desk"
+        << "system/var/lib/flatpak";
+    QTest::addRow("the deploy's own entry")
+        << "data/flatpak/app/org.fixture.Editor/current/active/export/share/applications/org.fixture.Editor.desktop"
+        << "org.fixture.Editor"
+        << "data/flatpak";
+    QTest::addRow("a copy of the entry elsewhere") << "home/Desktop/org.fixture.Editor.desktop"
+                                                   << ""
+                                                   << "";
+    QTest::addRow("a link to the deploy's files that are no entry") << "home/Desktop/start.desktop"
+                                                                    << ""
+                                                                    << "";
+    QTest::addRow("the export of an application removed")
+        << "data/flatpak/exports/share/applications/org.fixture.Gone.desktop"
+        << ""
+        << "";
+}
+
+// --scan-app takes the path of the launcher a flatpak exports (what the desktop shows) for that flatpak.
+void TestAppScanner::flatpakFoundByItsExportedDesktopEntry() {
+    QFETCH(QString, entry);
+    QFETCH(QString, expected);
+    QFETCH(QString, installation);
+    const FlatpakFixture& fixture = flatpaks();
+    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
+    Sandbox sandbox;
+    const Path user = sandbox.dataHome() / "flatpak";
+    QVERIFY(fixture.installInto(user, "org.fixture.Editor"));
+    QVERIFY(fixture.installInto(sandbox.systemRoot() / "var/lib/flatpak", "org.fixture.Desk"));
+    const Path exported = user / "exports/share/applications/org.fixture.Editor.desktop";
+    QVERIFY(FileSystem::info(exported) && FileSystem::info(exported)->kind == FileSystem::Kind::symlink);
+    std::filesystem::create_directories(sandbox.home() / "Desktop");
+    std::filesystem::copy_file(exported, sandbox.home() / "Desktop/org.fixture.Editor.desktop");
+    Sandbox::makeSymlink(user / "app/org.fixture.Editor/current/active/files/bin/start",
+                         sandbox.home() / "Desktop/start.desktop");
+    Sandbox::makeSymlink(
+        "../../../app/org.fixture.Gone/current/active/export/share/applications/org.fixture.Gone.desktop",
+        user / "exports/share/applications/org.fixture.Gone.desktop");
+
+    const std::optional<AppInfo> app = AppScanner::info(sandbox.root() / entry.toStdString());
+    if (expected.isEmpty()) {
+        QVERIFY2(!app || app->source != AppSource::flatpak, app ? qPrintable(app->bundleID) : "");
+        return;
+    }
+    QVERIFY(app);
+    QCOMPARE(app->source, AppSource::flatpak);
+    QCOMPARE(app->bundleID, expected);
+    QCOMPARE(app->installation, sandbox.root() / installation.toStdString());
+    QCOMPARE(app->url, sandbox.root() / installation.toStdString() / "app" / expected.toStdString());
 }
 
 void TestAppScanner::protection_data() {

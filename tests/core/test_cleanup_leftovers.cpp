@@ -28,6 +28,8 @@ private Q_SLOTS:
     void identifierPattern();
     void isOrphan_data();
     void isOrphan();
+    void umbrellaPrefixes_data();
+    void umbrellaPrefixes();
     void leftoversJudgeEachLibraryEntry();
     void nothingInstalledLeavesOnlyThePatternAndPlatformTests();
 };
@@ -47,6 +49,19 @@ void TestCleanupLeftovers::vendorPrefix_data() {
                                           << "com.example";
     QTest::addRow("only dots") << "..."
                                << "-";
+    // Code hosts and desktop projects are no vendors: the project below them is.
+    QTest::addRow("a desktop project's application") << "org.gnome.baobab"
+                                                     << "org.gnome.baobab";
+    QTest::addRow("an application's helper below a desktop project") << "org.kde.kdeconnect.daemon"
+                                                                     << "org.kde.kdeconnect";
+    QTest::addRow("a code host's user") << "io.github.someone.Tool"
+                                        << "io.github.someone";
+    QTest::addRow("an umbrella in capitals") << "Org.GNOME.Maps"
+                                             << "Org.GNOME.Maps";
+    QTest::addRow("an umbrella alone") << "org.gnome"
+                                       << "-";
+    QTest::addRow("an umbrella's look-alike") << "org.gnomes.app"
+                                              << "org.gnomes";
 }
 
 void TestCleanupLeftovers::vendorPrefix() {
@@ -120,6 +135,47 @@ void TestCleanupLeftovers::isOrphan() {
     CleanupScanner::detail::Owners owners{toVector(installed), vendorSet, {}, {}};
     owners.index();
     QCOMPARE(CleanupScanner::detail::isOrphan(identifier, owners), orphan);
+}
+
+void TestCleanupLeftovers::umbrellaPrefixes_data() {
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("id"); // of a sandboxed application's data folder
+    QTest::addColumn<bool>("leftover");
+    QTest::addRow("another application of a desktop project")
+        << QStringList{"org.gnome.baobab"} << "org.gnome.Fictional" << true;
+    QTest::addRow("the installed application itself") << QStringList{"org.gnome.baobab"} << "org.gnome.baobab" << false;
+    QTest::addRow("the installed application's helper")
+        << QStringList{"org.gnome.baobab"} << "org.gnome.baobab.Helper" << false;
+    QTest::addRow("another user of a code host")
+        << QStringList{"io.github.alice.Notes"} << "io.github.bob.Paint" << true;
+    QTest::addRow("another application of the same code host user")
+        << QStringList{"io.github.alice.Notes"} << "io.github.alice.Sketch" << false;
+    for (const char* umbrella : {"org.kde", "org.freedesktop", "org.gtk", "com.github", "io.gitlab", "page.codeberg",
+                                 "net.sourceforge", "io.sourceforge"}) {
+        const QString prefix = QString::fromLatin1(umbrella);
+        QTest::addRow("%s", umbrella) << QStringList{prefix + ".one.App"} << prefix + ".other.App" << true;
+    }
+    QTest::addRow("a vendor's other application, as before")
+        << QStringList{"org.example.A"} << "org.example.B" << false;
+    QTest::addRow("nothing of the vendor installed") << QStringList{"org.example.A"} << "com.other.B" << true;
+}
+
+// The data of a sandboxed application against owners made as installedOwners makes them: each installed id
+// and its vendor prefix.
+void TestCleanupLeftovers::umbrellaPrefixes() {
+    QFETCH(QStringList, installed);
+    QFETCH(QString, id);
+    QFETCH(bool, leftover);
+    CleanupScanner::detail::Owners owners;
+    for (const QString& identifier : installed) {
+        owners.installed.push_back(identifier.toLower());
+        if (const std::optional<QString> vendor = CleanupScanner::vendorPrefix(identifier.toLower()))
+            owners.vendors.insert(*vendor);
+    }
+    owners.index();
+    QCOMPARE(CleanupScanner::detail::isLeftoverAppData(id, owners), leftover);
+    // The chain over a plain list answers the same.
+    QCOMPARE(CleanupScanner::isOrphan(id.toLower(), owners.installed, owners.vendors), leftover);
 }
 
 void TestCleanupLeftovers::leftoversJudgeEachLibraryEntry() {

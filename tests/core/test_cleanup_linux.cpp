@@ -58,19 +58,21 @@ constexpr Entry kLinuxHome[] = {
     {Base::home, ".cache/ms-playwright", Kind::folder, 6 * kBlock},
     {Base::home, ".cache/node-gyp", Kind::folder, 7 * kBlock},
     {Base::home, ".cache/Homebrew", Kind::folder, 10 * kBlock},
-    // Flatpak: installed system-wide, installed for the user, gone, gone but of an installed vendor.
+    // Flatpak: installed system-wide, installed for the user, gone, gone but of an installed vendor, gone and
+    // of a desktop project another of whose applications is installed (a project is no vendor).
     {Base::home, ".var/app/org.gnome.Calculator/cache", Kind::folder, 3 * kBlock},
     {Base::home, ".var/app/org.gnome.Calculator/config", Kind::folder, kBlock},
     {Base::home, ".var/app/com.spotify.Client/cache", Kind::folder, 11 * kBlock},
     {Base::home, ".var/app/com.spotify.Client/data", Kind::folder, kBlock},
     {Base::home, ".var/app/io.gone.Viewer/cache", Kind::folder, 4 * kBlock},
     {Base::home, ".var/app/io.gone.Viewer/data", Kind::folder, 2 * kBlock},
-    {Base::home, ".var/app/org.gnome.Maps/cache", Kind::folder, 5 * kBlock},
+    {Base::home, ".var/app/com.spotify.Lyrics/cache", Kind::folder, 5 * kBlock},
+    {Base::home, ".var/app/org.gnome.Maps/cache", Kind::folder, 7 * kBlock},
     {Base::home, ".var/app/Toolbox", Kind::folder, kBlock},
     {Base::home, ".var/app/.hidden.gone.app", Kind::folder, kBlock},
     // Library entries judged against the flatpaks too.
     {Base::home, "Library/Preferences/com.spotify.client.plist", Kind::file, kBlock},
-    {Base::home, "Library/Preferences/org.gnome.weather.plist", Kind::file, kBlock},
+    {Base::home, "Library/Preferences/org.gnome.weather.plist", Kind::file, 2 * kBlock},
     {Base::home, "Library/Preferences/net.gone.tool.plist", Kind::file, kBlock},
     // Logs.
     {Base::home, ".xsession-errors", Kind::file, 3 * kBlock},
@@ -114,7 +116,7 @@ constexpr Entry kLinuxHome[] = {
     {Base::home, ".npm/_logs", Kind::link, 0, "../Dokumente/build-notes"},
     // A flatpak's data folder (of an installed vendor) linked to a folder of the user's holding a "cache".
     {Base::home, "Dokumente/sandboxed/cache", Kind::folder, 25 * kBlock},
-    {Base::home, ".var/app/org.gnome.Linked", Kind::link, 0, "../../Dokumente/sandboxed"},
+    {Base::home, ".var/app/com.spotify.Linked", Kind::link, 0, "../../Dokumente/sandboxed"},
 };
 
 // The flatpaks installed in the Linux home's world: system-wide and for the user.
@@ -203,7 +205,7 @@ ExpectedItems expectedFor(CleanCategory category, const Sandbox& sandbox) {
                 {Base::home, ".cache/fontconfig", "App Caches", nullptr},
                 {Base::home, ".var/app/org.gnome.Calculator/cache", "App Caches", "org.gnome.Calculator"},
                 {Base::home, ".var/app/com.spotify.Client/cache", "App Caches", "com.spotify.Client"},
-                {Base::home, ".var/app/org.gnome.Maps/cache", "App Caches", "org.gnome.Maps"},
+                {Base::home, ".var/app/com.spotify.Lyrics/cache", "App Caches", "com.spotify.Lyrics"},
                 {Base::home, "snap/firefox/common/.cache", "App Caches", "firefox"}};
         break;
     case CleanCategory::logs:
@@ -231,7 +233,9 @@ ExpectedItems expectedFor(CleanCategory category, const Sandbox& sandbox) {
         break;
     case CleanCategory::leftovers:
         rows = {{Base::home, "Library/Preferences/net.gone.tool.plist", "Preferences", "net.gone.tool"},
-                {Base::home, ".var/app/io.gone.Viewer", "Flatpak Data", "io.gone.Viewer"}};
+                {Base::home, "Library/Preferences/org.gnome.weather.plist", "Preferences", "org.gnome.weather"},
+                {Base::home, ".var/app/io.gone.Viewer", "Flatpak Data", "io.gone.Viewer"},
+                {Base::home, ".var/app/org.gnome.Maps", "Flatpak Data", "org.gnome.Maps"}};
         break;
     case CleanCategory::installers:
         rows = {{Base::home, "Downloads/setup.flatpakref", "Downloads", nullptr},

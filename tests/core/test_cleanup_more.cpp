@@ -158,6 +158,9 @@ private Q_SLOTS:
     void projectsBesideOtherCategories();
     void projectsAcrossTheWalkerPool();
     void projectsStopAtMounts();
+    void idleNodeModules_data();
+    void idleNodeModules();
+    void idleNodeModulesStayOnTheProjectsFileSystem();
 
     void engineCaches_data();
     void engineCaches();
@@ -398,6 +401,161 @@ void TestCleanupMore::projectsStopAtMounts() {
     COMPARE_LISTED(listed, (Listed{{"src/app/target", "Developer Junk|cargo in ~/src/app"}}));
 }
 
+// ---- node_modules of idle projects ----
+
+// Entries below the home: "name/" a folder, "name -> target" a link, anything else a file of one block.
+// `changed` lists those whose contents changed lately; the scan runs `scanDaysAhead` days from now, so
+// that everything made now (its change time cannot be set back) is old to it when that is more than the
+// old-downloads age (90 days).
+void TestCleanupMore::idleNodeModules_data() {
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("changed");
+    QTest::addColumn<int>("scanDaysAhead");
+    QTest::addColumn<Listed>("expected");
+    const QStringList web{"code/web/package.json", "code/web/src/index.js",
+                          "code/web/node_modules/left-pad/package.json", "code/web/node_modules/.bin/"};
+    const auto listedWeb = [](const char* project = "code/web") {
+        return Listed{{std::string(project) + "/node_modules",
+                       QStringLiteral("Developer Junk|node_modules in ~/") + QLatin1String(project)}};
+    };
+    QTest::addRow("npm's lock") << web + QStringList{"code/web/package-lock.json"} << QStringList{} << 400
+                                << listedWeb();
+    Listed eachLock;
+    QStringList eachLockEntries;
+    for (const char* lock : {"yarn.lock", "pnpm-lock.yaml", "bun.lockb"}) {
+        const std::string project = std::string("locks/") + lock;
+        eachLockEntries << QString::fromStdString(project + "/package.json")
+                        << QString::fromStdString(project + "/" + lock)
+                        << QString::fromStdString(project + "/node_modules/dep/index.js");
+        eachLock[project + "/node_modules"] = "Developer Junk|node_modules in ~/" + QString::fromStdString(project);
+    }
+    QTest::addRow("Yarn's, pnpm's and Bun's locks") << eachLockEntries << QStringList{} << 400 << eachLock;
+    QTest::addRow("no lock file") << web << QStringList{} << 400 << Listed{};
+    QTest::addRow("a lock file that is a folder, or a link")
+        << web + QStringList{"code/web/package-lock.json/", "code/other/yarn.lock -> ../web/src/index.js",
+                             "code/other/package.json", "code/other/node_modules/dep/index.js"}
+        << QStringList{} << 400 << Listed{};
+    QTest::addRow("a lock file without package.json")
+        << QStringList{"code/bare/package-lock.json", "code/bare/node_modules/dep/index.js"} << QStringList{} << 400
+        << Listed{};
+    const QStringList locked = web + QStringList{"code/web/package-lock.json", "code/web/.git/objects/ab/cd",
+                                                 "code/web/docs/guide/deep/page.md"};
+    QTest::addRow("changed only inside node_modules")
+        << locked << QStringList{"code/web/node_modules/left-pad/package.json", "code/web/node_modules"} << 400
+        << listedWeb();
+    QTest::addRow("a source file changed lately") << locked << QStringList{"code/web/src/index.js"} << 400 << Listed{};
+    QTest::addRow("the lock file changed lately")
+        << locked << QStringList{"code/web/package-lock.json"} << 400 << Listed{};
+    QTest::addRow("a file changed deep down")
+        << locked << QStringList{"code/web/docs/guide/deep/page.md"} << 400 << Listed{};
+    QTest::addRow("the version-control metadata changed lately")
+        << locked << QStringList{"code/web/.git/objects/ab/cd"} << 400 << Listed{};
+    QTest::addRow("the project folder itself changed lately") << locked << QStringList{"code/web"} << 400 << Listed{};
+    // Made a moment ago: every entry's change time is now, whatever its modification time says.
+    QTest::addRow("everything moved in lately") << locked << QStringList{} << 1 << Listed{};
+    QTest::addRow("a project inside node_modules is never listed")
+        << locked + QStringList{"code/web/node_modules/tool/package.json",
+                                "code/web/node_modules/tool/package-lock.json",
+                                "code/web/node_modules/tool/node_modules/dep/index.js"}
+        << QStringList{} << 400 << listedWeb();
+    QTest::addRow("a workspace's own node_modules count as node_modules")
+        << QStringList{"code/mono/package.json", "code/mono/pnpm-lock.yaml", "code/mono/node_modules/dep/index.js",
+                       "code/mono/packages/a/package.json", "code/mono/packages/a/node_modules/dep/index.js"}
+        << QStringList{"code/mono/packages/a/node_modules/dep/index.js"} << 400 << listedWeb("code/mono");
+    // Links are never followed: neither to find a project, nor to look at what a project links to.
+    QTest::addRow("node_modules that is a link")
+        << QStringList{"code/web/package.json", "code/web/package-lock.json", "code/web/src/index.js",
+                       "elsewhere/modules/dep/index.js", "code/web/node_modules -> ../../elsewhere/modules"}
+        << QStringList{} << 400 << Listed{};
+    QTest::addRow("a link in the project to something changed lately")
+        << locked + QStringList{"code/web/shared -> ../../live", "live/notes.txt"}
+        << QStringList{"live/notes.txt", "live"} << 400 << listedWeb();
+    QTest::addRow("a project reached through a link")
+        << QStringList{"../outside/app/package.json", "../outside/app/package-lock.json",
+                       "../outside/app/node_modules/dep/index.js", "linked -> ../outside"}
+        << QStringList{} << 400 << Listed{};
+    QTest::addRow("the home is no project")
+        << QStringList{"package.json", "package-lock.json", "node_modules/dep/index.js"} << QStringList{} << 400
+        << Listed{};
+    std::string tooDeep = "code/deep";
+    for (std::size_t level = 0; level < CleanupScanner::detail::kDeepestProjectLevel + 1; ++level)
+        tooDeep += "/d" + std::to_string(level);
+    QTest::addRow("a project deeper inside than the search looks")
+        << QStringList{"code/deep/package.json", "code/deep/package-lock.json", "code/deep/node_modules/dep/index.js",
+                       QString::fromStdString(tooDeep + "/old.txt")}
+        << QStringList{} << 400 << Listed{};
+}
+
+void TestCleanupMore::idleNodeModules() {
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, changed);
+    QFETCH(int, scanDaysAhead);
+    QFETCH(Listed, expected);
+    Sandbox sandbox;
+    const Path home = sandbox.home();
+    for (const QString& entry : entries) {
+        const std::string text = entry.toStdString();
+        if (const std::size_t arrow = text.find(" -> "); arrow != std::string::npos)
+            Sandbox::makeSymlink(text.substr(arrow + 4), home / text.substr(0, arrow));
+        else if (text.ends_with('/'))
+            Sandbox::makeDir(home / text.substr(0, text.size() - 1));
+        else
+            Sandbox::makeFile(home / text, kBlock);
+    }
+    const Date now = std::chrono::system_clock::now();
+    const Date scanned = now + std::chrono::days(scanDaysAhead);
+    // Old: modified a year before the scan. Changed lately: a day before it.
+    for (const QString& entry : entries) {
+        const std::string text = entry.toStdString();
+        const Path path = home / text.substr(0, std::min(text.find(" -> "), text.find_last_not_of('/') + 1));
+        Sandbox::setTimes(path, scanned - std::chrono::days(365), scanned - std::chrono::days(365));
+    }
+    for (const QString& entry : changed)
+        Sandbox::setTimes(home / entry.toStdString(), scanned - std::chrono::days(1), scanned - std::chrono::days(1));
+    // The folders made along the way are old too, unless they are named as changed.
+    for (const auto& item : std::filesystem::recursive_directory_iterator(home)) {
+        if (item.is_directory() && !item.is_symlink() &&
+            !changed.contains(QString::fromStdString(item.path().lexically_relative(home).native())))
+            Sandbox::setTimes(item.path(), scanned - std::chrono::days(365), scanned - std::chrono::days(365));
+    }
+
+    Listed listed;
+    for (const FoundFile& item : CleanupScanner::scan(CleanCategory::developer, scanned)) {
+        if (!item.note || !item.note->startsWith(QLatin1String("node_modules in ")))
+            continue;
+        const Path relative = item.url.lexically_relative(home);
+        QVERIFY2(!relative.empty() && *relative.begin() != "..", item.url.c_str());
+        listed[relative.native()] = item.group + QLatin1Char('|') + *item.note;
+    }
+    COMPARE_LISTED(listed, expected);
+}
+
+// What lies on another file system inside a project cannot be looked at without leaving the project's:
+// the project is not known to be idle.
+void TestCleanupMore::idleNodeModulesStayOnTheProjectsFileSystem() {
+    Sandbox sandbox;
+    const Path project = sandbox.home() / "code/web";
+    for (const char* file : {"package.json", "package-lock.json", "src/index.js", "node_modules/dep/index.js"})
+        Sandbox::makeFile(project / file, kBlock);
+    const Path mountPoint = Sandbox::makeDir(project / "vendor");
+    Sandbox::makeFile(sandbox.root() / "elsewhere/lib.js", kBlock);
+    const Date later = std::chrono::system_clock::now() + std::chrono::days(400);
+    const auto nodeModules = [&later] {
+        std::vector<Path> found;
+        for (const FoundFile& item : CleanupScanner::scan(CleanCategory::developer, later)) {
+            if (item.note && item.note->startsWith(QLatin1String("node_modules in ")))
+                found.push_back(item.url);
+        }
+        return found;
+    };
+    QCOMPARE(nodeModules(), std::vector<Path>{project / "node_modules"});
+    const Mount bind(mountPoint, (sandbox.root() / "elsewhere").c_str(), nullptr, MS_BIND);
+    if (!bind.mounted())
+        QSKIP(bind.why().constData());
+    QVERIFY(FileSystem::exists(mountPoint / "lib.js"));
+    QCOMPARE(nodeModules(), std::vector<Path>{});
+}
+
 // ---- Browser engines ----
 
 void TestCleanupMore::engineCaches_data() {
@@ -450,6 +608,24 @@ void TestCleanupMore::engineCaches_data() {
                                                  {"google-chrome/Default/DawnCache", chrome},
                                                  {"google-chrome/Default/Service Worker/CacheStorage", chrome},
                                                  {"google-chrome/Profile 1/Cache", chrome}};
+    // The Electron application's own caches and logs, by the same marker, in its user-data folder alone.
+    const QString codeLogs = QStringLiteral("Logs|Code");
+    QTest::addRow("an Electron application's cached data, extension packages and logs")
+        << QStringList{"Code/Preferences", "Code/User/settings.json"}
+        << QStringList{"Code/CachedData/1a2b3c", "Code/CachedExtensionVSIXs/ms-python.python-2024.2.0",
+                       "Code/logs/20240501T101010/window1", "Code/User/workspaceStorage/abc",
+                       "Code/CachedProfilesData/x"}
+        << Listed{{"Code/CachedData", code}, {"Code/CachedExtensionVSIXs", code}, {"Code/logs", codeLogs}};
+    QTest::addRow("the same names without the engine's marker")
+        << QStringList{"Tool/settings.json", "Tool/Default/Preferences"}
+        << QStringList{"Tool/CachedData/x", "Tool/logs/today", "Tool/CachedExtensionVSIXs/y", "Tool/Default/logs/z"}
+        << Listed{};
+    QTest::addRow("the same names that are links, or in a profile")
+        << QStringList{"Code/Preferences", "Code/logs -> ../../outside", "Code/CachedData -> ../../outside",
+                       "google-chrome/Local State", "google-chrome/Default/Preferences"}
+        << QStringList{"Code/CachedExtensionVSIXs/y", "google-chrome/Default/CachedData/x",
+                       "google-chrome/Default/logs/z"}
+        << Listed{{"Code/CachedExtensionVSIXs", code}};
     QTest::addRow("caches that are links")
         << QStringList{"discord/Preferences", "discord/Cache -> ../../outside", "discord/Service Worker -> ../sw",
                        "discord/profile -> ../google-chrome"}
@@ -473,7 +649,10 @@ void TestCleanupMore::engineCaches() {
         else
             Sandbox::makeText(config / file.toStdString(), "{}");
     }
-    COMPARE_LISTED(listedBelow(CleanCategory::caches, config), expected);
+    // App Caches and Logs together: each item says which it is in.
+    Listed listed = listedBelow(CleanCategory::caches, config);
+    listed.merge(listedBelow(CleanCategory::logs, config));
+    COMPARE_LISTED(listed, expected);
 }
 
 // ---- Snaps ----

@@ -215,7 +215,9 @@ private Q_SLOTS:
         const Path executable = fixture.write("/usr/bin/gimp-2.10", "#!/bin/sh\n");
         ::chmod(executable.c_str(), 0755);
         const Date modified = Date(std::chrono::seconds(1700000000));
-        const Date accessed = Date(std::chrono::seconds(1750000000));
+        // Run well after it was installed: setting the times makes its change time now.
+        const Date accessed =
+            std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now()) + std::chrono::days(1);
         Sandbox::setTimes(executable, accessed, modified);
 
         // An appdata file names it when no metainfo does; Multi-Arch: same lists go by "name:arch".
@@ -269,6 +271,9 @@ private Q_SLOTS:
 
         // Used no later than it was installed: nothing to tell.
         Sandbox::setTimes(executable, modified, modified);
+        QCOMPARE(byId(packages().apps(), QStringLiteral("gimp"))->lastUsed, std::nullopt);
+        // Unpacked by dpkg: the access time is the moment of unpacking, the modification time the old one.
+        Sandbox::setTimes(executable, std::chrono::system_clock::now(), modified);
         QCOMPARE(byId(packages().apps(), QStringLiteral("gimp"))->lastUsed, std::nullopt);
     }
 

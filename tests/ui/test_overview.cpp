@@ -239,8 +239,8 @@ void TestOverview::rowTextColoursInEitherPalette() {
     m_store->setState(Category::installers, found);
     CleanupStore::State nothing;
     nothing.scanned = true;
-    m_store->setState(Category::iosBackups, nothing);
-    QCOMPARE(view->rowStatus(Category::iosBackups), QStringLiteral("Clean"));
+    m_store->setState(Category::largeFiles, nothing);
+    QCOMPARE(view->rowStatus(Category::largeFiles), QStringLiteral("Clean"));
     QCOMPARE(view->rowStatus(Category::trash), QStringLiteral("No access"));
 
     const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -282,8 +282,8 @@ void TestOverview::rowTextColoursInEitherPalette() {
         QVERIFY2(distance(ink, wanted) <= 12, qPrintable(what));
     };
     check(Category::caches, "blurb", true);
-    check(Category::iosBackups, "blurb", true);
-    check(Category::iosBackups, "status", true); // Clean
+    check(Category::largeFiles, "blurb", true);
+    check(Category::largeFiles, "status", true); // Clean
     check(Category::trash, "status", true);      // No access
     check(Category::installers, "status", false);
     check(Category::installers, "title", false);
@@ -296,13 +296,15 @@ void TestOverview::rowOpensItsCategory() {
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 5, row->height() / 2));
     }
     QCOMPARE(m_opened, (std::vector<CleanCategory>{Category::trash, Category::installers}));
-    // Listed in two groups in declared order: the safe ones first.
+    // Listed in two groups in declared order: the safe ones first. iPhone Backups has no place on this
+    // platform, and no row shown.
     std::vector<int> tops;
     for (const CleanCategory category :
          {Category::caches, Category::logs, Category::developer, Category::trash, Category::leftovers,
-          Category::installers, Category::oldDownloads, Category::largeFiles, Category::iosBackups})
+          Category::installers, Category::oldDownloads, Category::largeFiles})
         tops.push_back(view->row(category)->mapTo(view.get(), QPoint()).y());
     QVERIFY(std::is_sorted(tops.begin(), tops.end()));
+    QVERIFY(view->row(Category::iosBackups)->isHidden());
 }
 
 void TestOverview::keyboardOpensTheFocusedRow_data() {

@@ -18,6 +18,7 @@
 #include "SidebarRow.h"
 #include "UiTest.h"
 #include "base/Preferences.h"
+#include "cleanup/CleanupLocations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void sidebarStatusFollowsRealScan();
     void sidebarFiguresReachTheRowEnd_data();
     void sidebarFiguresReachTheRowEnd();
+    void noPlaceForDeviceBackupsLeavesTheCategoryOut();
     void settingsWindowOpensOnceAndWrites();
     void trashFigureFollowsAnUninstall();
     void speaksThisPlatform();
@@ -257,11 +259,45 @@ void TestWindow::sidebarFiguresReachTheRowEnd() {
     }
     Sidebar* sidebar = content().sidebar();
     for (const CleanCategory category : CleanCategory::allCases()) {
+        if (sidebar->itemFor(Pane::makeCategory(category))->isHidden())
+            continue; // left out on this platform: no row to reach
         const QRect row = sidebar->visualItemRect(sidebar->itemFor(Pane::makeCategory(category)));
         const QRect figure = content().sidebarRow(category)->geometry();
         QVERIFY2(row.contains(figure), qPrintable(category.title()));
         QCOMPARE(figure.right(), row.right());
     }
+}
+
+// No Linux desktop keeps device backups at a place of its own: the window shows iPhone Backups nowhere,
+// neither in the sidebar nor on the overview, and the overview's sum is that of the categories it shows.
+void TestWindow::noPlaceForDeviceBackupsLeavesTheCategoryOut() {
+    QVERIFY(!CleanupLocations::hasDeviceBackupPlace());
+    Sidebar* sidebar = content().sidebar();
+    QStringList shown;
+    for (int index = 0; index < sidebar->count(); ++index) {
+        if (!sidebar->item(index)->isHidden())
+            shown << sidebar->item(index)->text();
+    }
+    QVERIFY2(!shown.contains(QStringLiteral("iPhone Backups")), qPrintable(shown.join('|')));
+    for (const char* title :
+         {"App Caches", "Logs", "Developer Junk", "Leftovers", "Installers", "Old Downloads", "Large Files", "Trash"})
+        QVERIFY2(shown.contains(QLatin1String(title)), title);
+    auto* overview = qobject_cast<OverviewView*>(content().screen());
+    QVERIFY(overview != nullptr);
+    QVERIFY(!overview->row(Category::iosBackups)->isVisible());
+    QVERIFY(overview->row(Category::largeFiles)->isVisible());
+    // A backup found where the first layout keeps them changes nothing the window shows.
+    HomeFixture::folderWithFile(m_sandbox->home() / "Library/Application Support/MobileSync/Backup/device", 8192);
+    content().cleanup().scanAll();
+    QVERIFY(settle());
+    QVERIFY(!overview->row(Category::iosBackups)->isVisible());
+    QVERIFY(sidebar->itemFor(Pane::makeCategory(Category::iosBackups))->isHidden());
+    // Tabbing through the overview's rows never lands on the hidden one.
+    m_window->activateWindow();
+    overview->row(Category::largeFiles)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(overview->row(Category::largeFiles)->hasFocus());
+    QTest::keyClick(overview->focusWidget(), Qt::Key_Tab);
+    QVERIFY(!overview->row(Category::iosBackups)->hasFocus());
 }
 
 void TestWindow::sidebarStatusFollowsRealScan() {

@@ -11,6 +11,7 @@
 #include <appimage/utils/logging.h>
 #pragma GCC diagnostic pop
 
+#include "apps/AppScanner.h"
 #include "apps/linux/AppImageEntry.h"
 #include "apps/linux/DesktopEntries.h"
 #include "apps/linux/ModuleSources.h"
@@ -382,8 +383,8 @@ AppInfo appInfo(const Path& path) {
     if (const std::optional<Path> target = resolved(path)) {
         if (const std::optional<FileSystem::Info> info = FileSystem::info(*target)) {
             app.size = info->allocatedBytes;
-            if (info->lastUsed && (!info->modified || *info->lastUsed > *info->modified))
-                app.lastUsed = info->lastUsed;
+            // A download writes the image, and a copy reads it: neither is a run.
+            app.lastUsed = AppScanner::recordedUse(info->lastUsed, info->modified, info->added);
         }
     }
     const std::optional<Summary> contents = summaryOf(path);

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -325,8 +326,7 @@ public:
     bool available() const override { return true; }
     std::vector<AppInfo> apps() override;
     std::optional<AppInfo> find(const QString& text) override;
-    // A flatpak is named, never found at a path.
-    std::optional<AppInfo> findAt(const Path& /*location*/) override { return std::nullopt; }
+    std::optional<AppInfo> findAt(const Path& location) override;
     std::vector<Processes::Process> processes(const AppInfo& app) override;
     AppSources::Plan plan(const AppInfo& app) override;
     ManagerResult uninstall(const AppInfo& app, AppSources::UninstallProgress* progress) override;
@@ -346,6 +346,39 @@ std::optional<AppInfo> FlatpakSource::find(const QString& text) {
     for (AppInfo& app : apps()) {
         if (app.bundleID == text || app.managerID == text)
             return std::move(app);
+    }
+    return std::nullopt;
+}
+
+// A flatpak is found at a path only through a desktop entry it exports: the installation's
+// exports/share/applications/<name>.desktop, a link into the deploy of the application that exports it
+// (app/<id>/<arch>/<branch>/<commit>/export/share/applications/<name>.desktop), or that file itself. The
+// deploy it leads to names the application and its installation; nothing is taken from the entry's text.
+std::optional<AppInfo> FlatpakSource::findAt(const Path& location) {
+    const std::string name = location.filename().native();
+    if (name.size() <= std::string_view(".desktop").size() || !name.ends_with(".desktop"))
+        return std::nullopt;
+    std::error_code error;
+    const Path entry = std::filesystem::canonical(location, error);
+    if (error || !isFileAt(entry))
+        return std::nullopt;
+    const std::lock_guard<std::mutex> lock(queryLock());
+    const std::vector<Path> folders = installationFolders().value_or(std::vector<Path>{userInstallation()});
+    for (const Path& installation : folders) {
+        const Path deploys = std::filesystem::canonical(installation / "app", error);
+        if (error)
+            continue;
+        const Path relative = entry.lexically_relative(deploys);
+        const std::vector<Path> pieces(relative.begin(), relative.end());
+        constexpr std::size_t kPieces = 8; // id, arch, branch, commit, export/share/applications, the entry
+        if (pieces.size() != kPieces || pieces[0] == ".." || pieces[0] == "." || pieces[4] != "export" ||
+            pieces[5] != "share" || pieces[6] != "applications")
+            continue;
+        const QString id = QString::fromStdString(pieces[0].native());
+        for (AppInfo& app : listAll()) {
+            if (app.bundleID == id && app.installation == installation)
+                return std::move(app);
+        }
     }
     return std::nullopt;
 }

@@ -96,6 +96,9 @@ public:
         return source != nullptr ? source->find(text) : std::nullopt;
     }
     std::optional<AppInfo> findAt(const Path& location) override {
+        // A flatpak is found at a path only through a desktop entry it exports.
+        if (kModule == Modules::Kind::flatpak && (!location.native().ends_with(".desktop") || nothingToList()))
+            return std::nullopt;
         Source* source = loaded();
         return source != nullptr ? source->findAt(location) : std::nullopt;
     }

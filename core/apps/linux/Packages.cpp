@@ -4,6 +4,7 @@
 // take seconds, and no desktop of theirs is tested here.
 #include "apps/linux/PackageSource.h"
 
+#include "apps/AppScanner.h"
 #include "apps/linux/DesktopEntries.h"
 #include "apps/linux/PackageKit.h"
 #include "apps/linux/Processes.h"
@@ -250,16 +251,17 @@ std::vector<std::string> applicationFolders() {
     return folders;
 }
 
+Date dateOf(const timespec& stamp) {
+    const auto since = std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec);
+    return Date(std::chrono::duration_cast<Date::duration>(since));
+}
+
 std::optional<Date> lastUsedOf(const Path& executable) {
     struct stat st {};
     if (::stat(executable.c_str(), &st) != 0)
         return std::nullopt;
-    const auto accessed = std::chrono::seconds(st.st_atim.tv_sec) + std::chrono::nanoseconds(st.st_atim.tv_nsec);
-    const auto modified = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
-    // An access no later than the last change tells nothing: installing the file set both.
-    if (accessed <= modified)
-        return std::nullopt;
-    return Date(std::chrono::duration_cast<Date::duration>(accessed));
+    // dpkg unpacks with the access time set to that moment: only a later access was a run.
+    return AppScanner::recordedUse(dateOf(st.st_atim), dateOf(st.st_mtim), dateOf(st.st_ctim));
 }
 
 // The files a package installed, as its lists in dpkg's info folder name them ("name.list", and

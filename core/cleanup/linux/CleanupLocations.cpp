@@ -106,6 +106,18 @@ constexpr std::array<const char*, 10> kEngineCaches = {
     "Service Worker/CacheStorage",
 };
 
+// What an Electron application (VS Code and the editors built from it) keeps in its user-data folder beside
+// the engine's caches: the same marker rule applies, so a look-alike folder of another program is never
+// touched. Only in the user-data folder itself, never in a profile.
+constexpr std::array<const char*, 2> kElectronCaches = {
+    // V8's code cache of the application's own scripts, a folder per build; made again on the next start.
+    "CachedData",
+    // Extension packages kept after they were installed; the marketplace serves them again when needed.
+    "CachedExtensionVSIXs",
+};
+// The application's own logs, a folder per session: diagnostics nobody reads once the session is over.
+constexpr std::array<const char*, 1> kElectronLogs = {"logs"};
+
 // Every snap has a home of its own per revision, ~/snap/<name>/<revision>, and one shared by all of
 // them, ~/snap/<name>/common; snapd points $XDG_CACHE_HOME at .cache inside them, so each is as
 // disposable as the caches folder. "current" is a link to the running revision: never followed, the
@@ -183,6 +195,33 @@ constexpr std::array<Tool, 15> kDeveloperTools = {{
     // pnpm's content-addressed store; pnpm install fills it again (projects link into it, and relink).
     {Base::dataHome, "pnpm/store", "pnpm store"},
 }};
+
+// ---- Leftovers ----
+// Identifier beginnings that are no vendor: code hosts whose every user names applications below them
+// (io.github.<user>.<app>, as Flathub asks of applications hosted there) and desktop projects whose
+// applications are made, installed and removed one by one. An installed application of one of them says
+// nothing of another's data, so the vendor there is the first three parts (org.gnome.baobab installed
+// does not keep the data of org.gnome.Fictional). Lower case, as the leftover tests compare.
+constexpr std::array<std::string_view, 12> kUmbrellaPrefixes = {
+    "org.gnome",       // GNOME's applications and those of GNOME Circle
+    "org.kde",         // KDE's applications
+    "org.freedesktop", // freedesktop.org's projects (and the runtimes' ids)
+    "org.gtk",         // GTK's demos and tools
+    "org.xfce",        // Xfce's applications
+    "io.github",       // GitHub Pages: io.github.<user>.<app>
+    "com.github",      // github.com/<user>/<app>, the older form
+    "io.gitlab",       // GitLab Pages
+    "com.gitlab",      // gitlab.com/<user>/<app>, the older form
+    "page.codeberg",   // Codeberg Pages
+    "net.sourceforge", // sourceforge.net/projects/<app>
+    "io.sourceforge",  // <app>.sourceforge.io
+};
+
+// ---- iPhone Backups ----
+// No Linux desktop backs up iPhones and iPads at a fixed place: the tools that can (idevicebackup2 of
+// libimobiledevice, for one) write wherever they are told. The category has nothing of this platform's
+// to look at, so the window leaves it out.
+constexpr bool kDeviceBackupPlace = false;
 
 // ---- Installers ----
 // Packages and installers that have done their work once installed. Not .AppImage: those run in place.
@@ -325,11 +364,29 @@ std::vector<std::string> subfoldersBelow(const Path& base, const Path& relative)
     return names;
 }
 
-// The engine's caches in the folder `relative` below `base`.
-void appendEngineCaches(const Path& base, const Path& relative, const QString& app, std::vector<AppCache>& found) {
-    for (const char* name : kEngineCaches) {
+// The engine's (or the application's) folders of those named that are real folders in `relative` below `base`.
+template<std::size_t N>
+void appendFolders(const std::array<const char*, N>& names, const Path& base, const Path& relative, const QString& app,
+                   std::vector<AppCache>& found) {
+    for (const char* name : names) {
         if (isRealFolderBelow(base, relative / name))
             found.push_back({base / relative / name, app, false});
+    }
+}
+
+// Calls visit(base, user-data folder below it, application) for every folder of the engine folders that
+// holds the engine's marker file: Chromium's or an Electron application's user-data folder.
+template<typename Visit>
+void forEachEngineFolder(const Visit& visit) {
+    for (const Place& place : kEngineFolders) {
+        const Path base = baseOf(place.base);
+        const Path folder = place.path;
+        for (const std::string& app : subfoldersBelow(base, folder)) {
+            if (std::none_of(kEngineMarkers.begin(), kEngineMarkers.end(),
+                             [&](const char* marker) { return isRegularFileBelow(base, folder / app / marker); }))
+                continue;
+            visit(base, folder / app, QString::fromStdString(app));
+        }
     }
 }
 
@@ -424,21 +481,14 @@ std::optional<Path> appCacheOf(const Path& appData) {
 
 std::vector<AppCache> appCaches() {
     std::vector<AppCache> found;
-    for (const Place& place : kEngineFolders) {
-        const Path base = baseOf(place.base);
-        const Path folder = place.path;
-        for (const std::string& app : subfoldersBelow(base, folder)) {
-            if (std::none_of(kEngineMarkers.begin(), kEngineMarkers.end(),
-                             [&](const char* marker) { return isRegularFileBelow(base, folder / app / marker); }))
-                continue;
-            const QString name = QString::fromStdString(app);
-            appendEngineCaches(base, folder / app, name, found);
-            for (const std::string& profile : subfoldersBelow(base, folder / app)) {
-                if (isRegularFileBelow(base, folder / app / profile / "Preferences"))
-                    appendEngineCaches(base, folder / app / profile, name, found);
-            }
+    forEachEngineFolder([&found](const Path& base, const Path& userData, const QString& name) {
+        appendFolders(kEngineCaches, base, userData, name, found);
+        appendFolders(kElectronCaches, base, userData, name, found);
+        for (const std::string& profile : subfoldersBelow(base, userData)) {
+            if (isRegularFileBelow(base, userData / profile / "Preferences"))
+                appendFolders(kEngineCaches, base, userData / profile, name, found);
         }
-    }
+    });
     for (const Place& place : kSnapFolders) {
         const Path base = baseOf(place.base);
         const Path snaps = place.path;
@@ -456,6 +506,14 @@ std::vector<AppCache> appCaches() {
             }
         }
     }
+    return found;
+}
+
+std::vector<AppCache> appLogs() {
+    std::vector<AppCache> found;
+    forEachEngineFolder([&found](const Path& base, const Path& userData, const QString& name) {
+        appendFolders(kElectronLogs, base, userData, name, found);
+    });
     return found;
 }
 
@@ -528,6 +586,15 @@ bool isReachedWithoutLinks(const Path& location) {
         return false;
     const Path onTheWay = normal.lexically_relative(*base).parent_path();
     return onTheWay.empty() || isRealFolderBelow(*base, onTheWay);
+}
+
+bool isUmbrellaPrefix(std::string_view lowerCaseFirstTwoParts) {
+    return std::find(kUmbrellaPrefixes.begin(), kUmbrellaPrefixes.end(), lowerCaseFirstTwoParts) !=
+           kUmbrellaPrefixes.end();
+}
+
+bool hasDeviceBackupPlace() {
+    return kDeviceBackupPlace;
 }
 
 bool isInstallerExtension(std::string_view lowerCaseExtension) {
