@@ -1,9 +1,11 @@
 #include "AppsView.h"
 
+#include "ActionBar.h"
 #include "AppIcons.h"
 #include "AppListModel.h"
 #include "AppRow.h"
 #include "AppStore.h"
+#include "Focus.h"
 #include "MessageHolder.h"
 #include "SettingsStore.h"
 #include "StatusMessage.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -121,11 +124,14 @@ void AppsView::buildToolbar() {
 
     m_refresh = new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Refresh"), this);
     m_refresh->setToolTip(QStringLiteral("Reload the list of applications"));
+    m_refresh->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(m_refresh, &QAction::triggered, this, [this] { m_store.reload(); });
     addAction(m_refresh);
 
     m_search = new QLineEdit;
     m_search->setPlaceholderText(QStringLiteral("Search applications"));
+    // The prompt goes once something is typed; the name stays.
+    m_search->setAccessibleName(tr("Search applications"));
     m_search->setClearButtonEnabled(true);
     m_search->setAcceptDrops(false); // a dropped application goes to the window, not into the text
     // Narrow enough that the smallest window with the widest sidebar keeps it in the toolbar, wide
@@ -142,6 +148,27 @@ void AppsView::buildToolbar() {
     search->setDefaultWidget(m_search);
     search->setText(QStringLiteral("Search applications"));
     addAction(search);
+
+    // In the menus and on the keys only: the field and the action bar are on screen.
+    m_find = new QAction(tr("Find…"), this);
+    m_find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_find->setProperty("menuOnly", true);
+    m_find->setProperty("menu", QStringLiteral("edit"));
+    connect(m_find, &QAction::triggered, this, [this] {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+    addAction(m_find);
+    // The key asks as the button does: the uninstall is confirmed first.
+    m_uninstall = new QAction(tr("Uninstall…"), this);
+    m_uninstall->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_uninstall->setProperty("menuOnly", true);
+    m_uninstall->setProperty("menu", QStringLiteral("edit"));
+    connect(m_uninstall, &QAction::triggered, this, [this] {
+        if (body() == Body::files && actionBar()->actionButton()->isEnabled())
+            actionBar()->actionButton()->click();
+    });
+    addAction(m_uninstall);
 }
 
 QWidget* AppsView::buildListColumn() {
@@ -154,6 +181,8 @@ QWidget* AppsView::buildListColumn() {
 
     m_list = new QListView(m_listStack);
     m_list->setObjectName(QStringLiteral("appList"));
+    m_list->setAccessibleName(tr("Applications"));
+    Focus::showCurrentOnEntry(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new AppRow(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

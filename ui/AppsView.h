@@ -59,6 +59,9 @@ public:
     QComboBox* sortPicker() const { return m_sortPicker; }
     QAction* refreshAction() const { return m_refresh; }
     QLineEdit* searchField() const { return m_search; }
+    // Ctrl+F: the search field takes the focus. Delete: asks to uninstall, as the button does.
+    QAction* findAction() const { return m_find; }
+    QAction* uninstallAction() const { return m_uninstall; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +91,8 @@ private:
     QComboBox* m_sortPicker = nullptr;
     QAction* m_refresh = nullptr;
     QLineEdit* m_search = nullptr;
+    QAction* m_find = nullptr;
+    QAction* m_uninstall = nullptr;
 
     bool m_selecting = false;
 };

@@ -25,6 +25,11 @@ public:
     QPushButton* revealButton() const { return m_reveal; }
     // nullptr unless Put Back is offered.
     QPushButton* putBackButton() const { return m_putBack; }
+    // Where the focus goes when the banner appears after the user's removal: Put Back, else Reveal,
+    // else the banner itself.
+    QWidget* focusTarget();
+    // Tells the screen reader the outcome; for a banner that appears, not for one shown again.
+    void announce();
 
 Q_SIGNALS:
     void putBackRequested();

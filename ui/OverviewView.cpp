@@ -1,6 +1,7 @@
 #include "OverviewView.h"
 
 #include "BusyIndicator.h"
+#include "Focus.h"
 #include "FullDiskAccessNotice.h"
 #include "Look.h"
 #include "ProgressPage.h"
@@ -12,6 +13,8 @@
 #include "fs/Volumes.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,9 +30,11 @@ class OverviewRow final : public QAbstractButton {
 public:
     OverviewRow(CleanCategory category, QWidget* parent)
         : QAbstractButton(parent)
+        , m_category(category)
         , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
         , m_status(new QLabel(this)) {
         setAccessibleName(category.title());
+        setAccessibleDescription(category.blurb());
         m_status->setObjectName(QStringLiteral("status"));
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
@@ -88,6 +93,11 @@ public:
         }
         m_status->setText(text);
         m_status->setVisible(!text.isEmpty());
+        // Read as drawn: the title, the size or state, then the blurb as the description.
+        const QString spoken = state.scanning ? QCoreApplication::translate("OverviewView", "scanning") : text;
+        setAccessibleName(spoken.isEmpty()
+                              ? m_category.title()
+                              : QCoreApplication::translate("OverviewView", "%1, %2").arg(m_category.title(), spoken));
         Look::recolour(m_status, primary ? palette().color(QPalette::WindowText) : Look::secondary(palette()));
     }
 
@@ -141,6 +151,7 @@ protected:
     }
 
 private:
+    CleanCategory m_category;
     BusyIndicator* m_busy;
     QLabel* m_status;
 };
@@ -158,7 +169,9 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
     , m_status(new QLabel(this))
     , m_counts(Look::label(QString(), Look::TextStyle::caption, QFont::Normal, this))
-    , m_column(new QVBoxLayout(this)) {
+    , m_column(new QVBoxLayout(this))
+    , m_scanAction(new QAction(this))
+    , m_cancelAction(new QAction(tr("Cancel Scan"), this)) {
     setWindowTitle(QStringLiteral("Overview"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -193,6 +206,8 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     m_scan->setDefault(true);
     // Disabled while any scan runs, and still legible then.
     Look::makeProminent(m_scan, Look::accent(m_scan->palette()));
+    // The default button's fill is the style's focus colour: a ring in its text colour shows the focus.
+    Focus::addRing(m_scan, [](const QPalette& palette) { return palette.color(QPalette::ButtonText); });
     connect(m_scan, &QPushButton::clicked, this, [this] { m_store.scanAll(); });
     actions->addWidget(m_scan);
     m_cancel->setObjectName(QStringLiteral("cancelScans"));
@@ -219,6 +234,8 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     // The two groups of categories, in a scrolling list.
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rows take the focus, and the area scrolls to the focused one: the area itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     auto* list = new QWidget(scroll);
     auto* listColumn = new QVBoxLayout(list);
@@ -244,13 +261,25 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     scroll->setWidget(list);
     m_column->addWidget(scroll, 1);
 
+    // The scan and its cancelling in the menus and on the desktop's keys; the buttons show them.
+    m_scanAction->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    m_scanAction->setProperty("menuOnly", true);
+    connect(m_scanAction, &QAction::triggered, this, [this] { m_store.scanAll(); });
+    addAction(m_scanAction);
+    m_cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_cancelAction->setProperty("menuOnly", true);
+    connect(m_cancelAction, &QAction::triggered, this, [this] { m_store.cancelAll(); });
+    addAction(m_cancelAction);
+
     connect(&m_store, &CleanupStore::statesChanged, this, &OverviewView::refresh);
     connect(&m_store, &CleanupStore::volumeChanged, this, &OverviewView::refreshVolume);
     connect(&m_store, &CleanupStore::progressChanged, this, &OverviewView::refreshStatus);
     // A blurb may name a threshold from the settings: read afresh when one changes.
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] {
-        for (const CleanCategory category : CleanCategory::allCases())
+        for (const CleanCategory category : CleanCategory::allCases()) {
             m_rows[category.index()]->findChild<QLabel*>(QStringLiteral("blurb"))->setText(category.blurb());
+            m_rows[category.index()]->setAccessibleDescription(category.blurb());
+        }
     });
     refreshVolume();
     refresh();
@@ -285,6 +314,9 @@ void OverviewView::refresh() {
     const bool scanned = m_store.hasScanned();
     m_scan->setText(scanned ? QStringLiteral("Scan Again") : PlatformWords::say(QStringLiteral("Scan This Mac")));
     m_scan->setEnabled(!scanning);
+    m_scanAction->setText(m_scan->text());
+    m_scanAction->setEnabled(!scanning);
+    m_cancelAction->setEnabled(scanning);
     m_cancel->setVisible(scanning);
     m_busy->setVisible(scanning);
     refreshStatus();
@@ -295,6 +327,8 @@ void OverviewView::refresh() {
         m_noticeDivider = Look::divider(this);
         m_column->insertWidget(2, m_notice);
         m_column->insertWidget(3, m_noticeDivider);
+        // Tab reaches the notice where it is drawn, above the categories.
+        Focus::orderChain(Focus::chainRoot(this));
     } else if (trashReadable && m_notice != nullptr) {
         delete m_notice;
         delete m_noticeDivider;

@@ -1,0 +1,155 @@
+"""What a screen reader finds in the window, over AT-SPI.
+
+Runs inside a private session bus (run.sh): starts a virtual display, the accessibility bus and the
+program, then looks for the window, the sidebar's rows, a found item's row by what it says, and the
+named search field. Every wait is a bounded poll of the bus; none decides the outcome by its length.
+"""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+ATTEMPTS = 300  # polls of 0.1 s: up to half a minute for each thing awaited
+started = []
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def poll(what, find):
+    """find() until it answers something other than None, a bounded number of times."""
+    for _ in range(ATTEMPTS):
+        for process in started:
+            if process.poll() is not None and process.args[0] != "Xvfb":
+                fail("%s ended early (status %s) while waiting for %s" % (process.args[0], process.returncode, what))
+        try:
+            found = find()
+        except Exception:  # the tree changes under us while the window builds: ask again
+            found = None
+        if found is not None:
+            return found
+        time.sleep(0.1)
+    fail("not found: " + what)
+
+
+def start_display():
+    read_end, write_end = os.pipe()
+    display = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+                               pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    started.append(display)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as reader:
+        while not number.endswith(b"\n"):
+            chunk = reader.read(1)
+            if not chunk:
+                fail("the virtual display did not start")
+            number += chunk
+    return ":" + number.decode().strip()
+
+
+def walk(node, depth=0):
+    """Every object under node, depth first; bounded, as a broken tree must not hang the test."""
+    if node is None or depth > 40:
+        return
+    yield node
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        yield from walk(child, depth + 1)
+
+
+def find(root, role, name=None, pattern=None):
+    for node in walk(root):
+        if node.getRole() != role:
+            continue
+        if name is not None and node.name != name:
+            continue
+        if pattern is not None and not re.fullmatch(pattern, node.name or ""):
+            continue
+        return node
+    return None
+
+
+def choose_sidebar_row(sidebar, title):
+    """Selects a sidebar row the way assistive technology does: through the list's selection."""
+    for index in range(sidebar.childCount):
+        child = sidebar.getChildAtIndex(index)
+        if child.name == title or (child.name or "").startswith(title + ","):
+            if not sidebar.querySelection().selectChild(index):
+                fail("the sidebar did not take the selection of " + title)
+            return
+    fail("no sidebar row " + title)
+
+
+def main():
+    program = sys.argv[1]
+    display = start_display()
+    os.environ["DISPLAY"] = display
+    os.environ.pop("WAYLAND_DISPLAY", None)
+    # The accessibility bus, announced on this session bus (and on the display).
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                stderr=subprocess.DEVNULL)
+    started.append(launcher)
+    poll("the accessibility bus", lambda: True if subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0 else None)
+
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                       LC_ALL="C.UTF-8", LANG="en_US.UTF-8")
+    app = subprocess.Popen([program], env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    started.append(app)
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def application():
+            for index in range(desktop.childCount):
+                candidate = desktop.getChildAtIndex(index)
+                if candidate is not None and (candidate.name or "").lower() == "brindlewick":
+                    return candidate
+            return None
+
+        accessible = poll("the program on the accessibility bus", application)
+        window = poll("the window", lambda: find(accessible, pyatspi.ROLE_FRAME))
+        sidebar = poll("the sidebar", lambda: find(window, pyatspi.ROLE_LIST, name="Sidebar"))
+        rows = [sidebar.getChildAtIndex(index).name for index in range(sidebar.childCount)]
+        for title in ("Overview", "Applications", "Disk Usage", "App Caches", "Trash"):
+            if not any(row == title or row.startswith(title + ",") for row in rows):
+                fail("the sidebar has no row %r: %r" % (title, rows))
+
+        # A category: its found item says its name, size, folder and tick.
+        choose_sidebar_row(sidebar, "App Caches")
+        row = poll("the found item's row", lambda: find(window, pyatspi.ROLE_TABLE_CELL,
+                                                         pattern=r"atlas-maps, [0-9.,]+ [kKMG]?B, in ~/\.cache, ticked"))
+        print("found item: " + row.name)
+        # The sidebar row now carries the category's figure.
+        poll("the sidebar's figure", lambda: next((sidebar.getChildAtIndex(index) for index in range(sidebar.childCount)
+                                                   if re.fullmatch(r"App Caches, [0-9.,]+ [kKMG]?B",
+                                                                   sidebar.getChildAtIndex(index).name or "")), None))
+
+        # The applications: the search field has a name of its own.
+        choose_sidebar_row(sidebar, "Applications")
+        field = poll("the named search field", lambda: find(window, pyatspi.ROLE_TEXT, name="Search applications"))
+        if not field.getState().contains(pyatspi.STATE_EDITABLE):
+            fail("the search field is not editable")
+        print("search field: " + field.name)
+    finally:
+        for process in reversed(started):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()
