@@ -78,13 +78,18 @@ def find(root, role, name=None, pattern=None):
 
 
 def choose_sidebar_row(sidebar, title):
-    """Selects a sidebar row the way assistive technology does: through the list's selection."""
+    """Chooses a sidebar row the way assistive technology does: by the row's own action."""
     for index in range(sidebar.childCount):
         child = sidebar.getChildAtIndex(index)
         if child.name == title or (child.name or "").startswith(title + ","):
-            if not sidebar.querySelection().selectChild(index):
-                fail("the sidebar did not take the selection of " + title)
-            return
+            action = child.queryAction()
+            names = [action.getName(number) for number in range(action.nActions)]
+            for number, name in enumerate(names):
+                if name.lower() == "toggle":
+                    if not action.doAction(number):
+                        fail("the row %s refused its action" % title)
+                    return
+            fail("the row %s has no action to choose it: %r" % (title, names))
     fail("no sidebar row " + title)
 
 
@@ -97,9 +102,11 @@ def main():
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                 stderr=subprocess.DEVNULL)
     started.append(launcher)
-    poll("the accessibility bus", lambda: True if subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0 else None)
+    # Asked without activating it: the launcher started here is the one that must answer.
+    poll("the accessibility bus", lambda: True if "boolean true" in subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+         "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+        capture_output=True, text=True).stdout else None)
 
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                        LC_ALL="C.UTF-8", LANG="en_US.UTF-8")
@@ -132,6 +139,16 @@ def main():
         poll("the sidebar's figure", lambda: next((sidebar.getChildAtIndex(index) for index in range(sidebar.childCount)
                                                    if re.fullmatch(r"App Caches, [0-9.,]+ [kKMG]?B",
                                                                    sidebar.getChildAtIndex(index).name or "")), None))
+
+        # Moving it to the (sandboxed) Trash: the outcome comes as an alert that says it.
+        button = find(window, pyatspi.ROLE_PUSH_BUTTON, name="Move to Trash")
+        if button is None:
+            fail("no button Move to Trash")
+        press = button.queryAction()
+        if not press.doAction(0):
+            fail("Move to Trash refused its action")
+        alert = poll("the outcome's alert", lambda: find(window, pyatspi.ROLE_ALERT, pattern=r"Moved .+ to the Trash.*"))
+        print("outcome: " + alert.name)
 
         # The applications: the search field has a name of its own.
         choose_sidebar_row(sidebar, "Applications")
