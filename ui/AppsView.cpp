@@ -13,11 +13,13 @@
 #include "base/Preferences.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -65,7 +67,10 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
         updateListColumn();
     });
     connect(&m_store, &AppStore::sortOrderChanged, this, [this] {
-        m_sortPicker->setCurrentIndex(static_cast<int>(m_store.sortOrder().operator AppStore::SortOrder::Value()));
+        const int index = static_cast<int>(m_store.sortOrder().operator AppStore::SortOrder::Value());
+        m_sortPicker->setCurrentIndex(index);
+        if (index < m_sortMenu->actions().size())
+            m_sortMenu->actions().at(index)->setChecked(true);
         updateListColumn();
     });
     connect(&m_store, &AppStore::unusedOnlyChanged, this, [this] {
@@ -121,6 +126,19 @@ void AppsView::buildToolbar() {
     picker->setDefaultWidget(pickerBox);
     picker->setText(QStringLiteral("Sort by"));
     addAction(picker);
+    // The same choice in the View menu.
+    m_sortMenu = new QMenu(tr("Sort By"), this);
+    auto* orders = new QActionGroup(m_sortMenu);
+    for (const AppStore::SortOrder order : AppStore::SortOrder::allCases()) {
+        QAction* choice = m_sortMenu->addAction(order.rawValue());
+        choice->setCheckable(true);
+        choice->setChecked(order == m_store.sortOrder());
+        orders->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, order] {
+            if (order != m_store.sortOrder())
+                m_store.setSortOrder(order);
+        });
+    }
 
     m_refresh = new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Refresh"), this);
     m_refresh->setToolTip(QStringLiteral("Reload the list of applications"));
@@ -149,26 +167,23 @@ void AppsView::buildToolbar() {
     search->setText(QStringLiteral("Search applications"));
     addAction(search);
 
-    // In the menus and on the keys only: the field and the action bar are on screen.
+    // In the window's menus and on their keys, not in the toolbar: the field and the action bar are
+    // on screen.
     m_find = new QAction(tr("Find…"), this);
     m_find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    m_find->setProperty("menuOnly", true);
     m_find->setProperty("menu", QStringLiteral("edit"));
     connect(m_find, &QAction::triggered, this, [this] {
         m_search->setFocus(Qt::ShortcutFocusReason);
         m_search->selectAll();
     });
-    addAction(m_find);
     // The key asks as the button does: the uninstall is confirmed first.
     m_uninstall = new QAction(tr("Uninstall…"), this);
     m_uninstall->setShortcut(QKeySequence(Qt::Key_Delete));
-    m_uninstall->setProperty("menuOnly", true);
     m_uninstall->setProperty("menu", QStringLiteral("edit"));
     connect(m_uninstall, &QAction::triggered, this, [this] {
         if (body() == Body::files && actionBar()->actionButton()->isEnabled())
             actionBar()->actionButton()->click();
     });
-    addAction(m_uninstall);
 }
 
 QWidget* AppsView::buildListColumn() {

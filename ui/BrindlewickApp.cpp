@@ -58,17 +58,22 @@ BrindlewickApp::BrindlewickApp(QWidget* parent)
 }
 
 void BrindlewickApp::fillScreenMenus() {
-    // The actions belong to the screen: they leave the menus when it goes.
+    // Every action the screen owns, its toolbar's and those it keeps for the menus alone, in the
+    // order it made them; a submenu it owns goes under View. The keys of an action work while it is
+    // in a menu of the menu bar. They belong to the screen and leave the menus when it goes.
     m_edit->clear();
     m_view->clear();
-    for (QAction* action : m_content->screen()->actions()) {
+    for (QObject* child : m_content->screen()->children()) {
+        if (auto* submenu = qobject_cast<QMenu*>(child)) {
+            m_view->addMenu(submenu);
+            continue;
+        }
+        auto* action = qobject_cast<QAction*>(child);
         // A field or a picker placed in the toolbar is no menu item.
-        if (qobject_cast<QWidgetAction*>(action) != nullptr)
+        if (action == nullptr || qobject_cast<QWidgetAction*>(action) != nullptr)
             continue;
         (action->property("menu").toString() == QLatin1String("edit") ? m_edit : m_view)->addAction(action);
     }
-    m_edit->setEnabled(!m_edit->isEmpty());
-    m_view->setEnabled(!m_view->isEmpty());
 }
 
 BrindlewickApp::~BrindlewickApp() {

@@ -104,14 +104,12 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     m_scanAgain->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(m_scanAgain, &QAction::triggered, this, [this] { m_store.scan(m_category); });
     addAction(m_scanAgain);
-    // In the menus and on their keys only: the progress page and the action bar show them.
+    // In the window's menus and on their keys, not in the toolbar: the progress page and the action
+    // bar show them.
     m_cancelScan->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_cancelScan->setProperty("menuOnly", true);
     connect(m_cancelScan, &QAction::triggered, this, [this] { m_store.cancel(m_category); });
-    addAction(m_cancelScan);
     // The key removes files, so it always asks first, even where the button does not.
     m_moveToTrash->setShortcut(QKeySequence(Qt::Key_Delete));
-    m_moveToTrash->setProperty("menuOnly", true);
     m_moveToTrash->setProperty("menu", QStringLiteral("edit"));
     connect(m_moveToTrash, &QAction::triggered, this, [this] {
         if (m_bar->actionButton()->isEnabled() && content() == Content::list) {
@@ -119,7 +117,6 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
             m_dialog->setConfirming(true);
         }
     });
-    addAction(m_moveToTrash);
 
     connect(m_bar, &ActionBar::selectAllRequested, this, [this](bool all) { m_list->fileModel()->setAllChecked(all); });
     if (category == CleanCategory::trash) {

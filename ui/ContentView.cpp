@@ -196,10 +196,9 @@ void ContentView::showPane() {
         m_screen->show();
     }
     m_title->setText(m_screen->windowTitle());
-    // A screen's actions leave the toolbar when the screen is deleted. Those marked menuOnly are
-    // shown by the screen itself and live in the menus and on their keys.
+    // A screen's actions leave the toolbar when the screen is deleted.
     for (QAction* action : m_screen->actions()) {
-        if (action->property("menuOnly").toBool() || m_toolbar->actions().contains(action))
+        if (m_toolbar->actions().contains(action))
             continue;
         m_toolbar->addAction(action);
         // A toolbar's buttons take no focus by default: here each is a stop of the Tab chain, and

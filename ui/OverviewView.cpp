@@ -261,15 +261,12 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     scroll->setWidget(list);
     m_column->addWidget(scroll, 1);
 
-    // The scan and its cancelling in the menus and on the desktop's keys; the buttons show them.
+    // The scan and its cancelling in the window's menus and on the desktop's keys (not in the
+    // toolbar); the buttons show them.
     m_scanAction->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
-    m_scanAction->setProperty("menuOnly", true);
     connect(m_scanAction, &QAction::triggered, this, [this] { m_store.scanAll(); });
-    addAction(m_scanAction);
     m_cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_cancelAction->setProperty("menuOnly", true);
     connect(m_cancelAction, &QAction::triggered, this, [this] { m_store.cancelAll(); });
-    addAction(m_cancelAction);
 
     connect(&m_store, &CleanupStore::statesChanged, this, &OverviewView::refresh);
     connect(&m_store, &CleanupStore::volumeChanged, this, &OverviewView::refreshVolume);

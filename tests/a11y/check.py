@@ -28,7 +28,9 @@ def poll(what, find):
     for _ in range(ATTEMPTS):
         for process in started:
             if process.poll() is not None and process.args[0] != "Xvfb":
-                fail("%s ended early (status %s) while waiting for %s" % (process.args[0], process.returncode, what))
+                said = process.stderr.read().decode(errors="replace") if process.stderr else ""
+                fail("%s ended early (status %s) while waiting for %s\n%s" % (process.args[0], process.returncode,
+                                                                              what, said))
         try:
             found = find()
         except Exception:  # the tree changes under us while the window builds: ask again

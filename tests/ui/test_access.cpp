@@ -103,6 +103,7 @@ private Q_SLOTS:
     void refreshKeysScanAndEscapeCancels();
     void deleteAsksThenFocusGoesToTheBanner_data();
     void deleteAsksThenFocusGoesToTheBanner();
+    void sortOrderIsInTheViewMenu();
     void ctrlFFocusesTheSearch();
     void menuKeysOpenTheRowMenu_data();
     void menuKeysOpenTheRowMenu();
@@ -230,12 +231,10 @@ void TestAccess::actionsHaveMenusAndKeys() {
     }
     QVERIFY2(found != nullptr, qPrintable(text + QStringLiteral(" in ") + menu));
     QCOMPARE(QKeySequence::listToString(found->shortcuts(), QKeySequence::PortableText), keys);
-    // Its keys work where the screen is: the action belongs to the shown screen.
-    QVERIFY(content().screen()->actions().contains(found));
-    // Only the menus of the screen shown: a category's actions are not on the apps screen.
+    // The menus hold the shown screen's actions only: a category's are not on the apps screen.
     for (QMenu* other : {m_window->editMenu(), m_window->viewMenu()}) {
         for (QAction* action : other->actions())
-            QVERIFY(content().screen()->actions().contains(action));
+            QVERIFY(action->parent() == content().screen() || action->parent()->parent() == content().screen());
     }
 }
 
@@ -330,6 +329,21 @@ void TestAccess::deleteAsksThenFocusGoesToTheBanner() {
     QCOMPARE(QApplication::focusWidget(), expected);
     if (expected == view->banner())
         QVERIFY(Focus::ringShown(view->banner()));
+}
+
+void TestAccess::sortOrderIsInTheViewMenu() {
+    auto* view = qobject_cast<AppsView*>(open(Pane::makeApps()));
+    QVERIFY(view != nullptr);
+    QVERIFY(m_window->viewMenu()->actions().contains(view->sortMenu()->menuAction()));
+    const QList<QAction*> choices = view->sortMenu()->actions();
+    QCOMPARE(choices.size(), view->sortPicker()->count());
+    // Chosen in the menu: the store and the picker follow; chosen in the picker: the menu follows.
+    choices.last()->trigger();
+    QCOMPARE(view->sortPicker()->currentIndex(), int(choices.size()) - 1);
+    QVERIFY(content().apps().sortOrder() == AppStore::SortOrder::allCases().back());
+    view->sortPicker()->setCurrentIndex(0);
+    QVERIFY(choices.first()->isChecked());
+    QVERIFY(!choices.last()->isChecked());
 }
 
 void TestAccess::ctrlFFocusesTheSearch() {
