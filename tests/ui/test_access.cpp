@@ -104,6 +104,7 @@ private Q_SLOTS:
     void deleteAsksThenFocusGoesToTheBanner_data();
     void deleteAsksThenFocusGoesToTheBanner();
     void sortOrderIsInTheViewMenu();
+    void deleteAsksToUninstallThenFocusGoesToTheBanner();
     void ctrlFFocusesTheSearch();
     void menuKeysOpenTheRowMenu_data();
     void menuKeysOpenTheRowMenu();
@@ -344,6 +345,35 @@ void TestAccess::sortOrderIsInTheViewMenu() {
     view->sortPicker()->setCurrentIndex(0);
     QVERIFY(choices.first()->isChecked());
     QVERIFY(!choices.last()->isChecked());
+}
+
+void TestAccess::deleteAsksToUninstallThenFocusGoesToTheBanner() {
+    const Path app = m_home->installApp("Editor", "com.example.editor");
+    auto* view = qobject_cast<AppsView*>(open(Pane::makeApps()));
+    QVERIFY(view != nullptr);
+    content().apps().setSelection(app);
+    QTRY_VERIFY_WITH_TIMEOUT(!content().apps().scanning(), 20000);
+    QVERIFY(settle());
+    QVERIFY(view->actionBar()->actionButton()->isEnabled());
+    view->appList()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->appList(), Qt::Key_Delete);
+    // Asked first, as the button asks; nothing is gone yet.
+    QMessageBox* box = view->confirmation();
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->defaultButton()->text(), QStringLiteral("Cancel"));
+    QVERIFY(std::filesystem::exists(app));
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QStringLiteral("Move to Trash"))
+            button->click();
+    }
+    QTRY_VERIFY(view->confirmation() == nullptr);
+    QVERIFY(settle());
+    QVERIFY(!std::filesystem::exists(app));
+    auto* banner = qobject_cast<OutcomeBanner*>(view->outcomeBanner());
+    QVERIFY(banner != nullptr && banner->putBackButton() != nullptr);
+    QCOMPARE(m_window->focusWidget(), banner->putBackButton());
+    QCOMPARE(heard().size(), std::size_t(1));
+    QCOMPARE(heard().front().source, banner);
 }
 
 void TestAccess::ctrlFFocusesTheSearch() {
