@@ -10,7 +10,8 @@ class QPushButton;
 // The strip that reports what a removal did: a green check mark, or an orange triangle with a
 // "Reveal in Finder" button for the items that stayed. With `offerPutBack`, a removal that moved
 // items to the Trash also offers "Put Back", whose press is putBackRequested: the owner puts back
-// the outcome's `trashed` items.
+// the outcome's `trashed` items. To assistive technology it is an alert named by the headline and
+// described by the detail.
 class OutcomeBanner final : public QWidget {
     Q_OBJECT
 
