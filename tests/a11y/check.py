@@ -8,6 +8,7 @@ named search field. Every wait is a bounded poll of the bus; none decides the ou
 import os
 import re
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -27,7 +28,7 @@ def poll(what, find):
     """find() until it answers something other than None, a bounded number of times."""
     for _ in range(ATTEMPTS):
         for process in started:
-            if process.poll() is not None and process.args[0] != "Xvfb":
+            if process.poll() is not None:
                 said = process.stderr.read().decode(errors="replace") if process.stderr else ""
                 fail("%s ended early (status %s) while waiting for %s\n%s" % (process.args[0], process.returncode,
                                                                               what, said))
@@ -42,8 +43,11 @@ def poll(what, find):
 
 
 def start_display():
+    # -noreset: an X server starts afresh each time its last client leaves, and refuses connections
+    # meanwhile; the accessibility bus launcher and the probe below connect and leave before the program.
     read_end, write_end = os.pipe()
-    display = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+    display = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp",
+                                "-noreset"],
                                pass_fds=(write_end,), stderr=subprocess.DEVNULL)
     started.append(display)
     os.close(write_end)
@@ -54,7 +58,16 @@ def start_display():
             if not chunk:
                 fail("the virtual display did not start")
             number += chunk
-    return ":" + number.decode().strip()
+    number = number.decode().strip()
+
+    def accepting():
+        # The display takes connections on its socket: only then may the program open it.
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+            probe.connect("/tmp/.X11-unix/X" + number)
+        return True
+
+    poll("the virtual display", accepting)
+    return ":" + number
 
 
 def walk(node, depth=0):
