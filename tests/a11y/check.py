@@ -19,8 +19,21 @@ ATTEMPTS = 300  # polls of 0.1 s: up to half a minute for each thing awaited
 started = []
 
 
+def stop_all():
+    """Ends what this script started, last first, each by its own handle."""
+    for process in reversed(started):
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
+    stop_all()
     sys.exit(1)
 
 
@@ -172,14 +185,7 @@ def main():
             fail("the search field is not editable")
         print("search field: " + field.name)
     finally:
-        for process in reversed(started):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop_all()
     print("PASS")
 
 
