@@ -8,11 +8,12 @@ FUZZ_SECONDS ?= 120
 # tools from desktop-file-utils to file check and make the installed files and the Debian package; the
 # flatpak command builds and installs the tests' own flatpaks, offline; packagekit (its apt backend) and
 # polkitd run on the package tests' private system bus; libappimage reads AppImages, and mksquashfs
-# (squashfs-tools) builds the tests' own images.
+# (squashfs-tools) builds the tests' own images. The AT-SPI test runs the window on a virtual display
+# (xvfb) with the accessibility bus (at-spi2-core) and asks it through pyatspi (python3-pyatspi).
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev libflatpak-dev flatpak trash-cli \
             libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins \
             desktop-file-utils appstream groff-base lintian dpkg-dev file libappimage-dev squashfs-tools \
-            packagekit polkitd ncdu
+            packagekit polkitd ncdu at-spi2-core python3-pyatspi xvfb
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The formatting check of the CI gate, and the static checks of `make tidy`.
 LINT_PACKAGES := clang-format

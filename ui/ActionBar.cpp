@@ -1,5 +1,6 @@
 #include "ActionBar.h"
 
+#include "Focus.h"
 #include "Look.h"
 #include "Symbols.h"
 #include "base/Format.h"
@@ -28,6 +29,8 @@ ActionBar::ActionBar(const QString& actionTitle, bool destructive, QWidget* pare
     m_action->setMinimumHeight(m_action->sizeHint().height() + 6);
     Look::makeProminent(m_action, destructive ? Symbols::named("red") : Look::accent(m_action->palette()));
     m_action->setProperty("destructive", destructive);
+    // The fill is the colour the style would mark the focus with: a ring in the text colour shows it.
+    Focus::addRing(m_action, [](const QPalette& palette) { return palette.color(QPalette::ButtonText); });
     // Return presses the focused button, as buttons do in dialogs; not the default elsewhere in Qt.
     for (QPushButton* button : {m_selectAll, m_action})
         button->setAutoDefault(true);
@@ -67,6 +70,9 @@ QPushButton* ActionBar::addSecondAction(const QString& title) {
     m_second->setMinimumHeight(m_action->minimumHeight());
     auto* row = static_cast<QHBoxLayout*>(layout());
     row->insertWidget(row->indexOf(m_action), m_second);
+    // Tab goes left to right, as drawn, though the button came after the action.
+    QWidget::setTabOrder(m_selectAll, m_second);
+    QWidget::setTabOrder(m_second, m_action);
     connect(m_second, &QPushButton::clicked, this, &ActionBar::secondActionTriggered);
     updateEnabled();
     return m_second;

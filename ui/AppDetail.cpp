@@ -1,10 +1,12 @@
 #include "AppDetail.h"
 
+#include "Accessibility.h"
 #include "ActionBar.h"
 #include "AppHeader.h"
 #include "AppStore.h"
 #include "BusyIndicator.h"
 #include "FileList.h"
+#include "Focus.h"
 #include "Look.h"
 #include "MessageHolder.h"
 #include "Navigation.h"
@@ -86,6 +88,7 @@ AppDetail::AppDetail(AppStore& store, AppIcons* icons, QWidget* parent)
     updateActionBar();
     updateDetail();
     updateUninstallProgress();
+    m_built = true;
 }
 
 AppDetail::~AppDetail() = default;
@@ -127,6 +130,7 @@ void AppDetail::buildRunningNotice(QVBoxLayout* files) {
     const int extent = QFontMetrics(font()).height();
     warning->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), extent,
                                        Symbols::named("orange"), devicePixelRatioF()));
+    Accessibility::markDecorative(warning);
     m_runningText = new QLabel(m_runningNotice);
     m_runningText->setTextFormat(Qt::PlainText);
     m_quitButton = new QPushButton(m_runningNotice);
@@ -292,6 +296,7 @@ void AppDetail::updateBanner() {
     m_banner = nullptr;
     if (!outcome)
         return;
+    const bool focusBanner = std::exchange(m_focusBanner, false);
     auto* banner = new OutcomeBanner(*outcome, this, true);
     connect(banner, &OutcomeBanner::putBackRequested, this, [this, banner] {
         if (banner->putBackButton() != nullptr)
@@ -302,6 +307,13 @@ void AppDetail::updateBanner() {
     // Above the body: after the header and its divider.
     m_layout->insertWidget(m_layout->indexOf(m_bannerDivider), m_banner);
     m_banner->show();
+    // Tab reaches it where it is drawn, above the files; the user's uninstall moves the focus to it.
+    Focus::orderChain(Focus::chainRoot(this));
+    if (m_built) {
+        banner->announce();
+        if (focusBanner)
+            banner->focusTarget()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AppDetail::updateActionBar() {
@@ -364,6 +376,7 @@ void AppDetail::openConfirmation() {
         const bool confirmed = m_confirmation->clickedButton() == move;
         m_confirmation = nullptr;
         // The uninstall starts before the flag drops, so the button never comes back in between.
+        m_focusBanner = confirmed;
         if (confirmed)
             m_store.uninstall();
         m_dialog->setConfirming(false);

@@ -115,4 +115,8 @@ private:
     std::optional<AppInfo> m_shownApp;
     // The outcome the banner shows, so that a redraw of the detail keeps the same banner.
     std::optional<Outcome> m_bannerOutcome;
+    // The user confirmed an uninstall here: its banner takes the focus when it comes.
+    bool m_focusBanner = false;
+    // The first drawing is over: a banner built from now on is a new outcome, and is announced.
+    bool m_built = false;
 };

@@ -1,5 +1,6 @@
 #include "AppHeader.h"
 
+#include "Accessibility.h"
 #include "AppIcons.h"
 #include "FileViewer.h"
 #include "Look.h"
@@ -23,7 +24,7 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
     , m_lastUsed(new QLabel(this))
     , m_showInFinder(new QPushButton(PlatformWords::say(QStringLiteral("Show in Finder")), this)) {
     m_icon->setFixedSize(iconSize, iconSize);
-    m_icon->setAccessibleName(QString());
+    Accessibility::markDecorative(m_icon);
 
     m_name->setFont(Look::font(Look::TextStyle::title2, font(), QFont::DemiBold));
     m_name->setTextFormat(Qt::PlainText);
@@ -37,6 +38,7 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
     secondary.setColor(QPalette::Text, Look::secondary(palette()));
     secondary.setColor(QPalette::Base, Qt::transparent);
     m_identityLine->setReadOnly(true);
+    m_identityLine->setAccessibleName(tr("Version and source"));
     m_identityLine->setFrame(false);
     m_identityLine->setFont(Look::font(Look::TextStyle::callout, font()));
     m_identityLine->setPalette(secondary);

@@ -2,7 +2,9 @@
 
 #include "AppIcons.h"
 #include "AppStore.h"
+#include "apps/AppSources.h"
 #include "base/Format.h"
+#include "base/PlatformWords.h"
 
 #include <QByteArray>
 
@@ -76,6 +78,8 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return app.name;
+    case Qt::AccessibleTextRole:
+        return spokenText(app);
     case Qt::DecorationRole:
         return m_icons ? m_icons->icon(app) : QVariant();
     case UrlRole:
@@ -91,6 +95,19 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+QString AppListModel::spokenText(const AppInfo& app) {
+    QStringList parts{app.name};
+    // The kind of source, without the manager's own name for it that the header adds.
+    const QString source = AppSources::sourceLabel(app).section(QStringLiteral(" \u00B7 "), 0, 0).trimmed();
+    if (!source.isEmpty())
+        parts << source;
+    if (app.isProtected())
+        parts << PlatformWords::say(QStringLiteral("Part of macOS"));
+    else if (app.size)
+        parts << Format::bytes(*app.size);
+    return parts.join(QStringLiteral(", "));
 }
 
 void AppListModel::refresh() {

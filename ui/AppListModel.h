@@ -37,6 +37,9 @@ public:
     const AppInfo* app(int row) const;
     // The row of the application at the location, or -1.
     int rowOf(const Path& location) const;
+    // What a screen reader says for a row: the name, the kind of source, then the lock's words or
+    // the size as the row draws them ("Quill Editor, Debian package, 2.1 MB").
+    static QString spokenText(const AppInfo& app);
     // Evaluates visibleApps again (also needed when the unusedAppDays setting changes).
     void refresh();
 

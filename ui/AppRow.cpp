@@ -1,6 +1,7 @@
 #include "AppRow.h"
 
 #include "AppListModel.h"
+#include "Focus.h"
 #include "Look.h"
 #include "Symbols.h"
 #include "base/PlatformWords.h"
@@ -125,6 +126,7 @@ void AppRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const 
         caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         captionMetrics.elidedText(index.data(AppListModel::LastUsedRole).toString(), Qt::ElideRight, caption.width()));
     painter->restore();
+    Focus::drawRowRing(painter, option);
 }
 
 bool AppRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

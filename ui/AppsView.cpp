@@ -1,9 +1,11 @@
 #include "AppsView.h"
 
+#include "ActionBar.h"
 #include "AppIcons.h"
 #include "AppListModel.h"
 #include "AppRow.h"
 #include "AppStore.h"
+#include "Focus.h"
 #include "MessageHolder.h"
 #include "SettingsStore.h"
 #include "StatusMessage.h"
@@ -11,11 +13,14 @@
 #include "base/Preferences.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -62,7 +67,10 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
         updateListColumn();
     });
     connect(&m_store, &AppStore::sortOrderChanged, this, [this] {
-        m_sortPicker->setCurrentIndex(static_cast<int>(m_store.sortOrder().operator AppStore::SortOrder::Value()));
+        const int index = static_cast<int>(m_store.sortOrder().operator AppStore::SortOrder::Value());
+        m_sortPicker->setCurrentIndex(index);
+        if (index < m_sortMenu->actions().size())
+            m_sortMenu->actions().at(index)->setChecked(true);
         updateListColumn();
     });
     connect(&m_store, &AppStore::unusedOnlyChanged, this, [this] {
@@ -118,14 +126,30 @@ void AppsView::buildToolbar() {
     picker->setDefaultWidget(pickerBox);
     picker->setText(QStringLiteral("Sort by"));
     addAction(picker);
+    // The same choice in the View menu.
+    m_sortMenu = new QMenu(tr("Sort By"), this);
+    auto* orders = new QActionGroup(m_sortMenu);
+    for (const AppStore::SortOrder order : AppStore::SortOrder::allCases()) {
+        QAction* choice = m_sortMenu->addAction(order.rawValue());
+        choice->setCheckable(true);
+        choice->setChecked(order == m_store.sortOrder());
+        orders->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, order] {
+            if (order != m_store.sortOrder())
+                m_store.setSortOrder(order);
+        });
+    }
 
     m_refresh = new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Refresh"), this);
     m_refresh->setToolTip(QStringLiteral("Reload the list of applications"));
+    m_refresh->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(m_refresh, &QAction::triggered, this, [this] { m_store.reload(); });
     addAction(m_refresh);
 
     m_search = new QLineEdit;
     m_search->setPlaceholderText(QStringLiteral("Search applications"));
+    // The prompt goes once something is typed; the name stays.
+    m_search->setAccessibleName(tr("Search applications"));
     m_search->setClearButtonEnabled(true);
     m_search->setAcceptDrops(false); // a dropped application goes to the window, not into the text
     // Narrow enough that the smallest window with the widest sidebar keeps it in the toolbar, wide
@@ -142,6 +166,24 @@ void AppsView::buildToolbar() {
     search->setDefaultWidget(m_search);
     search->setText(QStringLiteral("Search applications"));
     addAction(search);
+
+    // In the window's menus and on their keys, not in the toolbar: the field and the action bar are
+    // on screen.
+    m_find = new QAction(tr("Find…"), this);
+    m_find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_find->setProperty("menu", QStringLiteral("edit"));
+    connect(m_find, &QAction::triggered, this, [this] {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+    // The key asks as the button does: the uninstall is confirmed first.
+    m_uninstall = new QAction(tr("Uninstall…"), this);
+    m_uninstall->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_uninstall->setProperty("menu", QStringLiteral("edit"));
+    connect(m_uninstall, &QAction::triggered, this, [this] {
+        if (body() == Body::files && actionBar()->actionButton()->isEnabled())
+            actionBar()->actionButton()->click();
+    });
 }
 
 QWidget* AppsView::buildListColumn() {
@@ -154,6 +196,8 @@ QWidget* AppsView::buildListColumn() {
 
     m_list = new QListView(m_listStack);
     m_list->setObjectName(QStringLiteral("appList"));
+    m_list->setAccessibleName(tr("Applications"));
+    Focus::showCurrentOnEntry(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new AppRow(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

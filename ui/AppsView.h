@@ -11,6 +11,7 @@ class AppStore;
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QListView;
 class QSplitter;
 class QStackedWidget;
@@ -59,6 +60,11 @@ public:
     QComboBox* sortPicker() const { return m_sortPicker; }
     QAction* refreshAction() const { return m_refresh; }
     QLineEdit* searchField() const { return m_search; }
+    // Ctrl+F: the search field takes the focus. Delete: asks to uninstall, as the button does.
+    QAction* findAction() const { return m_find; }
+    QAction* uninstallAction() const { return m_uninstall; }
+    // View → Sort By: the picker's choices.
+    QMenu* sortMenu() const { return m_sortMenu; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +94,9 @@ private:
     QComboBox* m_sortPicker = nullptr;
     QAction* m_refresh = nullptr;
     QLineEdit* m_search = nullptr;
+    QMenu* m_sortMenu = nullptr;
+    QAction* m_find = nullptr;
+    QAction* m_uninstall = nullptr;
 
     bool m_selecting = false;
 };

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 // Before any widget of the window is built, so that each takes the style's themed icons.
@@ -33,6 +34,10 @@ BrindlewickApp::BrindlewickApp(QWidget* parent)
     QAction* quit = file->addAction(QStringLiteral("Quit"), qApp, &QApplication::quit);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
+    // The shown screen's own actions, with their keys: Find and the removal under Edit, scanning,
+    // cancelling and the filters under View.
+    m_edit = menuBar()->addMenu(tr("&Edit"));
+    m_view = menuBar()->addMenu(tr("&View"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about =
         help->addAction(QStringLiteral("About Brindlewick"), this, [this] { AppIdentity::showAbout(this); });
@@ -44,8 +49,31 @@ BrindlewickApp::BrindlewickApp(QWidget* parent)
     resize(1080, 680 + menuHeight);
 
     // The window title names the screen; the desktop adds the program's name after it.
-    connect(m_content, &ContentView::titleChanged, this, [this](const QString& title) { setWindowTitle(title); });
+    connect(m_content, &ContentView::titleChanged, this, [this](const QString& title) {
+        setWindowTitle(title);
+        fillScreenMenus();
+    });
     setWindowTitle(m_content->screen()->windowTitle());
+    fillScreenMenus();
+}
+
+void BrindlewickApp::fillScreenMenus() {
+    // Every action the screen owns, its toolbar's and those it keeps for the menus alone, in the
+    // order it made them; a submenu it owns goes under View. The keys of an action work while it is
+    // in a menu of the menu bar. They belong to the screen and leave the menus when it goes.
+    m_edit->clear();
+    m_view->clear();
+    for (QObject* child : m_content->screen()->children()) {
+        if (auto* submenu = qobject_cast<QMenu*>(child)) {
+            m_view->addMenu(submenu);
+            continue;
+        }
+        auto* action = qobject_cast<QAction*>(child);
+        // A field or a picker placed in the toolbar is no menu item.
+        if (action == nullptr || qobject_cast<QWidgetAction*>(action) != nullptr)
+            continue;
+        (action->property("menu").toString() == QLatin1String("edit") ? m_edit : m_view)->addAction(action);
+    }
 }
 
 BrindlewickApp::~BrindlewickApp() {

@@ -1,5 +1,6 @@
 #include "BusyIndicator.h"
 
+#include "Accessibility.h"
 #include "Look.h"
 
 #include <QPainter>
@@ -9,7 +10,9 @@ BusyIndicator::BusyIndicator(Size size, QWidget* parent)
     : QWidget(parent)
     , m_extent(static_cast<int>(size)) {
     setFixedSize(m_extent, m_extent);
-    setAccessibleName(QStringLiteral("In progress"));
+    // Told as a progress bar whose value is not known.
+    Accessibility::install();
+    setAccessibleName(tr("In progress"));
 }
 
 QSize BusyIndicator::sizeHint() const {

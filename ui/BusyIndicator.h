@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // An indeterminate progress indicator: a turning arc in the palette's text colour. It animates
-// only while visible.
+// only while visible. Assistive technology is told of a progress bar whose value is not known.
 class BusyIndicator final : public QWidget {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include "ActionBar.h"
 #include "FileList.h"
+#include "Focus.h"
 #include "FullDiskAccessNotice.h"
 #include "Look.h"
 #include "Navigation.h"
@@ -58,7 +59,9 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     , m_cancelled(new StatusMessage(QStringLiteral("magnifyingglass"), QStringLiteral("Scan cancelled"),
                                     QStringLiteral("Nothing was changed. Scan again to see what can be cleaned."),
                                     m_pages))
-    , m_scanAgain(new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Scan Again"), this)) {
+    , m_scanAgain(new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Scan Again"), this))
+    , m_cancelScan(new QAction(tr("Cancel Scan"), this))
+    , m_moveToTrash(new QAction(category == CleanCategory::trash ? tr("Empty Trash…") : tr("Move to Trash…"), this)) {
     setWindowTitle(category.title());
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -98,8 +101,22 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
 
     m_scanAgain->setToolTip(QStringLiteral("Scan this category again"));
     m_scanAgain->setObjectName(QStringLiteral("scanAgain"));
+    m_scanAgain->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(m_scanAgain, &QAction::triggered, this, [this] { m_store.scan(m_category); });
     addAction(m_scanAgain);
+    // In the window's menus and on their keys, not in the toolbar: the progress page and the action
+    // bar show them.
+    m_cancelScan->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(m_cancelScan, &QAction::triggered, this, [this] { m_store.cancel(m_category); });
+    // The key removes files, so it always asks first, even where the button does not.
+    m_moveToTrash->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_moveToTrash->setProperty("menu", QStringLiteral("edit"));
+    connect(m_moveToTrash, &QAction::triggered, this, [this] {
+        if (m_bar->actionButton()->isEnabled() && content() == Content::list) {
+            m_focusBanner = true;
+            m_dialog->setConfirming(true);
+        }
+    });
 
     connect(m_bar, &ActionBar::selectAllRequested, this, [this](bool all) { m_list->fileModel()->setAllChecked(all); });
     if (category == CleanCategory::trash) {
@@ -115,6 +132,8 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     }
     connect(&m_store, &CleanupStore::puttingBackChanged, this, &CategoryView::updateBusy);
     connect(m_bar, &ActionBar::actionTriggered, this, [this] {
+        // The pressed button goes while the removal runs: the outcome takes the focus.
+        m_focusBanner = true;
         if (m_category == CleanCategory::trash)
             m_dialog->setConfirming(true);
         else
@@ -144,6 +163,7 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] { m_blurb->setText(m_category.blurb()); });
     // The list was just built from the store: nothing to repaint yet.
     refresh(false, true);
+    m_built = true;
 }
 
 CategoryView::Content CategoryView::content() const {
@@ -157,6 +177,12 @@ QString CategoryView::confirmationTitle(std::size_t count) {
 
 QString CategoryView::confirmationMessage(std::int64_t bytes) {
     return QStringLiteral("This frees ") + Format::bytes(bytes) + QStringLiteral(" and cannot be undone.");
+}
+
+QString CategoryView::moveConfirmationTitle(std::size_t count) {
+    // The singular spelled out, so that it reads right without a translation loaded.
+    return count == 1 ? tr("Move 1 item to the Trash?")
+                      : tr("Move %n items to the Trash?", nullptr, static_cast<int>(count));
 }
 
 void CategoryView::showEvent(QShowEvent* event) {
@@ -191,7 +217,15 @@ void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
             // A layout shows a new child only on the next turn of the event loop; show it now so the
             // banner and the content it sits above change in one step.
             m_bannerBlock->show();
+            // Tab reaches it where it is drawn: above the list.
+            Focus::orderChain(Focus::chainRoot(this));
+            if (m_built) {
+                m_banner->announce();
+                if (m_focusBanner)
+                    m_banner->focusTarget()->setFocus(Qt::OtherFocusReason);
+            }
         }
+        m_focusBanner = false;
     }
 
     m_scanSeen = m_scanSeen || current.scanning;
@@ -215,7 +249,9 @@ void CategoryView::refresh(bool itemsChanged, bool listCurrent) {
     // The list counts the ticked bytes as it repaints its ticks: the same sum as the record's checkedSize().
     m_bar->setCounts(static_cast<int>(current.checked.size()), m_list->fileModel()->checkedSize(),
                      static_cast<int>(current.items.size()));
+    m_moveToTrash->setEnabled(m_bar->actionButton()->isEnabled());
     m_scanAgain->setEnabled(!current.scanning);
+    m_cancelScan->setEnabled(current.scanning);
 }
 
 void CategoryView::showProgress() {
@@ -230,6 +266,7 @@ void CategoryView::updateBusy() {
     const bool puttingBack = m_store.isPuttingBack();
     m_bar->setBusy(m_dialog->confirming() || m_store.isRemoving(m_category) ||
                    (m_category == CleanCategory::trash && puttingBack));
+    m_moveToTrash->setEnabled(m_bar->actionButton()->isEnabled());
     if (m_banner != nullptr && m_banner->putBackButton() != nullptr)
         m_banner->putBackButton()->setEnabled(!puttingBack);
 }
@@ -243,9 +280,13 @@ void CategoryView::showConfirmation() {
     m_confirmation = new QMessageBox(this);
     m_confirmation->setIcon(QMessageBox::Warning);
     m_confirmation->setWindowTitle(m_category.title());
-    m_confirmation->setText(confirmationTitle(current.checked.size()));
-    m_confirmation->setInformativeText(confirmationMessage(current.checkedSize()));
-    QPushButton* empty = m_confirmation->addButton(QStringLiteral("Empty Trash"), QMessageBox::DestructiveRole);
+    const bool trash = m_category == CleanCategory::trash;
+    m_confirmation->setText(trash ? confirmationTitle(current.checked.size())
+                                  : moveConfirmationTitle(current.checked.size()));
+    m_confirmation->setInformativeText(trash ? confirmationMessage(current.checkedSize())
+                                             : tr("You can put them back from the Trash until you empty it."));
+    QPushButton* empty = trash ? m_confirmation->addButton(QStringLiteral("Empty Trash"), QMessageBox::DestructiveRole)
+                               : m_confirmation->addButton(tr("Move to Trash"), QMessageBox::AcceptRole);
     QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     m_confirmation->setDefaultButton(cancel);
     m_confirmation->setEscapeButton(cancel);
@@ -256,6 +297,8 @@ void CategoryView::showConfirmation() {
         // The removal starts before the flag drops, so the button never comes back in between.
         if (confirmed)
             m_store.remove(m_category);
+        else
+            m_focusBanner = false;
         if (m_dialog->confirming())
             m_dialog->setConfirming(false);
     });

@@ -23,8 +23,8 @@ class StatusMessage;
 // While it scans, the progress page counts the files and bytes met so far and offers "Cancel", which
 // puts the category back as it was before the scan (a first scan cancelled says so, and is not
 // started again by itself). Emptying the Trash is confirmed first; every other removal starts
-// at once. The Trash's "Put Back" restores the ticked items, and the banner of a move to the Trash puts back what it
-// moved.
+// at once from its button, and after a confirmation from the Delete key. The Trash's "Put Back" restores the ticked
+// items, and the banner of a move to the Trash puts back what it moved.
 class CategoryView final : public QWidget {
     Q_OBJECT
 
@@ -37,6 +37,10 @@ public:
     CleanCategory category() const { return m_category; }
     Content content() const;
     QAction* scanAgainAction() const { return m_scanAgain; }
+    // Escape: cancels the running scan. Delete: asks to move the ticked items to the Trash (or to
+    // empty it), then does. Both are in the menus, not the toolbar.
+    QAction* cancelScanAction() const { return m_cancelScan; }
+    QAction* moveToTrashAction() const { return m_moveToTrash; }
     QLabel* blurbLabel() const { return m_blurb; }
     QLabel* progressLabel() const { return m_progress->caption(); }
     ProgressPage* progressPage() const { return m_progress; }
@@ -54,6 +58,8 @@ public:
     // "Permanently delete 3 items from the Trash?" and "This frees 1.2 GB and cannot be undone."
     static QString confirmationTitle(std::size_t count);
     static QString confirmationMessage(std::int64_t bytes);
+    // "Move 3 items to the Trash?", asked when the key starts a removal elsewhere than in the Trash.
+    static QString moveConfirmationTitle(std::size_t count);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,6 +91,12 @@ private:
     StatusMessage* m_empty;
     StatusMessage* m_cancelled;
     QAction* m_scanAgain;
+    QAction* m_cancelScan;
+    QAction* m_moveToTrash;
+    // The user started a removal here: its banner takes the focus when it comes.
+    bool m_focusBanner = false;
+    // The first refresh is over: a banner built from now on is a new outcome, and is announced.
+    bool m_built = false;
     // A scan of the category was seen running: from then on an unscanned record means it was cancelled.
     bool m_scanSeen = false;
     QMessageBox* m_confirmation = nullptr;

@@ -8,6 +8,7 @@
 #include "DiskUsageStore.h"
 #include "DiskUsageView.h"
 #include "DropHighlight.h"
+#include "Focus.h"
 #include "Look.h"
 #include "OverviewView.h"
 #include "SidebarRow.h"
@@ -197,9 +198,18 @@ void ContentView::showPane() {
     m_title->setText(m_screen->windowTitle());
     // A screen's actions leave the toolbar when the screen is deleted.
     for (QAction* action : m_screen->actions()) {
-        if (!m_toolbar->actions().contains(action))
-            m_toolbar->addAction(action);
+        if (m_toolbar->actions().contains(action))
+            continue;
+        m_toolbar->addAction(action);
+        // A toolbar's buttons take no focus by default: here each is a stop of the Tab chain, and
+        // shows it.
+        if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(action))) {
+            button->setFocusPolicy(Qt::TabFocus);
+            Focus::addRing(button, &Look::accent);
+        }
     }
+    // Sidebar, toolbar, then the screen, each as drawn.
+    Focus::orderChain(this);
     Q_EMIT titleChanged(m_screen->windowTitle());
 }
 

@@ -18,7 +18,8 @@ class SidebarRow;
 // The window's content: the sidebar beside the detail area. Creates the app store, the cleanup
 // store, the disk map's store and the navigation state once and owns them for its whole life. The detail area shows the
 // screen for nav().pane(): a new screen each time the pane changes, none kept for later. A screen
-// gives its title as its windowTitle and its toolbar items as its actions().
+// gives its title as its windowTitle and its toolbar items as its actions(); the window's Edit and View
+// menus hold every action it owns (its QAction children), those it keeps out of the toolbar too.
 class ContentView final : public QWidget {
     Q_OBJECT
 

@@ -1,11 +1,13 @@
 #include "FileList.h"
 
 #include "FileViewer.h"
+#include "Focus.h"
 #include "Look.h"
 #include "base/PlatformWords.h"
 #include "fs/Paths.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileIconProvider>
 #include <QHash>
 #include <QKeyEvent>
@@ -184,6 +186,7 @@ void FileRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const
         painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                           metrics.elidedText(index.data().toString(), Qt::ElideMiddle, nameRect.width()));
         painter->restore();
+        Focus::drawRowRing(painter, option);
         return;
     }
 
@@ -212,6 +215,7 @@ void FileRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const
         painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetrics(bold).elidedText(index.data().toString(), Qt::ElideMiddle, nameRect.width()));
         painter->restore();
+        Focus::drawRowRing(painter, option);
         return;
     }
 
@@ -243,6 +247,7 @@ void FileRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const
         Qt::AlignLeft | Qt::AlignVCenter,
         captionMetrics.elidedText(index.data(FileListModel::DetailRole).toString(), Qt::ElideMiddle, width));
     painter->restore();
+    Focus::drawRowRing(painter, option);
 }
 
 bool FileRow::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -303,6 +308,7 @@ FileList::FileList(FileListSource source, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setTextElideMode(Qt::ElideMiddle);
     setAccessibleName(QStringLiteral("Found items"));
+    Focus::showCurrentOnEntry(this);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         if (QMenu* menu = contextMenuFor(indexAt(position))) {
@@ -332,6 +338,15 @@ void FileList::reload() {
 
 void FileList::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
+    // The Menu key and Shift+F10 open the current row's menu, under the row.
+    if ((event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        if (current.isValid()) {
+            scrollTo(current);
+            Q_EMIT customContextMenuRequested(visualRect(current).bottomLeft());
+        }
+        return;
+    }
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const int openKey = rightToLeft ? Qt::Key_Left : Qt::Key_Right;
     const int closeKey = rightToLeft ? Qt::Key_Right : Qt::Key_Left;
@@ -350,6 +365,17 @@ void FileList::keyPressEvent(QKeyEvent* event) {
         }
     }
     QTreeView::keyPressEvent(event);
+}
+
+bool FileList::event(QEvent* event) {
+    // The keys open the menu themselves, under the current row; the one some platforms make of the
+    // Menu key as well would open a second menu, at the mouse.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        return true;
+    }
+    return QTreeView::event(event);
 }
 
 void FileList::refreshChecks() {

@@ -41,7 +41,8 @@ protected:
 };
 
 // A grouped checklist of found items over a FileListModel. Each item row (and each row inside an
-// opened folder) has a context menu with "Reveal in Finder" and "Copy Path". Groups always stand
+// opened folder) has a context menu with "Reveal in Finder" and "Copy Path", also on the Menu key
+// and Shift+F10. Groups always stand
 // open; a folder's item row opens (its arrow, or Right and Left) to show what the folder holds,
 // measured when it first opens. The owner tells it when the items or the ticks changed.
 class FileList final : public QTreeView {
@@ -61,6 +62,7 @@ public:
     class QMenu* contextMenuFor(const QModelIndex& index);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -351,8 +351,10 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         const Group& group = m_groups[static_cast<std::size_t>(index.row())];
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole:
             return group.name;
+        case Qt::AccessibleTextRole:
+            // What the row shows: the heading, its total and its box.
+            return tr("%1, %2, %3").arg(group.name, Format::bytes(group.total), tickWords(groupState(group)));
         case Qt::CheckStateRole:
             return groupState(group);
         case IsGroupRole:
@@ -373,7 +375,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return displayPath(item.url.filename());
     case Qt::AccessibleTextRole:
-        return QStringLiteral("Select ") + displayPath(item.url.filename());
+        return spokenText(item, m_source.checked().contains(item.url));
     case Qt::ToolTipRole:
         return displayPath(item.url);
     case Qt::CheckStateRole:
@@ -446,6 +448,41 @@ QString abbreviated(const Path& path) {
     return displayPath(path);
 }
 } // namespace
+
+QString FileListModel::tickWords(Qt::CheckState state) {
+    switch (state) {
+    case Qt::Checked:
+        return tr("ticked");
+    case Qt::PartiallyChecked:
+        return tr("partly ticked");
+    case Qt::Unchecked:
+        break;
+    }
+    return tr("not ticked");
+}
+
+QString FileListModel::spokenText(const FoundFile& file, bool ticked) {
+    // The two lines as drawn, so that two items of the same name in different folders differ.
+    QStringList parts{displayPath(file.url.filename()), Format::bytes(file.size)};
+    if (file.origin) {
+        parts << tr("from %1").arg(abbreviated(*file.origin));
+        if (file.deletedAt)
+            parts << tr("deleted %1").arg(Format::mediumDate(*file.deletedAt));
+    } else {
+        if (file.note)
+            parts << *file.note;
+        parts << tr("in %1").arg(abbreviatedParent(file.url));
+    }
+    parts << tickWords(ticked ? Qt::Checked : Qt::Unchecked);
+    return parts.join(QStringLiteral(", "));
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The header is hidden, but assistive technology still reads the column's name.
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return tr("Item");
+    return {};
+}
 
 QString FileListModel::abbreviatedParent(const Path& location) {
     return abbreviated(location.parent_path());

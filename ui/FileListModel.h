@@ -89,6 +89,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // What a screen reader says for an item row: "atlas-maps, 700 KB, in ~/.cache, ticked" (the
+    // note first when there is one; a Trash item's origin and date instead of its folder).
+    static QString spokenText(const FoundFile& file, bool ticked);
+    // "ticked", "partly ticked", "not ticked".
+    static QString tickWords(Qt::CheckState state);
 
     // The second line of a row: the note, "  ·  ", then the parent folder with the home folder as "~";
     // a Trash item with a record shows where it came from and when it went instead.

@@ -1,6 +1,8 @@
 #include "OutcomeBanner.h"
 
+#include "Accessibility.h"
 #include "FileViewer.h"
+#include "Focus.h"
 #include "Look.h"
 #include "Symbols.h"
 #include "base/PlatformWords.h"
@@ -25,6 +27,7 @@ OutcomeBanner::OutcomeBanner(const Outcome& outcome, QWidget* parent, bool offer
     image->setPixmap(
         Symbols::pixmap(m_symbol, extent, Symbols::named(failed ? "orange" : "green"), devicePixelRatioF()));
     image->setFixedSize(extent, extent);
+    Accessibility::markDecorative(image);
     row->addWidget(image, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
@@ -51,6 +54,28 @@ OutcomeBanner::OutcomeBanner(const Outcome& outcome, QWidget* parent, bool offer
         connect(m_putBack, &QPushButton::clicked, this, &OutcomeBanner::putBackRequested);
         row->addWidget(m_putBack, 0, Qt::AlignTop);
     }
+
+    // An alert that reads as it is drawn: the headline, then the detail.
+    Accessibility::install();
+    setAccessibleName(outcome.headline());
+    setAccessibleDescription(outcome.detail().value_or(QString()));
+    // With no button to go to, the banner itself takes the focus after a removal, and shows it.
+    if (m_reveal == nullptr && m_putBack == nullptr) {
+        setFocusPolicy(Qt::TabFocus);
+        Focus::addRing(this, &Look::accent);
+    }
+}
+
+QWidget* OutcomeBanner::focusTarget() {
+    if (m_putBack != nullptr)
+        return m_putBack;
+    return m_reveal != nullptr ? static_cast<QWidget*>(m_reveal) : this;
+}
+
+void OutcomeBanner::announce() {
+    const QString detail = accessibleDescription();
+    Accessibility::announce(this,
+                            detail.isEmpty() ? accessibleName() : accessibleName() + QStringLiteral(" ") + detail);
 }
 
 void OutcomeBanner::paintEvent(QPaintEvent* /*event*/) {

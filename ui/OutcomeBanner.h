@@ -10,7 +10,8 @@ class QPushButton;
 // The strip that reports what a removal did: a green check mark, or an orange triangle with a
 // "Reveal in Finder" button for the items that stayed. With `offerPutBack`, a removal that moved
 // items to the Trash also offers "Put Back", whose press is putBackRequested: the owner puts back
-// the outcome's `trashed` items.
+// the outcome's `trashed` items. To assistive technology it is an alert named by the headline and
+// described by the detail.
 class OutcomeBanner final : public QWidget {
     Q_OBJECT
 
@@ -25,6 +26,11 @@ public:
     QPushButton* revealButton() const { return m_reveal; }
     // nullptr unless Put Back is offered.
     QPushButton* putBackButton() const { return m_putBack; }
+    // Where the focus goes when the banner appears after the user's removal: Put Back, else Reveal,
+    // else the banner itself.
+    QWidget* focusTarget();
+    // Tells the screen reader the outcome; for a banner that appears, not for one shown again.
+    void announce();
 
 Q_SIGNALS:
     void putBackRequested();

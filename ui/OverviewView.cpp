@@ -1,6 +1,7 @@
 #include "OverviewView.h"
 
 #include "BusyIndicator.h"
+#include "Focus.h"
 #include "FullDiskAccessNotice.h"
 #include "Look.h"
 #include "ProgressPage.h"
@@ -13,6 +14,8 @@
 #include "fs/Volumes.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,9 +31,11 @@ class OverviewRow final : public QAbstractButton {
 public:
     OverviewRow(CleanCategory category, QWidget* parent)
         : QAbstractButton(parent)
+        , m_category(category)
         , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
         , m_status(new QLabel(this)) {
         setAccessibleName(category.title());
+        setAccessibleDescription(category.blurb());
         m_status->setObjectName(QStringLiteral("status"));
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
@@ -89,6 +94,11 @@ public:
         }
         m_status->setText(text);
         m_status->setVisible(!text.isEmpty());
+        // Read as drawn: the title, the size or state, then the blurb as the description.
+        const QString spoken = state.scanning ? QCoreApplication::translate("OverviewView", "scanning") : text;
+        setAccessibleName(spoken.isEmpty()
+                              ? m_category.title()
+                              : QCoreApplication::translate("OverviewView", "%1, %2").arg(m_category.title(), spoken));
         Look::recolour(m_status, primary ? palette().color(QPalette::WindowText) : Look::secondary(palette()));
     }
 
@@ -142,6 +152,7 @@ protected:
     }
 
 private:
+    CleanCategory m_category;
     BusyIndicator* m_busy;
     QLabel* m_status;
 };
@@ -159,7 +170,9 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
     , m_status(new QLabel(this))
     , m_counts(Look::label(QString(), Look::TextStyle::caption, QFont::Normal, this))
-    , m_column(new QVBoxLayout(this)) {
+    , m_column(new QVBoxLayout(this))
+    , m_scanAction(new QAction(this))
+    , m_cancelAction(new QAction(tr("Cancel Scan"), this)) {
     setWindowTitle(QStringLiteral("Overview"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -194,6 +207,8 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     m_scan->setDefault(true);
     // Disabled while any scan runs, and still legible then.
     Look::makeProminent(m_scan, Look::accent(m_scan->palette()));
+    // The default button's fill is the style's focus colour: a ring in its text colour shows the focus.
+    Focus::addRing(m_scan, [](const QPalette& palette) { return palette.color(QPalette::ButtonText); });
     connect(m_scan, &QPushButton::clicked, this, [this] { m_store.scanAll(); });
     actions->addWidget(m_scan);
     m_cancel->setObjectName(QStringLiteral("cancelScans"));
@@ -220,6 +235,8 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     // The two groups of categories, in a scrolling list.
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rows take the focus, and the area scrolls to the focused one: the area itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     auto* list = new QWidget(scroll);
     auto* listColumn = new QVBoxLayout(list);
@@ -248,13 +265,22 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     scroll->setWidget(list);
     m_column->addWidget(scroll, 1);
 
+    // The scan and its cancelling in the window's menus and on the desktop's keys (not in the
+    // toolbar); the buttons show them.
+    m_scanAction->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    connect(m_scanAction, &QAction::triggered, this, [this] { m_store.scanAll(); });
+    m_cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(m_cancelAction, &QAction::triggered, this, [this] { m_store.cancelAll(); });
+
     connect(&m_store, &CleanupStore::statesChanged, this, &OverviewView::refresh);
     connect(&m_store, &CleanupStore::volumeChanged, this, &OverviewView::refreshVolume);
     connect(&m_store, &CleanupStore::progressChanged, this, &OverviewView::refreshStatus);
     // A blurb may name a threshold from the settings: read afresh when one changes.
     connect(&SettingsStore::shared(), &SettingsStore::changed, this, [this] {
-        for (const CleanCategory category : CleanCategory::allCases())
+        for (const CleanCategory category : CleanCategory::allCases()) {
             m_rows[category.index()]->findChild<QLabel*>(QStringLiteral("blurb"))->setText(category.blurb());
+            m_rows[category.index()]->setAccessibleDescription(category.blurb());
+        }
     });
     refreshVolume();
     refresh();
@@ -289,6 +315,9 @@ void OverviewView::refresh() {
     const bool scanned = m_store.hasScanned();
     m_scan->setText(scanned ? QStringLiteral("Scan Again") : PlatformWords::say(QStringLiteral("Scan This Mac")));
     m_scan->setEnabled(!scanning);
+    m_scanAction->setText(m_scan->text());
+    m_scanAction->setEnabled(!scanning);
+    m_cancelAction->setEnabled(scanning);
     m_cancel->setVisible(scanning);
     m_busy->setVisible(scanning);
     refreshStatus();
@@ -299,6 +328,8 @@ void OverviewView::refresh() {
         m_noticeDivider = Look::divider(this);
         m_column->insertWidget(2, m_notice);
         m_column->insertWidget(3, m_noticeDivider);
+        // Tab reaches the notice where it is drawn, above the categories.
+        Focus::orderChain(Focus::chainRoot(this));
     } else if (trashReadable && m_notice != nullptr) {
         delete m_notice;
         delete m_noticeDivider;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class BusyIndicator;
+class QAction;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -36,6 +37,9 @@ public:
     // Under the status while scanning: what the scans counted so far, all categories together.
     QLabel* countsLabel() const { return m_counts; }
     QProgressBar* diskBar() const { return m_bar; }
+    // The scan button's and Cancel's work in the menus, on F5 and Ctrl+R, and on Escape.
+    QAction* scanAction() const { return m_scanAction; }
+    QAction* cancelAction() const { return m_cancelAction; }
     QWidget* header() const { return m_volumeBlock; }
     // nullptr while the Trash can be read.
     QWidget* notice() const { return m_notice; }
@@ -64,4 +68,6 @@ private:
     QWidget* m_noticeDivider = nullptr;
     class QVBoxLayout* m_column;
     std::array<OverviewRow*, 9> m_rows{};
+    QAction* m_scanAction;
+    QAction* m_cancelAction;
 };

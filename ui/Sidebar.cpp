@@ -4,6 +4,7 @@
 #include "Look.h"
 #include "SidebarRow.h"
 #include "Symbols.h"
+#include "base/Format.h"
 #include "cleanup/CleanupLocations.h"
 
 #include <QEvent>
@@ -62,6 +63,7 @@ Sidebar::Sidebar(CleanupStore& cleanup, QWidget* parent)
         setItemWidget(item, row);
         // Device backups have no place of their own on this platform: nothing to show.
         item->setHidden(category == CleanCategory::iosBackups && !CleanupLocations::hasDeviceBackupPlace());
+        item->setData(Qt::AccessibleTextRole, spokenText(category));
     }
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (m_selecting)
@@ -73,7 +75,22 @@ Sidebar::Sidebar(CleanupStore& cleanup, QWidget* parent)
     // Each category's status follows its record, the Trash's too when an uninstall fills it.
     connect(&m_cleanup, &CleanupStore::stateChanged, this, [this](CleanCategory category, bool /*itemsChanged*/) {
         m_rows[category.index()]->setState(m_cleanup.record(category));
+        if (QListWidgetItem* item = itemFor(Pane::makeCategory(category)))
+            item->setData(Qt::AccessibleTextRole, spokenText(category));
     });
+}
+
+QString Sidebar::spokenText(CleanCategory category) const {
+    // The title and the figure beside it, as drawn.
+    const CleanupStore::State& state = m_cleanup.record(category);
+    if (state.scanning)
+        return tr("%1, scanning").arg(category.title());
+    if (!state.scanned || state.items.empty())
+        return category.title();
+    std::int64_t total = 0;
+    for (const FoundFile& item : state.items)
+        total += item.size;
+    return tr("%1, %2").arg(category.title(), Format::bytes(total));
 }
 
 bool Sidebar::viewportEvent(QEvent* event) {

@@ -20,6 +20,8 @@ public:
     explicit Sidebar(CleanupStore& cleanup, QWidget* parent = nullptr);
 
     SidebarRow* row(CleanCategory category) const { return m_rows[category.index()]; }
+    // What a screen reader says for a category's row: its title and the figure beside it.
+    QString spokenText(CleanCategory category) const;
     // The row of a pane, or nullptr.
     QListWidgetItem* itemFor(const Pane& pane) const;
 

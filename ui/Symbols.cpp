@@ -1,5 +1,7 @@
 #include "Symbols.h"
 
+#include "Accessibility.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
@@ -180,6 +182,8 @@ Label::Label(QString symbol, int extent, std::function<QColor(const QPalette&)> 
     , m_symbol(std::move(symbol))
     , m_extent(extent)
     , m_colour(std::move(colour)) {
+    // The words beside a symbol say what it means.
+    Accessibility::markDecorative(this);
     draw();
 }
 

@@ -38,6 +38,7 @@ QColor named(const char* name);
 
 // A label showing a symbol at a size, in a colour taken from its palette; drawn again when the
 // palette changes, so a light or dark theme picked while the window is open shows it too.
+// Decorative to assistive technology: the text beside it says what it means.
 class Label final : public QLabel {
 public:
     Label(QString symbol, int extent, std::function<QColor(const QPalette&)> colour, QWidget* parent = nullptr);

@@ -127,7 +127,12 @@ void TestComponents::groupsInFirstOccurrenceOrder() {
     QCOMPARE(a.data(FileListModel::SizeTextRole).toString(), QStringLiteral("40 bytes"));
     QCOMPARE(a.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::PartiallyChecked);
     QCOMPARE(b.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
-    QCOMPARE(model.index(0, 0, a).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Select 1"));
+    // Read as drawn: name, size, folder and tick; a group with its total and its box.
+    QCOMPARE(model.index(0, 0, a).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("1, 30 bytes, in /a, ticked"));
+    QCOMPARE(model.index(0, 0, b).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("1, 20 bytes, in /b, not ticked"));
+    QCOMPARE(a.data(Qt::AccessibleTextRole).toString(), QStringLiteral("A, 40 bytes, partly ticked"));
 
     owner.items.clear();
     model.reload();
