@@ -76,6 +76,8 @@ QByteArray cleanupTextOf(const QJsonObject& document) {
     QByteArray text;
     for (const QJsonValue& value : document.value(QLatin1String("categories")).toArray()) {
         const QJsonObject category = value.toObject();
+        if (category.value(QLatin1String("id")).toString() == QLatin1String("system"))
+            continue; // the text form keeps its nine blocks
         const QJsonArray items = category.value(QLatin1String("items")).toArray();
         text += category.value(QLatin1String("title")).toString().toUtf8() + ": " +
                 QByteArray::number(category.value(QLatin1String("count")).toInteger()) + " items, " +

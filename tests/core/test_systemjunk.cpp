@@ -75,6 +75,8 @@ private Q_SLOTS:
     void managersActOnWhatTheyListAgain_data();
     void managersActOnWhatTheyListAgain();
     void missingPkexecAsksNothing();
+    void diskUsageAnswer_data();
+    void diskUsageAnswer();
 
 private:
     Path root() const { return m_sandbox->systemRoot(); }
@@ -552,6 +554,32 @@ void TestSystemJunk::missingPkexecAsksNothing() {
     QCOMPARE(removal.failures.front().failure, Failure::unavailable);
     QVERIFY(removal.failures.front().message.contains(QLatin1String("pkexec")));
     QVERIFY(fs::exists(archives() / "editor_1.2-1_amd64.deb"));
+}
+
+void TestSystemJunk::diskUsageAnswer_data() {
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<qint64>("bytes"); // -1: no figure
+    QTest::addRow("gigabytes") << QByteArray("Archived and active journals take up 3.9G in the file system.\n")
+                               << qint64(3.9 * 1024 * 1024 * 1024);
+    QTest::addRow("megabytes, after a hint")
+        << QByteArray("Hint: You are currently not seeing messages from other users.\n"
+                      "Archived and active journals take up 512.0M in the file system.\n")
+        << qint64(512) * 1024 * 1024;
+    QTest::addRow("whole kilobytes") << QByteArray("Journals take up 8K in the file system.") << qint64(8192);
+    QTest::addRow("bytes") << QByteArray("Archived and active journals take up 120B in the file system.")
+                           << qint64(120);
+    QTest::addRow("no unit") << QByteArray("Journals take up 4096 in the file system.") << qint64(4096);
+    QTest::addRow("no figure") << QByteArray("No journal files were found.") << qint64(-1);
+    QTest::addRow("empty") << QByteArray() << qint64(-1);
+    QTest::addRow("beyond a byte count") << QByteArray("Journals take up 99.0E in the file system.") << qint64(-1);
+}
+
+// The one figure read from journalctl's words on a real system.
+void TestSystemJunk::diskUsageAnswer() {
+    QFETCH(QByteArray, output);
+    QFETCH(qint64, bytes);
+    const std::optional<std::int64_t> parsed = SystemJunk::detail::parseDiskUsage(output);
+    QCOMPARE(parsed.value_or(-1), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestSystemJunk)

@@ -60,6 +60,22 @@ void setManagers(std::optional<Managers> managers) {
     replaced() = std::move(managers);
 }
 
+std::optional<std::int64_t> parseDiskUsage(const QByteArray& output) {
+    static const QRegularExpression pattern(QStringLiteral("take up ([0-9]+(?:\\.[0-9]+)?)([BKMGTPE]?)"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(output));
+    if (!match.hasMatch())
+        return std::nullopt;
+    double bytes = match.captured(1).toDouble();
+    const QString units = QStringLiteral("BKMGTPE");
+    const qsizetype power = match.captured(2).isEmpty() ? 0 : units.indexOf(match.captured(2));
+    for (qsizetype i = 0; i < power; ++i)
+        bytes *= 1024.0;
+    // No journal holds exabytes: a figure beyond what a byte count holds is not one.
+    if (bytes >= 9.0e18)
+        return std::nullopt;
+    return static_cast<std::int64_t>(bytes);
+}
+
 } // namespace detail
 
 namespace {
@@ -176,26 +192,12 @@ std::int64_t archivedJournalBytes() {
     return total;
 }
 
-// "Archived and active journals take up 3.9G in the file system." Units are powers of 1024.
-std::optional<std::int64_t> parseDiskUsage(const QByteArray& output) {
-    static const QRegularExpression pattern(QStringLiteral("take up ([0-9]+(?:\\.[0-9]+)?)([BKMGTPE]?)"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(output));
-    if (!match.hasMatch())
-        return std::nullopt;
-    double bytes = match.captured(1).toDouble();
-    const QString units = QStringLiteral("BKMGTPE");
-    const qsizetype power = match.captured(2).isEmpty() ? 0 : units.indexOf(match.captured(2));
-    for (qsizetype i = 0; i < power; ++i)
-        bytes *= 1024.0;
-    return static_cast<std::int64_t>(bytes);
-}
-
 std::int64_t journalBytes() {
     if (madeUpRoot())
         return archivedJournalBytes();
     if (const std::optional<QByteArray> output = Privileged::output(
             kJournalctl, {QStringLiteral("--disk-usage"), QStringLiteral("--no-pager")}, kDiskUsageTimeoutMs)) {
-        if (const std::optional<std::int64_t> bytes = parseDiskUsage(*output))
+        if (const std::optional<std::int64_t> bytes = detail::parseDiskUsage(*output))
             return *bytes;
     }
     return archivedJournalBytes();

@@ -2,6 +2,9 @@
 
 #include "cleanup/linux/SystemPackages.h"
 
+#include <QByteArray>
+
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,5 +22,9 @@ struct Managers {
 
 // The managers asked from now on: these, or SystemPackages' own again for none.
 void setManagers(std::optional<Managers> managers);
+
+// The bytes in journalctl --disk-usage's answer ("… take up 3.9G in the file system."; units are
+// powers of 1024), or none when it holds no figure.
+std::optional<std::int64_t> parseDiskUsage(const QByteArray& output);
 
 } // namespace SystemJunk::detail
