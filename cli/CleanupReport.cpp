@@ -49,7 +49,7 @@ void cleanupJson(std::ostream& out, const CleanupScanner::AllItems& found) {
         for (const FoundFile& item : items) {
             total += item.size;
             // A fresh scan ticks every item of a safe category and none of the others.
-            QJsonObject object = itemObject(item, category.isSafe());
+            QJsonObject object = itemObject(item, CleanupScanner::tickedByDefault(category, item));
             if (category == CleanCategory::trash)
                 putTrashRecord(object, item);
             list.append(object);
@@ -78,6 +78,8 @@ void cleanupDump(std::ostream& out, Output output) {
     }
     constexpr std::size_t kShownItems = 4;
     for (const CleanCategory category : CleanCategory::allCases()) {
+        if (category == CleanCategory::system)
+            continue; // the text form keeps its nine blocks; the JSON has System
         const std::vector<FoundFile>& items = found[category.index()];
         std::int64_t total = 0;
         for (const FoundFile& item : items)

@@ -2,6 +2,7 @@
 
 #include "Pools.h"
 #include "cleanup/CleanupScanner.h"
+#include "cleanup/SystemJunk.h"
 #include "fs/Disk.h"
 #include "trash/Remover.h"
 
@@ -218,9 +219,10 @@ void CleanupStore::applyScan(CleanCategory category, std::uint64_t generation, s
     stopTickerWhenIdle();
     State fresh;
     fresh.scanned = true;
-    // Ticks made before or during the scan are dropped: a safe category starts all ticked.
-    if (category.isSafe()) {
-        for (const FoundFile& item : items)
+    // Ticks made before or during the scan are dropped: a safe category starts all ticked, System
+    // with what needs nobody's permission ticked.
+    for (const FoundFile& item : items) {
+        if (CleanupScanner::tickedByDefault(category, item))
             fresh.checked.insert(item.url);
     }
     fresh.items = std::move(items);
@@ -255,6 +257,20 @@ bool CleanupStore::remove(CleanCategory category) {
     m_removals.emplace(category, std::move(locations));
     Q_EMIT removingChanged(category);
 
+    if (category == CleanCategory::system) {
+        // The system's own tools remove these (the user's own crash reports still go to the Trash):
+        // the same route whoever drives the store, the window or a headless clean.
+        Pools::whenFinished(
+            this,
+            Pools::runStandard(Pools::guarded([selected] { return SystemJunk::remove(selected); },
+                                              [selected] {
+                                                  return SystemJunk::Removal{Pools::noneRemoved(selected), {}};
+                                              })),
+            [this, category, selected](const SystemJunk::Removal& removal) {
+                applyRemoval(category, false, removal.result, selected, Outcome::fromSystem(removal));
+            });
+        return true;
+    }
     Pools::whenFinished(this,
                         Pools::runStandard(Pools::guarded(
                             [selected, permanent] {
@@ -269,7 +285,7 @@ bool CleanupStore::remove(CleanCategory category) {
 }
 
 void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result,
-                                const std::vector<FoundFile>& selected) {
+                                const std::vector<FoundFile>& selected, std::optional<Outcome> outcome) {
     const LocationSet removed(result.removed.begin(), result.removed.end());
     if (permanent) {
         for (const Path& location : result.removed)
@@ -295,7 +311,7 @@ void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const Re
         for (const Path& location : removed)
             record.checked.erase(location);
         if (listed == category)
-            record.outcome = Outcome::from(result, permanent);
+            record.outcome = outcome ? *outcome : Outcome::from(result, permanent);
         announce(listed, erased > 0);
     }
     Q_EMIT removingChanged(category);

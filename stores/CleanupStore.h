@@ -18,7 +18,7 @@
 
 class QTimer;
 
-// What the window knows about the nine cleanup categories during one run, and the startup volume.
+// What the window knows about the ten cleanup categories during one run, and the startup volume.
 // Lives on the main thread; scans and removals run on the pools and their results are applied here.
 // Every assignment to `states` or `volume` emits its change signal, even when nothing differs.
 // While scans run, what they have counted so far is read about four times a second and announced
@@ -91,10 +91,10 @@ public:
     // cancel() for every scanning category.
     Q_INVOKABLE void cancelAll();
     // Removes the ticked listed items of the category: to the Trash, or for good from the Trash
-    // category (the caller asks for confirmation). True when a removal started. Refused (false)
-    // while a removal of the same category runs, so a second press cannot race the first over the
-    // same items; items that a removal from another category holds are left out. Does nothing
-    // when nothing listed is ticked.
+    // category (the caller asks for confirmation), or, for System, by the system's own tools
+    // (SystemJunk::remove), asking for the administrator's permission where needed. True when a removal started.
+    // Refused (false) while a removal of the same category runs, so a second press cannot race the first over the same
+    // items; items that a removal from another category holds are left out. Does nothing when nothing listed is ticked.
     bool remove(CleanCategory category);
     // True from remove() until its result, with the outcome, has been written.
     bool isRemoving(CleanCategory category) const;
@@ -145,8 +145,9 @@ private:
     // Announces the scan's figures when they moved since last announced.
     void announceProgress(CleanCategory category, RunningScan& running);
     void stopTickerWhenIdle();
+    // `outcome`, when given, is what the record shows instead of the one made from the result.
     void applyRemoval(CleanCategory category, bool permanent, const RemovalResult& result,
-                      const std::vector<FoundFile>& selected);
+                      const std::vector<FoundFile>& selected, std::optional<Outcome> outcome = std::nullopt);
     void applyPutBack(CleanCategory category, const PutBackResult& result);
     // Whether a running removal or put back holds the location.
     bool isHeld(const Path& location) const;

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/PlatformWords.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,6 +26,12 @@ Outcome Outcome::from(const RemovalResult& result, bool permanent) {
     return outcome;
 }
 
+Outcome Outcome::fromSystem(const SystemJunk::Removal& removal) {
+    Outcome outcome = from(removal.result, false);
+    outcome.system = SystemPart{removal.movedToTrash, removal.failures};
+    return outcome;
+}
+
 Outcome Outcome::fromPutBack(const PutBackResult& result) {
     Outcome outcome;
     outcome.removedCount = static_cast<int>(result.restored.size());
@@ -41,6 +48,8 @@ QString Outcome::headline() const {
             return QStringLiteral("Nothing was put back");
         return QStringLiteral("Put back ") + itemCount(removedCount) + QStringLiteral(" from the Trash");
     }
+    if (system)
+        return systemHeadline();
     if (manager) {
         if (manager->status != AppSources::Removal::removed)
             return manager->appName + QStringLiteral(" was not removed");
@@ -131,7 +140,112 @@ QString Outcome::putBackSentences() const {
     return causes.join(QLatin1Char(' '));
 }
 
+namespace {
+
+// Who acted on an item, as the outcome names them.
+QString actorName(SystemJunk::Actor actor) {
+    switch (actor) {
+    case SystemJunk::Actor::trash:
+        return QCoreApplication::translate("Outcome", "The Trash");
+    case SystemJunk::Actor::packages:
+        return QStringLiteral("apt-get");
+    case SystemJunk::Actor::journal:
+        return QStringLiteral("journalctl");
+    case SystemJunk::Actor::administrator:
+        return QStringLiteral("pkexec");
+    case SystemJunk::Actor::flatpak:
+        return QStringLiteral("Flatpak");
+    case SystemJunk::Actor::snapd:
+        return QStringLiteral("snapd");
+    }
+    return {};
+}
+
+} // namespace
+
+QString Outcome::systemHeadline() const {
+    if (removedCount == 0)
+        return QStringLiteral("Nothing was removed");
+    if (system->movedToTrash == removedCount)
+        return QStringLiteral("Moved ") + itemCount(removedCount) + QStringLiteral(" (") + Format::bytes(freed) +
+               QStringLiteral(") to the Trash");
+    return (removedCount == 1
+                ? QCoreApplication::translate("Outcome", "Removed 1 item, freeing %1")
+                : QCoreApplication::translate("Outcome", "Removed %n items, freeing %1", nullptr, removedCount))
+        .arg(Format::bytes(freed));
+}
+
+// What the system's tools did, and who kept what in place.
+QString Outcome::systemSentences() const {
+    QStringList sentences;
+    const int moved = system->movedToTrash;
+    if (moved > 0 && moved == removedCount)
+        sentences << QStringLiteral("Empty the Trash to free the space.");
+    else if (moved > 0)
+        sentences << (moved == 1
+                          ? QCoreApplication::translate("Outcome",
+                                                        "1 of them went to the Trash; empty it to free its space.")
+                          : QCoreApplication::translate("Outcome",
+                                                        "%n of them went to the Trash; empty it to free their space.",
+                                                        nullptr, moved));
+    int refused = 0;
+    int changed = 0;
+    // Each tool that could not act, with its own words, once.
+    std::vector<std::pair<QString, QString>> failedBy;
+    std::vector<int> failedCounts;
+    for (const SystemJunk::ItemFailure& failure : system->failures) {
+        switch (failure.failure) {
+        case SystemJunk::Failure::refused:
+            ++refused;
+            continue;
+        case SystemJunk::Failure::changed:
+            ++changed;
+            continue;
+        case SystemJunk::Failure::unavailable:
+        case SystemJunk::Failure::failed:
+            break;
+        }
+        const std::pair<QString, QString> key{actorName(failure.actor), failure.message.simplified()};
+        const auto known = std::find(failedBy.begin(), failedBy.end(), key);
+        if (known == failedBy.end()) {
+            failedBy.push_back(key);
+            failedCounts.push_back(1);
+        } else {
+            ++failedCounts[static_cast<std::size_t>(known - failedBy.begin())];
+        }
+    }
+    if (refused > 0)
+        sentences << (refused == 1
+                          ? QCoreApplication::translate("Outcome",
+                                                        "The administrator declined, so 1 item stayed in place.")
+                          : QCoreApplication::translate("Outcome",
+                                                        "The administrator declined, so %n items stayed in place.",
+                                                        nullptr, refused));
+    if (changed > 0)
+        sentences << (changed == 1
+                          ? QCoreApplication::translate("Outcome", "1 item changed since the scan and stayed in place.")
+                          : QCoreApplication::translate(
+                                "Outcome", "%n items changed since the scan and stayed in place.", nullptr, changed));
+    for (std::size_t i = 0; i < failedBy.size(); ++i) {
+        const auto& [who, words] = failedBy[i];
+        const int n = failedCounts[i];
+        QString sentence = (n == 1 ? QCoreApplication::translate("Outcome", "%1 could not remove 1 item")
+                                   : QCoreApplication::translate("Outcome", "%1 could not remove %n items", nullptr, n))
+                               .arg(who);
+        if (!words.isEmpty())
+            sentence += QStringLiteral(": ") + (words.endsWith(QLatin1Char('.')) ? words.chopped(1) : words);
+        sentences << sentence + QLatin1Char('.');
+    }
+    return sentences.join(QLatin1Char(' '));
+}
+
 std::optional<QString> Outcome::detail() const {
+    if (system) {
+        const QString sentences = systemSentences();
+        if (sentences.isEmpty())
+            return std::nullopt;
+        return sentences;
+    }
     if (putBack) {
         if (failed.empty())
             return std::nullopt;

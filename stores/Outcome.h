@@ -2,6 +2,7 @@
 
 #include "apps/AppSources.h"
 #include "base/Models.h"
+#include "cleanup/SystemJunk.h"
 #include "trash/Remover.h"
 
 #include <QString>
@@ -51,9 +52,18 @@ struct Outcome {
     };
     std::optional<PutBackPart> putBack = std::nullopt;
 
+    // A removal from the System category: what the system's tools did, item by item.
+    struct SystemPart {
+        int movedToTrash = 0; // of the removed items, those the Trash took
+        std::vector<SystemJunk::ItemFailure> failures;
+        friend bool operator==(const SystemPart&, const SystemPart&) = default;
+    };
+    std::optional<SystemPart> system = std::nullopt;
+
     // `permanent` is true only for a removal from the Trash category.
     static Outcome from(const RemovalResult& result, bool permanent);
     static Outcome fromPutBack(const PutBackResult& result);
+    static Outcome fromSystem(const SystemJunk::Removal& removal);
 
     // Whether the items this removal moved can be offered for putting back.
     bool canPutBack() const { return !permanent && !putBack && !trashed.empty(); }
@@ -68,4 +78,6 @@ struct Outcome {
 private:
     QString managerSentences() const;
     QString putBackSentences() const;
+    QString systemHeadline() const;
+    QString systemSentences() const;
 };

@@ -25,9 +25,9 @@ struct Pool final {
 namespace Pools {
 
 QThreadPool* userInitiated() {
-    // Nine category scans may start at once. Their walks mostly wait for the disk, so each gets a
+    // Every category's scan may start at once. Their walks mostly wait for the disk, so each gets a
     // thread: a small category is then never queued behind a big one.
-    static Pool pool("userInitiated", std::max(QThread::idealThreadCount(), 9));
+    static Pool pool("userInitiated", std::max(QThread::idealThreadCount(), static_cast<int>(CleanCategory::count)));
     return &pool.pool;
 }
 

@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr std::array<const Preferences::Key*, 3> kKeys{&Preferences::largeFileMB, &Preferences::oldDownloadDays,
-                                                       &Preferences::unusedAppDays};
+constexpr std::array<const Preferences::Key*, SettingsStore::kKeyCount> kKeys{
+    &Preferences::largeFileMB, &Preferences::oldDownloadDays, &Preferences::unusedAppDays,
+    &Preferences::journalKeepDays};
 
 // The key's place in kKeys, or -1 for a key this store does not follow.
 int indexOf(const Preferences::Key& key) {
@@ -21,8 +22,8 @@ int indexOf(const Preferences::Key& key) {
     return -1;
 }
 
-std::array<int, 3> readAll() {
-    std::array<int, 3> values{};
+std::array<int, SettingsStore::kKeyCount> readAll() {
+    std::array<int, SettingsStore::kKeyCount> values{};
     for (std::size_t index = 0; index < kKeys.size(); ++index)
         values[index] = Preferences::integer(*kKeys[index]);
     return values;
@@ -98,7 +99,7 @@ void SettingsStore::watch() {
 
 void SettingsStore::reread() {
     watch(); // a file replaced by a rename must be watched again
-    const std::array<int, 3> now = readAll();
+    const std::array<int, kKeyCount> now = readAll();
     for (std::size_t index = 0; index < kKeys.size(); ++index) {
         if (now[index] == m_known[index])
             continue;

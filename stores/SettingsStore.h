@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 
 class QFileSystemWatcher;
 
@@ -16,6 +17,9 @@ class SettingsStore final : public QObject {
     Q_OBJECT
 
 public:
+    // How many settings it follows.
+    static constexpr std::size_t kKeyCount = 4;
+
     explicit SettingsStore(QObject* parent = nullptr);
 
     // The process's one store, a child of the application object (made on first use).
@@ -41,5 +45,5 @@ private:
     QFileSystemWatcher* m_watcher;
     QString m_path;
     // The stored integers as last read or written, in the order of kKeys in the source.
-    std::array<int, 3> m_known{};
+    std::array<int, kKeyCount> m_known{};
 };

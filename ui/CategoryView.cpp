@@ -50,8 +50,9 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
                                             "Turn it on for Brindlewick in System Settings, then scan again.")),
           m_pages))
     , m_list(new FileList(sourceFor(store, category), m_pages))
-    , m_bar(new ActionBar(category == CleanCategory::trash ? QStringLiteral("Empty Trash")
-                                                           : QStringLiteral("Move to Trash"),
+    , m_bar(new ActionBar(category == CleanCategory::trash    ? QStringLiteral("Empty Trash")
+                          : category == CleanCategory::system ? tr("Remove") // the system's own tools remove these
+                                                              : QStringLiteral("Move to Trash"),
                           category == CleanCategory::trash, m_pages))
     , m_empty(new StatusMessage(QStringLiteral("checkmark.circle"), QStringLiteral("Nothing to clean here"),
                                 QStringLiteral("No ") + category.title().toLower() + QStringLiteral(" were found."),

@@ -15,7 +15,7 @@ class QProgressBar;
 class QPushButton;
 class OverviewRow;
 
-// The overview: the startup disk's fill, "Scan This Mac" and the nine categories in two groups,
+// The overview: the startup disk's fill, "Scan This Mac" and the ten categories in two groups,
 // each with its state. Redraws from the store on every change. While anything scans, the files and
 // bytes counted over all scanning categories stand beside the busy indicator, under "Scanning…", and
 // "Cancel" beside the scan button stops every scan.
@@ -67,7 +67,7 @@ private:
     QWidget* m_notice = nullptr;
     QWidget* m_noticeDivider = nullptr;
     class QVBoxLayout* m_column;
-    std::array<OverviewRow*, 9> m_rows{};
+    std::array<OverviewRow*, CleanCategory::count> m_rows{};
     QAction* m_scanAction;
     QAction* m_cancelAction;
 };

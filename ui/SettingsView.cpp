@@ -49,7 +49,8 @@ SettingsView::SettingsView(QWidget* parent)
     : QWidget(parent)
     , m_largeFile(new QComboBox(this))
     , m_oldDownload(new QComboBox(this))
-    , m_unusedApp(new QComboBox(this)) {
+    , m_unusedApp(new QComboBox(this))
+    , m_journal(new QComboBox(this)) {
     auto* form = new QFormLayout(this);
     form->setContentsMargins(20, 20, 20, 20);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -58,9 +59,12 @@ SettingsView::SettingsView(QWidget* parent)
          &otherMegabytes);
     bind(m_oldDownload, Preferences::oldDownloadDays, Preferences::ageChoices, &Preferences::describeDays, &otherDays);
     bind(m_unusedApp, Preferences::unusedAppDays, Preferences::ageChoices, &Preferences::describeDays, &otherDays);
+    bind(m_journal, Preferences::journalKeepDays, Preferences::journalKeepChoices, &Preferences::describeKeep,
+         &otherDays);
     form->addRow(QStringLiteral("Large files are bigger than"), m_largeFile);
     form->addRow(QStringLiteral("Downloads count as old after"), m_oldDownload);
     form->addRow(QStringLiteral("Apps count as unused after"), m_unusedApp);
+    form->addRow(tr("System journal keeps the last"), m_journal);
     QLabel* note = Look::label(QStringLiteral("Changes apply the next time you scan."), Look::TextStyle::callout);
     note->setWordWrap(true);
     Look::makeSecondary(note);

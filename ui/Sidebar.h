@@ -10,7 +10,7 @@
 class CleanupStore;
 class SidebarRow;
 
-// The window's sidebar: Overview, Applications, Disk Usage and the nine categories under three section headings,
+// The window's sidebar: Overview, Applications, Disk Usage and the ten categories under three section headings,
 // each category with its scan status (a spinner, or the total found) following the cleanup store.
 // A click announces the chosen pane; selectPane() shows a pane chosen elsewhere without announcing it.
 class Sidebar final : public QListWidget {
@@ -41,7 +41,7 @@ private:
     void addSection(const QString& text);
 
     CleanupStore& m_cleanup;
-    std::array<SidebarRow*, 9> m_rows{};
+    std::array<SidebarRow*, CleanCategory::count> m_rows{};
     // True while selectPane() moves the selection, so that it is not announced as a choice.
     bool m_selecting = false;
 };

@@ -53,6 +53,9 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("iphone"),
          {QStringLiteral("phone-apple-iphone-symbolic"), QStringLiteral("phone-symbolic"), QStringLiteral("phone")}},
         {QStringLiteral("trash"), {QStringLiteral("user-trash-symbolic"), QStringLiteral("user-trash")}},
+        {QStringLiteral("gearshape"),
+         {QStringLiteral("preferences-system-symbolic"), QStringLiteral("applications-system-symbolic"),
+          QStringLiteral("preferences-system")}},
         // status messages, banners, toolbar
         {QStringLiteral("lock"),
          {QStringLiteral("changes-prevent-symbolic"), QStringLiteral("system-lock-screen-symbolic"),

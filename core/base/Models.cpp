@@ -19,7 +19,7 @@ struct CategoryInfo {
 };
 
 // Indexed by CleanCategory::Value; the order is the order of every list of categories.
-constexpr std::array<CategoryInfo, 9> kCategories{{
+constexpr std::array<CategoryInfo, CleanCategory::count> kCategories{{
     {"caches", "App Caches", "internaldrive", true},
     {"logs", "Logs", "doc.text", true},
     {"developer", "Developer Junk", "hammer", true},
@@ -29,6 +29,7 @@ constexpr std::array<CategoryInfo, 9> kCategories{{
     {"largeFiles", "Large Files", "doc.zipper", false},
     {"iosBackups", "iPhone Backups", "iphone", false},
     {"trash", "Trash", "trash", true},
+    {"system", "System", "gearshape", false},
 }};
 
 const CategoryInfo& infoOf(CleanCategory category) {
@@ -54,9 +55,9 @@ void combineOptional(std::size_t& seed, const std::optional<T>& value, HashOf ha
 
 } // namespace
 
-const std::array<CleanCategory, 9>& CleanCategory::allCases() {
-    static constexpr std::array<CleanCategory, 9> cases{caches,       logs,       developer,  leftovers, installers,
-                                                        oldDownloads, largeFiles, iosBackups, trash};
+const std::array<CleanCategory, CleanCategory::count>& CleanCategory::allCases() {
+    static constexpr std::array<CleanCategory, count> cases{caches,       logs,       developer,  leftovers, installers,
+                                                            oldDownloads, largeFiles, iosBackups, trash,     system};
     return cases;
 }
 
@@ -129,6 +130,11 @@ QString blurbAsWritten(CleanCategory::Value value) {
                               "Removing one cannot be undone once the Trash is emptied.");
     case trash:
         return QStringLiteral("Everything currently in the Trash. Emptying it is permanent.");
+    case system:
+        return QStringLiteral("Downloaded packages, system journals older than ") +
+               Preferences::describeKeep(Preferences::value(Preferences::journalKeepDays)) +
+               QStringLiteral(", crash reports, and runtimes and snap revisions nothing uses any more. "
+                              "The system's own tools remove them, most with the administrator's permission.");
     }
     return {};
 }

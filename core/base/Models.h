@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-// The nine kinds of disposable data, in the order every list of categories follows.
+// The ten kinds of disposable data, in the order every list of categories follows.
 class CleanCategory final {
 public:
     enum Value : std::uint8_t {
@@ -24,8 +24,11 @@ public:
         oldDownloads,
         largeFiles,
         iosBackups,
-        trash
+        trash,
+        system
     };
+    // How many there are: the size of every array indexed by category.
+    static constexpr std::size_t count = 10;
 
     constexpr CleanCategory(Value value)
         : m_value(value) {}
@@ -33,7 +36,7 @@ public:
     // The position in allCases(), for arrays indexed by category.
     constexpr std::size_t index() const { return static_cast<std::size_t>(m_value); }
 
-    static const std::array<CleanCategory, 9>& allCases();
+    static const std::array<CleanCategory, count>& allCases();
     // The case whose raw value equals the text exactly (case-sensitive), or none.
     static std::optional<CleanCategory> fromRawValue(std::string_view rawValue);
 
@@ -62,6 +65,9 @@ struct FoundFile {
     // The entry the location led to when it was found, where the search recorded it: a deletion
     // refuses whatever holds the name by then instead.
     std::optional<FileSystem::EntryIdentity> found = std::nullopt;
+    // Only the administrator's permission (asked through polkit) lets it go: a fresh scan leaves it
+    // unticked. Set by the System category's search; not part of what the user sees compared.
+    bool needsPermission = false;
     // A Trash item's record: where it was before it went to the Trash, and when it went. Absent for
     // other items, and for a Trash item without a readable record (or date).
     std::optional<Path> origin = std::nullopt;

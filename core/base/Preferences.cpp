@@ -174,6 +174,12 @@ QString describeDays(int days) {
     return QString::number(days / 30) + QStringLiteral(" months");
 }
 
+QString describeKeep(int days) {
+    if (days > 0 && days < 30 && days % 7 == 0)
+        return days == 7 ? QStringLiteral("1 week") : QString::number(days / 7) + QStringLiteral(" weeks");
+    return describeDays(days);
+}
+
 QString describeMegabytes(int megabytes) {
     if (megabytes < 1000)
         return QString::number(megabytes) + QStringLiteral(" MB");

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-// The three user settings: one integer per key in an INI file
+// The four user settings: one integer per key in an INI file
 // ($XDG_CONFIG_HOME/Brindlewick/Brindlewick.conf, section [General]). The program never writes a default.
 // The file is read as plain text: the values are whole numbers, and the toolkit's own reader would
 // decode whatever typed values a hand-edited file holds.
@@ -22,9 +22,13 @@ struct Key {
 inline constexpr Key largeFileMB{"largeFileMB", 200};
 inline constexpr Key oldDownloadDays{"oldDownloadDays", 90};
 inline constexpr Key unusedAppDays{"unusedAppDays", 180};
+// How much of the system journal a vacuum keeps, in days.
+inline constexpr Key journalKeepDays{"journalKeepDays", 30};
 
 inline constexpr std::array<int, 4> largeFileChoices{100, 200, 500, 1000};
 inline constexpr std::array<int, 4> ageChoices{30, 90, 180, 365};
+// Two weeks, a month, three months.
+inline constexpr std::array<int, 3> journalKeepChoices{14, 30, 90};
 
 // The settings file; works before any QCoreApplication exists.
 QString settingsFilePath();
@@ -49,6 +53,8 @@ Date daysBefore(Date now, int days);
 
 // "1 year", "2 years", "1 month", "3 months", ...
 QString describeDays(int days);
+// A period kept: whole weeks below a month ("1 week", "2 weeks"), otherwise describeDays.
+QString describeKeep(int days);
 // "200 MB", "1 GB", ...
 QString describeMegabytes(int megabytes);
 

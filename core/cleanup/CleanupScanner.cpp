@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/Platform.h"
 #include "cleanup/CleanupLocations.h"
+#include "cleanup/SystemJunk.h"
 #include "fs/Disk.h"
 #include "fs/Entries.h"
 #include "fs/NativeFolders.h"
@@ -143,8 +144,15 @@ std::vector<FoundFile> searchFor(CleanCategory category, Date now, ScanProgress*
         return detail::iosBackups(progress, sizes);
     case CleanCategory::trash:
         return detail::trash(progress, sizes);
+    case CleanCategory::system:
+        return SystemJunk::scan(progress); // measured by the search: its sizes are the tools' own
     }
     return {};
+}
+
+// The large files come measured by their own search, System's items by what the system's tools say.
+bool measuredBySearch(CleanCategory category) {
+    return category == CleanCategory::largeFiles || category == CleanCategory::system;
 }
 
 // A category's measured items as its list shows them: empty ones dropped, largest first (stable).
@@ -223,6 +231,12 @@ private:
 
 } // namespace
 
+bool tickedByDefault(CleanCategory category, const FoundFile& item) {
+    if (category == CleanCategory::system)
+        return !item.needsPermission;
+    return category.isSafe();
+}
+
 std::vector<FoundFile> scan(CleanCategory category) {
     return scan(category, std::chrono::system_clock::now());
 }
@@ -261,7 +275,7 @@ AllItems scanAll(Date now, ScanProgress* progress) {
     DistinctLocations distinct;
     std::array<std::vector<std::size_t>, std::tuple_size_v<AllItems>> slots;
     for (const CleanCategory category : CleanCategory::allCases()) {
-        if (category == CleanCategory::largeFiles)
+        if (measuredBySearch(category))
             continue;
         for (const FoundFile& item : found[category.index()])
             slots[category.index()].push_back(distinct.add(item.url));
@@ -271,7 +285,7 @@ AllItems scanAll(Date now, ScanProgress* progress) {
         return {};
     for (const CleanCategory category : CleanCategory::allCases()) {
         std::vector<FoundFile>& items = found[category.index()];
-        if (category != CleanCategory::largeFiles) {
+        if (!measuredBySearch(category)) {
             for (std::size_t i = 0; i < items.size(); ++i)
                 items[i].size = sizes[slots[category.index()][i]];
         }

@@ -23,13 +23,17 @@ std::vector<FoundFile> scan(CleanCategory category, Date now);
 // stopping soon once it is cancelled. A cancelled scan returns nothing: what it found is partial.
 std::vector<FoundFile> scan(CleanCategory category, Date now, ScanProgress* progress);
 
+// Whether a fresh scan ticks the item: every item of a safe category; of System, those that need no
+// administrator's permission; none of the others.
+bool tickedByDefault(CleanCategory category, const FoundFile& item);
+
 // What scanAll finds: each category's items, indexed by CleanCategory::index().
-using AllItems = std::array<std::vector<FoundFile>, 9>;
-// scan() of every category: the nine searches first, then the union of their items measured together
+using AllItems = std::array<std::vector<FoundFile>, CleanCategory::count>;
+// scan() of every category: the ten searches first, then the union of their items measured together
 // at one moment, once per distinct location (the same path, or the same name in one folder reached by
 // two paths; a mount root is never taken for what lies under it): a folder two categories list is
 // walked once and reported with its full size in both. Each category's list is then what scan() gives
-// it. A cancelled scanAll returns nine empty lists.
+// it. A cancelled scanAll returns ten empty lists.
 AllItems scanAll(Date now, ScanProgress* progress = nullptr);
 
 // Whether the Trash can be listed right now (a Trash never used counts as readable and empty).
@@ -64,7 +68,7 @@ bool matchesIdentifierPattern(const QString& stem);
 // Whether nothing installed owns the identifier (a stem): the conservative chain of four tests.
 bool isOrphan(const QString& identifier, const std::vector<QString>& installed, const QSet<QString>& vendors);
 
-// The raw lists of the nine searches, before empty items are dropped and the list is sorted. Each
+// The raw lists of the searches, before empty items are dropped and the list is sorted. Each
 // takes the scan's progress object (may be null): its walks count into it and stop on its cancel.
 namespace detail {
 

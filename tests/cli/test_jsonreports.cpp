@@ -76,6 +76,8 @@ QByteArray cleanupTextOf(const QJsonObject& document) {
     QByteArray text;
     for (const QJsonValue& value : document.value(QLatin1String("categories")).toArray()) {
         const QJsonObject category = value.toObject();
+        if (category.value(QLatin1String("id")).toString() == QLatin1String("system"))
+            continue; // the text form keeps its nine blocks
         const QJsonArray items = category.value(QLatin1String("items")).toArray();
         text += category.value(QLatin1String("title")).toString().toUtf8() + ": " +
                 QByteArray::number(category.value(QLatin1String("count")).toInteger()) + " items, " +
@@ -146,6 +148,8 @@ void TestJsonReports::cleanupListsEveryItem() {
     const Path npm = home.developerFolder(".npm/_cacache", 2 * kBlock);
     const Path installer = home.userFile("Downloads", "Tool.deb", kBlock);
     HomeFixture::reservedFile(sandbox.home() / "Movies/film.mkv", 2'000'000);
+    // System: a crash report of the user's own, which needs nobody's permission.
+    const Path report = Sandbox::makeFile(sandbox.systemRoot() / "var/crash/_usr_bin_app.1000.crash", kBlock);
 
     const ProcessRun json = runProgram({QStringLiteral("--scan-cleanup"), QStringLiteral("--json")});
     QCOMPARE(json.exitCode, 0);
@@ -167,12 +171,25 @@ void TestJsonReports::cleanupListsEveryItem() {
             const QJsonObject item = value.toObject();
             QVERIFY(item.value(QLatin1String("size")).isDouble()); // JSON's one number type
             total += item.value(QLatin1String("size")).toInteger(-1);
-            QCOMPARE(item.value(QLatin1String("ticked")), QJsonValue(category.isSafe()));
+            // System ticks what needs no administrator's permission.
+            const bool ticked = category == CleanCategory::system
+                                    ? !item.value(QLatin1String("note"))
+                                           .toString()
+                                           .contains(QLatin1String("Needs the administrator's permission"))
+                                    : category.isSafe();
+            QCOMPARE(item.value(QLatin1String("ticked")), QJsonValue(ticked));
             QVERIFY(item.value(QLatin1String("group")).isString());
             QVERIFY(item.value(QLatin1String("note")).isNull() || item.value(QLatin1String("note")).isString());
         }
         QCOMPARE(entry.value(QLatin1String("totalBytes")).toInteger(), total);
     }
+
+    const QJsonArray systemItems = categoryNamed(document, "system").value(QLatin1String("items")).toArray();
+    QCOMPARE(systemItems.size(), 1);
+    QCOMPARE(pathOf(systemItems.first().toObject()), pathOf(report));
+    QCOMPARE(systemItems.first().toObject().value(QLatin1String("ticked")), QJsonValue(true));
+    QCOMPARE(systemItems.first().toObject().value(QLatin1String("note")),
+             QJsonValue(QStringLiteral("Moved to the Trash")));
 
     // Every log with the size the file system gives it; valid names have no bytes field.
     const QJsonArray logItems = categoryNamed(document, "logs").value(QLatin1String("items")).toArray();

@@ -623,6 +623,13 @@ void TestCleanupLinux::scanLeavesAccessTimesAlone() {
     home.cache("com.example.editor", kBlock);
     home.userFile("Downloads", "folder/inside.txt", kBlock);
     home.trashFile("trashed.txt", kBlock);
+    // System's: a crash report of the user's, downloaded packages, an archived journal.
+    Sandbox::makeFile(sandbox.systemRoot() / "var/crash/_usr_bin_app.1000.crash", kBlock);
+    Sandbox::makeFile(sandbox.systemRoot() / "var/cache/apt/archives/tool_1.0_all.deb", kBlock);
+    Sandbox::makeFile(sandbox.systemRoot() / "var/log/journal/0123456789abcdef0123456789abcdef/"
+                                             "system@00112233445566778899aabbccddeeff-0000000000000001-"
+                                             "0005c0ffee000000.journal",
+                      kBlock);
     // Only meaningful where a plain read moves the access time: check on a witness outside the home.
     const Path witness = Sandbox::makeFile(sandbox.root() / "witness", kBlock);
     ageAccessTimes({witness});

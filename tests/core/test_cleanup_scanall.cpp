@@ -90,6 +90,8 @@ void TestCleanupScanAll::initTestCase() {
                       "cargo.\n");
     Sandbox::makeFile(h / "src/project/target/debug/app", 13 * kBlock);
     Sandbox::makeText(h / "src/project/Cargo.toml", "[package]\n");
+    // System: the user's own crash report.
+    Sandbox::makeFile(m_sandbox->systemRoot() / "var/crash/_usr_bin_app.1000.crash", 14 * kBlock);
 
     m_all = CleanupScanner::scanAll(m_now);
 }

@@ -44,6 +44,9 @@ private Q_SLOTS:
         QTest::addRow("trash") << 8 << "trash"
                                << "Trash"
                                << "trash" << true;
+        QTest::addRow("system") << 9 << "system"
+                                << "System"
+                                << "gearshape" << false;
     }
 
     // allCases keeps the fixed order, and each case's properties and raw value round trip.
@@ -53,7 +56,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, symbol);
         QFETCH(bool, isSafe);
-        QCOMPARE(CleanCategory::allCases().size(), std::size_t(9));
+        QCOMPARE(CleanCategory::allCases().size(), std::size_t(10));
+        QCOMPARE(CleanCategory::count, std::size_t(10));
         const CleanCategory category = CleanCategory::allCases()[static_cast<std::size_t>(index)];
         QCOMPARE(static_cast<int>(category.operator CleanCategory::Value()), index);
         QCOMPARE(QString::fromUtf8(category.rawValue().data(), qsizetype(category.rawValue().size())), rawValue);
@@ -118,6 +122,19 @@ private Q_SLOTS:
         // Another key's value must not leak into the blurb.
         QTest::addRow("large, other key set") << "unusedAppDays"
                                               << "30" << large << largeText.arg("200 MB");
+        const int system = CleanCategory::system;
+        const QString systemText =
+            QStringLiteral("Downloaded packages, system journals older than %1, crash reports, and runtimes and snap "
+                           "revisions nothing uses any more. The system's own tools remove them, most with the "
+                           "administrator's permission.");
+        QTest::addRow("system, nothing stored") << "journalKeepDays"
+                                                << "<missing>" << system << systemText.arg("1 month");
+        QTest::addRow("system, 14") << "journalKeepDays"
+                                    << "14" << system << systemText.arg("2 weeks");
+        QTest::addRow("system, 90") << "journalKeepDays"
+                                    << "90" << system << systemText.arg("3 months");
+        QTest::addRow("system, 0") << "journalKeepDays"
+                                   << "0" << system << systemText.arg("1 month");
     }
 
     void settingsBlurbs() {

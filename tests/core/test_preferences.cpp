@@ -248,6 +248,28 @@ private Q_SLOTS:
         QCOMPARE(Preferences::describeDays(days), expected);
     }
 
+    // The journal's limit: whole weeks below a month, the usual words from a month on.
+    void describeKeep_data() {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("7") << 7 << "1 week";
+        QTest::addRow("14") << 14 << "2 weeks";
+        QTest::addRow("28") << 28 << "4 weeks";
+        QTest::addRow("10, not whole weeks") << 10 << "0 months";
+        QTest::addRow("0") << 0 << "0 years";
+        QTest::addRow("30") << 30 << "1 month";
+        QTest::addRow("35, a month") << 35 << "1 month";
+        QTest::addRow("90") << 90 << "3 months";
+    }
+
+    void describeKeep() {
+        QFETCH(int, days);
+        QFETCH(QString, expected);
+        QCOMPARE(Preferences::describeKeep(days), expected);
+        // Each choice offered reads as the settings window names it.
+        QCOMPARE(Preferences::describeKeep(Preferences::journalKeepChoices[0]), QStringLiteral("2 weeks"));
+    }
+
     void describeMegabytes_data() {
         QTest::addColumn<int>("megabytes");
         QTest::addColumn<QString>("expected");

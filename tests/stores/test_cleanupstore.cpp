@@ -1,7 +1,9 @@
 #include "CleanupStore.h"
+#include "PkexecStandIn.h"
 #include "Pools.h"
 #include "Sandbox.h"
 #include "Settle.h"
+#include "base/Format.h"
 #include "trash/Trash.h"
 
 #include <QSignalSpy>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 using Category = CleanCategory;
 Q_DECLARE_METATYPE(CleanCategory::Value)
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void removalLeavesOutItemsAnotherHolds();
     void trashRescanRule_data();
     void trashRescanRule();
+    void systemRemovalGoesThroughItsTools_data();
+    void systemRemovalGoesThroughItsTools();
     void destroyedWhileWorking();
 
 private:
@@ -216,13 +221,13 @@ void TestCleanupStore::scanAllTicksBySafety() {
     QSignalSpy volume(&store, &CleanupStore::volumeChanged);
     std::vector<Category> started;
     connect(&store, &CleanupStore::statesChanged, this, [&] {
-        if (started.size() < 9)
+        if (started.size() < CleanCategory::count)
             started.push_back(static_cast<Category>(store.states().rbegin()->first));
     });
 
     store.scanAll();
-    // All nine started in one turn, in the declared order, before any result arrived.
-    QCOMPARE(changed.count(), 9);
+    // All ten started in one turn, in the declared order, before any result arrived.
+    QCOMPARE(changed.count(), 10);
     QVERIFY(started == std::vector<Category>(CleanCategory::allCases().begin(), CleanCategory::allCases().end()));
     for (const CleanCategory category : CleanCategory::allCases()) {
         QVERIFY(store.state(category).scanning);
@@ -232,7 +237,7 @@ void TestCleanupStore::scanAllTicksBySafety() {
     QVERIFY(!store.hasScanned());
 
     QTRY_VERIFY_WITH_TIMEOUT(!store.isScanningAny(), kTimeout);
-    QCOMPARE(changed.count(), 18); // one result each
+    QCOMPARE(changed.count(), 20); // one result each
     QVERIFY(store.hasScanned());
     QCOMPARE(volume.count(), 0); // scans never measure the volume again
 
@@ -292,6 +297,67 @@ void TestCleanupStore::scanLifecycle() {
     QCOMPARE(after.items.size(), 2u);
     QCOMPARE(after.items.front().url, second); // as the scanner returned it: largest first
     QCOMPARE(after.checked, (LocationSet{first, second}));
+}
+
+void TestCleanupStore::systemRemovalGoesThroughItsTools_data() {
+    QTest::addColumn<int>("pkexecStatus");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("detail");
+    QTest::addRow("permission given") << 0 << "Removed 2 items, freeing %1"
+                                      << "1 of them went to the Trash; empty it to free its space.";
+    QTest::addRow("administrator declined") << 126 << "Moved 1 item (%1) to the Trash"
+                                            << "Empty the Trash to free the space. The administrator declined, so 1 "
+                                               "item stayed in place.";
+}
+
+// System's items go to its own tools (pkexec, here a stand-in that runs nothing), with what needs
+// permission unticked at first; a removal from another category still goes through the Remover alone.
+void TestCleanupStore::systemRemovalGoesThroughItsTools() {
+    QFETCH(int, pkexecStatus);
+    QFETCH(QString, headline);
+    QFETCH(QString, detail);
+    if (::access("/usr/bin/apt-get", X_OK) != 0)
+        QSKIP("apt-get is not installed");
+    const PkexecStandIn pkexec(*m_sandbox);
+    QVERIFY(pkexec.isValid());
+    pkexec.exitWith(pkexecStatus);
+    const Path archives = m_sandbox->systemRoot() / "var/cache/apt/archives";
+    const Path package = Sandbox::makeFile(archives / "editor_1.2-1_amd64.deb", 40'000);
+    const Path report = Sandbox::makeFile(m_sandbox->systemRoot() / "var/crash/_usr_bin_editor.1000.crash", 12'000);
+    const Path cached = cache("org.example.one", 30'000);
+
+    CleanupStore store;
+    scanAndWait(store, Category::system);
+    scanAndWait(store, Category::caches);
+    CleanupStore::State system = store.state(Category::system);
+    QVERIFY(lists(system, archives) && lists(system, report));
+    QCOMPARE(system.checked, LocationSet{report}); // the package cache needs permission
+    store.setChecked(Category::system, {archives, report});
+
+    // Another category's removal asks nobody.
+    QVERIFY(store.remove(Category::caches));
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isRemoving(Category::caches), kTimeout);
+    QVERIFY(std::filesystem::exists(trashFiles() / cached.filename()));
+    QVERIFY(pkexec.calls().isEmpty());
+    QVERIFY(!store.state(Category::caches).outcome->system);
+
+    QVERIFY(store.remove(Category::system));
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isRemoving(Category::system), kTimeout);
+    const QList<QStringList> calls = pkexec.calls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.front(),
+             (QStringList{"/usr/bin/apt-get", "-o",
+                          "Dir::Cache=" + QString::fromStdString(archives.parent_path().native()), "clean"}));
+    QVERIFY(std::filesystem::exists(trashFiles() / report.filename())); // the user's own report: to the Trash
+    QVERIFY(std::filesystem::exists(package));                          // the stand-in ran nothing
+    const CleanupStore::State after = store.state(Category::system);
+    QVERIFY(after.outcome && after.outcome->system);
+    QCOMPARE(after.outcome->headline(), headline.arg(Format::bytes(after.outcome->freed)));
+    QCOMPARE(after.outcome->detail().value_or(QString()), detail);
+    QVERIFY(!lists(after, report));
+    // What the administrator kept stays listed and ticked.
+    QCOMPARE(lists(after, archives), pkexecStatus != 0);
+    QCOMPARE(after.checked.contains(archives), pkexecStatus != 0);
 }
 
 void TestCleanupStore::removalLeavesEveryList() {

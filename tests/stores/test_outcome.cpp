@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(SystemJunk::Removal)
+
 // The two texts of a removal, and what makes two removals the same.
 class TestOutcome final : public QObject {
     Q_OBJECT
@@ -13,6 +15,8 @@ private Q_SLOTS:
     void equality();
     void managerTexts_data();
     void managerTexts();
+    void systemTexts_data();
+    void systemTexts();
 };
 
 void TestOutcome::texts_data() {
@@ -128,6 +132,84 @@ void TestOutcome::managerTexts() {
     outcome.manager = Outcome::ManagerPart{QStringLiteral("GIMP"), AppSources::Removal(status), detailIn};
     QCOMPARE(outcome.headline(), headline);
     QCOMPARE(outcome.detail().value_or(QString()), detail);
+}
+
+void TestOutcome::systemTexts_data() {
+    using SystemJunk::Actor;
+    using SystemJunk::Failure;
+    using SystemJunk::ItemFailure;
+    QTest::addColumn<SystemJunk::Removal>("removal");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("detail"); // empty: absent
+
+    const auto removed = [](std::vector<Path> paths, std::int64_t freed, std::vector<ItemFailure> failures = {},
+                            int movedToTrash = 0) {
+        SystemJunk::Removal removal;
+        removal.result.removed = std::move(paths);
+        removal.result.freed = freed;
+        for (const ItemFailure& failure : failures) {
+            removal.result.failed.push_back(failure.item);
+            if (failure.failure != Failure::refused)
+                removal.result.failedOtherwise.push_back(failure.item);
+        }
+        removal.failures = std::move(failures);
+        removal.movedToTrash = movedToTrash;
+        return removal;
+    };
+    QTest::addRow("cleaned") << removed({"/var/cache/apt/archives"}, 84'000'000) << "Removed 1 item, freeing 84 MB"
+                             << QString();
+    QTest::addRow("cleaned several") << removed({"/a", "/b", "/c"}, 2'100'000) << "Removed 3 items, freeing 2.1 MB"
+                                     << QString();
+    QTest::addRow("own crash report to the Trash")
+        << removed({"/var/crash/a.crash"}, 12'000, {}, 1) << "Moved 1 item (12 KB) to the Trash"
+        << "Empty the Trash to free the space.";
+    QTest::addRow("some to the Trash") << removed({"/var/crash/a.crash", "/var/cache/apt/archives"}, 40'000, {}, 1)
+                                       << "Removed 2 items, freeing 40 KB"
+                                       << "1 of them went to the Trash; empty it to free its space.";
+    QTest::addRow("administrator declined one")
+        << removed({}, 0, {{"/var/log/journal", Actor::journal, Failure::refused, {}}}) << "Nothing was removed"
+        << "The administrator declined, so 1 item stayed in place.";
+    QTest::addRow("administrator declined, own report went")
+        << removed({"/var/crash/a.crash"}, 12'000,
+                   {{"/var/cache/apt/archives", Actor::packages, Failure::refused, {}},
+                    {"/var/log/journal", Actor::journal, Failure::refused, {}},
+                    {"/snap/app/4", Actor::snapd, Failure::refused, {}}},
+                   1)
+        << "Moved 1 item (12 KB) to the Trash"
+        << "Empty the Trash to free the space. The administrator declined, so 3 items stayed in place.";
+    QTest::addRow("changed since the scan")
+        << removed({}, 0,
+                   {{"/var/crash/a.crash", Actor::trash, Failure::changed, {}},
+                    {"/var/crash/b.crash", Actor::administrator, Failure::changed, {}}})
+        << "Nothing was removed"
+        << "2 items changed since the scan and stayed in place.";
+    QTest::addRow("a tool failed, in its words")
+        << removed({}, 0,
+                   {{"/snap/app/4", Actor::snapd, Failure::failed, QStringLiteral("snap \"app\" is not installed.")},
+                    {"/snap/app/5", Actor::snapd, Failure::failed, QStringLiteral("snap \"app\" is not installed.")}})
+        << "Nothing was removed"
+        << "snapd could not remove 2 items: snap \"app\" is not installed.";
+    QTest::addRow("pkexec missing") << removed({}, 0,
+                                               {{"/var/log/journal", Actor::journal, Failure::unavailable,
+                                                 QStringLiteral("pkexec is not installed")}})
+                                    << "Nothing was removed"
+                                    << "journalctl could not remove 1 item: pkexec is not installed.";
+}
+
+// Who acted and who refused, named in the outcome of a removal from System.
+void TestOutcome::systemTexts() {
+    QFETCH(SystemJunk::Removal, removal);
+    QFETCH(QString, headline);
+    QFETCH(QString, detail);
+    const Outcome outcome = Outcome::fromSystem(removal);
+    QCOMPARE(outcome.removedCount, static_cast<int>(removal.result.removed.size()));
+    QCOMPARE(outcome.failed, removal.result.failed);
+    QVERIFY(!outcome.permanent);
+    QCOMPARE(outcome.headline(), headline);
+    QCOMPARE(outcome.detail().value_or(QString()), detail);
+    // A plain removal with the same result does not read the same: System's texts are its own.
+    if (!removal.failures.empty())
+        QVERIFY(Outcome::from(removal.result, false).detail() != outcome.detail());
 }
 
 QTEST_GUILESS_MAIN(TestOutcome)

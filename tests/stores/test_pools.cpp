@@ -43,8 +43,8 @@ void TestPools::poolsAreDistinctWithRoomyStacks() {
         QVERIFY(pool != QThreadPool::globalInstance());
         QCOMPARE(pool->stackSize(), 8u * 1024 * 1024);
     }
-    // All nine category scans can run at once.
-    QVERIFY(Pools::userInitiated()->maxThreadCount() >= 9);
+    // Every category's scan can run at once.
+    QVERIFY(Pools::userInitiated()->maxThreadCount() >= static_cast<int>(CleanCategory::count));
 }
 
 void TestPools::resultArrivesOnContextThread() {

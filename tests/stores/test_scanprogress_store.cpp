@@ -198,9 +198,9 @@ void TestScanProgressStore::cancelAllPutsBackEveryCategory() {
         QVERIFY(store.state(category).scanning);
     QSignalSpy changed(&store, &CleanupStore::stateChanged);
     store.cancelAll();
-    QCOMPARE(changed.size(), 9);
+    QCOMPARE(changed.size(), qsizetype(CleanCategory::count));
     QVERIFY(!store.isScanningAny());
-    QVERIFY(store.states() == before); // the logs as they were, no record for the eight others
+    QVERIFY(store.states() == before); // the logs as they were, no record for the nine others
     QCOMPARE(store.progressTotal(), CleanupStore::Counts{});
 
     changed.clear();

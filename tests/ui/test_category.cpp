@@ -10,6 +10,7 @@
 #include "UiTest.h"
 #include "base/Format.h"
 #include "base/Preferences.h"
+#include "trash/Trash.h"
 
 #include <QAction>
 #include <QLabel>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void nothingFound();
     void lockedTrashAfterScan();
     void moveToTrashAtOnceWithBanner();
+    void systemItemsAreRemovedNotTrashed();
     void failedRemovalShowsOrangeBanner();
     void selectAllAndDeselectAll();
     void tickReachesStore();
@@ -157,6 +159,22 @@ void TestCategory::lockedTrashAfterScan() {
     const QList<QPushButton*> buttons = locked->findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(buttons.front()->text(), QStringLiteral("Show Trash Folder"));
+}
+
+// System's button says what happens: its tools remove the items (only the user's own crash reports,
+// ticked at first, go to the Trash).
+void TestCategory::systemItemsAreRemovedNotTrashed() {
+    const Path report = Sandbox::makeFile(m_sandbox->systemRoot() / "var/crash/_usr_bin_app.1000.crash", 12'000);
+    auto view = show(Category::system);
+    QVERIFY(settle());
+    QCOMPARE(m_store->record(Category::system).checked, LocationSet{report});
+    ActionBar* bar = view->actionBar();
+    QCOMPARE(bar->actionButton()->text(), QStringLiteral("Remove"));
+    QTest::mouseClick(bar->actionButton(), Qt::LeftButton);
+    QVERIFY(settle());
+    QVERIFY(!std::filesystem::exists(report));
+    QVERIFY(std::filesystem::exists(FileSystem::homeTrashFiles() / report.filename()));
+    QVERIFY(m_store->record(Category::system).outcome.has_value());
 }
 
 void TestCategory::moveToTrashAtOnceWithBanner() {

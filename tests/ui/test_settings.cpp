@@ -59,6 +59,8 @@ QComboBox* picker(const SettingsView& view, int which) {
         return view.largeFilePicker();
     case 1:
         return view.oldDownloadPicker();
+    case 3:
+        return view.journalPicker();
     default:
         return view.unusedAppPicker();
     }
@@ -70,6 +72,8 @@ const Preferences::Key& keyOf(int which) {
         return Preferences::largeFileMB;
     case 1:
         return Preferences::oldDownloadDays;
+    case 3:
+        return Preferences::journalKeepDays;
     default:
         return Preferences::unusedAppDays;
     }
@@ -114,8 +118,10 @@ void TestSettings::firstUseShowsDefaults() {
     const QStringList ages{"1 month", "3 months", "6 months", "1 year"};
     QCOMPARE(entries(view.oldDownloadPicker()), ages);
     QCOMPARE(entries(view.unusedAppPicker()), ages);
+    QCOMPARE(view.journalPicker()->currentText(), QStringLiteral("1 month"));
+    QCOMPARE(entries(view.journalPicker()), (QStringList{"2 weeks", "1 month", "3 months"}));
     // Nothing is written by showing the window.
-    for (int which = 0; which < 3; ++which)
+    for (int which = 0; which < 4; ++which)
         QCOMPARE(Preferences::integer(keyOf(which)), 0);
 }
 
@@ -128,6 +134,8 @@ void TestSettings::pickerWrites_data() {
     QTest::addRow("downloads 1 year") << 1 << "1 year" << 365;
     QTest::addRow("downloads 1 month") << 1 << "1 month" << 30;
     QTest::addRow("apps 3 months") << 2 << "3 months" << 90;
+    QTest::addRow("journal 2 weeks") << 3 << "2 weeks" << 14;
+    QTest::addRow("journal 3 months") << 3 << "3 months" << 90;
 }
 
 void TestSettings::pickerWrites() {
@@ -141,12 +149,14 @@ void TestSettings::pickerWrites() {
     QCOMPARE(Preferences::integer(keyOf(which)), stored);
     QCOMPARE(Preferences::value(keyOf(which)), stored);
     // The other keys stay unwritten.
-    for (int other = 0; other < 3; ++other) {
+    for (int other = 0; other < 4; ++other) {
         if (other != which)
             QCOMPARE(Preferences::integer(keyOf(other)), 0);
     }
     if (which == 1)
         QVERIFY(CleanCategory(CleanCategory::oldDownloads).blurb().contains(entry));
+    if (which == 3)
+        QVERIFY(CleanCategory(CleanCategory::system).blurb().contains(QStringLiteral("older than ") + entry));
 }
 
 void TestSettings::valueOutsideListKeepsEffect_data() {
