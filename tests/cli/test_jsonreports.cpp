@@ -71,11 +71,13 @@ QByteArray notePart(const QJsonObject& item) {
 }
 
 // The text --scan-cleanup prints, built from the JSON document: each category's line, then its four
-// largest items.
+// largest items. The text leaves out the System category, which JSON always holds.
 QByteArray cleanupTextOf(const QJsonObject& document) {
     QByteArray text;
     for (const QJsonValue& value : document.value(QLatin1String("categories")).toArray()) {
         const QJsonObject category = value.toObject();
+        if (category.value(QLatin1String("id")).toString() == QLatin1String("system"))
+            continue;
         const QJsonArray items = category.value(QLatin1String("items")).toArray();
         text += category.value(QLatin1String("title")).toString().toUtf8() + ": " +
                 QByteArray::number(category.value(QLatin1String("count")).toInteger()) + " items, " +
