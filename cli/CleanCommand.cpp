@@ -3,7 +3,6 @@
 #include "CleanupStore.h"
 #include "Outcome.h"
 #include "base/Format.h"
-#include "fs/Entries.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace Reports {
@@ -80,32 +80,21 @@ Reason reasonFor(const Outcome& outcome, const Path& item) {
     return {"noRights", "needs administrator rights"};
 }
 
-QString kindName(FileSystem::Kind kind) {
-    switch (kind) {
-    case FileSystem::Kind::regular:
-        return QStringLiteral("file");
-    case FileSystem::Kind::directory:
-        return QStringLiteral("folder");
-    case FileSystem::Kind::symlink:
-        return QStringLiteral("link");
-    case FileSystem::Kind::other:
-        break;
-    }
-    return QStringLiteral("other");
-}
-
-// Which entry now sits at the item's place in the Trash, so that putting it back from the record acts
-// on that entry and nothing that took its name since. Numbers as text: JSON's numbers lose digits
-// past 2^53.
+// Which entry now sits at the item's place in the Trash, as the Trash identifies its entries (device
+// number, inode, kind), so that putting it back from the record acts on that entry and nothing that
+// took its name since. Numbers as text: JSON's numbers lose digits past 2^53.
 QJsonValue entryOf(const Path& trashed) {
-    const std::optional<FileSystem::FileId> id = FileSystem::fileId(trashed, false);
-    const std::optional<FileSystem::Info> info = FileSystem::info(trashed);
-    if (!id || !info)
+    struct stat st {};
+    if (::lstat(trashed.c_str(), &st) != 0)
         return QJsonValue(QJsonValue::Null);
+    const QString kind = S_ISREG(st.st_mode)   ? QStringLiteral("file")
+                         : S_ISDIR(st.st_mode) ? QStringLiteral("folder")
+                         : S_ISLNK(st.st_mode) ? QStringLiteral("link")
+                                               : QStringLiteral("other");
     return QJsonObject{
-        {QLatin1String("device"), QString::number(id->device)},
-        {QLatin1String("inode"), QString::number(id->inode)},
-        {QLatin1String("kind"), kindName(info->kind)},
+        {QLatin1String("device"), QString::number(static_cast<quint64>(st.st_dev))},
+        {QLatin1String("inode"), QString::number(static_cast<quint64>(st.st_ino))},
+        {QLatin1String("kind"), kind},
     };
 }
 

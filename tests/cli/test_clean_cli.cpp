@@ -112,7 +112,10 @@ Path makeItem(const Sandbox& sandbox, const QString& id) {
         return home.backup("00008110-0001", 2 * kBlock, system_clock::now() - days(30));
     if (id == QLatin1String("leftovers"))
         return home.libraryFile("Preferences", "com.oldvendor.tool.plist", 2 * kBlock);
-    return home.trashFile("old notes.txt", kBlock);
+    // In the Trash with its record, as the desktop puts it there.
+    Path trashed;
+    FileSystem::moveToTrash(Sandbox::makeFile(sandbox.home() / "Documents/old notes.txt", kBlock), nullptr, &trashed);
+    return trashed;
 }
 
 } // namespace
@@ -196,7 +199,8 @@ void TestCleanCli::cleansEachCategory() {
         QVERIFY(entry.value(QLatin1String("trashed")).isNull());
         QCOMPARE(category.value(QLatin1String("headline")).toString(),
                  QStringLiteral("Deleted 1 item, freeing ") + Format::bytes(size));
-        QCOMPARE(contentsOf(FileSystem::homeTrash()), (QStringList{"files", "info"}));
+        QVERIFY(contentsOf(FileSystem::homeTrashFiles()).isEmpty());
+        QVERIFY(contentsOf(FileSystem::homeTrash() / "info").isEmpty());
         return;
     }
     // In the sandbox's Trash, with the record the desktop's Trash reads.
@@ -210,9 +214,14 @@ void TestCleanCli::cleansEachCategory() {
     QCOMPARE(category.value(QLatin1String("headline")).toString(),
              QStringLiteral("Moved 1 item (") + Format::bytes(size) + QStringLiteral(") to the Trash"));
     QCOMPARE(category.value(QLatin1String("detail")).toString(), QStringLiteral("Empty the Trash to free the space."));
+    // The entry there, as the Trash identifies its items.
     const QJsonObject entryId = entry.value(QLatin1String("trashedEntry")).toObject();
-    QCOMPARE(entryId.value(QLatin1String("inode")).toString(),
-             QString::number(FileSystem::fileId(trashed, false)->inode));
+    struct stat st {};
+    QCOMPARE(::lstat(trashed.c_str(), &st), 0);
+    QCOMPARE(entryId.value(QLatin1String("device")).toString(), QString::number(quint64(st.st_dev)));
+    QCOMPARE(entryId.value(QLatin1String("inode")).toString(), QString::number(quint64(st.st_ino)));
+    QCOMPARE(entryId.value(QLatin1String("kind")).toString(),
+             S_ISDIR(st.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"));
 }
 
 void TestCleanCli::dryRunChangesNothing_data() {
