@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTest>
 
@@ -141,6 +142,8 @@ private Q_SLOTS:
     void onlyChoosesTheCategories_data();
     void onlyChoosesTheCategories();
     void listsInstalledApplications();
+    void bashCompletes_data();
+    void bashCompletes();
 };
 
 void TestCleanCli::cleansEachCategory_data() {
@@ -643,6 +646,36 @@ void TestCleanCli::listsInstalledApplications() {
     QVERIFY2(text.out.contains(line), text.out.constData());
     QVERIFY(text.out.endsWith("  total: " + QByteArray::number(apps.size()) + " applications, " +
                               Format::bytes(total).toUtf8() + "\n"));
+}
+
+void TestCleanCli::bashCompletes_data() {
+    QTest::addColumn<QStringList>("words"); // after the program's path; the last is being completed
+    QTest::addColumn<QStringList>("offered");
+    QTest::addRow("a switch") << QStringList{"--cl"} << QStringList{"--clean"};
+    QTest::addRow("an id") << QStringList{"--clean", "ca"} << QStringList{"caches"};
+    QTest::addRow("the next id of a list")
+        << QStringList{"--clean", "caches,l"} << QStringList{"caches,logs", "caches,leftovers", "caches,largeFiles"};
+    QTest::addRow("an id for --only") << QStringList{"--scan-cleanup", "--only", "iosB"} << QStringList{"iosBackups"};
+    QTest::addRow("a switch after --put-back's sources")
+        << QStringList{"--put-back", "x.json", "--js"} << QStringList{"--json"};
+}
+
+void TestCleanCli::bashCompletes() {
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offered);
+    if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+        QSKIP("no bash here");
+    // The ids come from the program's own help, so the completion knows what this build knows.
+    const QString script = QStringLiteral(
+        "source \"$1\"; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _brindlewick; printf '%s\\n' "
+        "\"${COMPREPLY[@]}\"");
+    const ProcessRun run = runProcess(
+        QStringLiteral("bash"), QStringList{QStringLiteral("-c"), script, QStringLiteral("bash"),
+                                            QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/completions/brindlewick"),
+                                            QStringLiteral(BRINDLEWICK_BINARY)} +
+                                    words);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts), offered);
 }
 
 QTEST_GUILESS_MAIN(TestCleanCli)
