@@ -128,7 +128,7 @@ void printDryRun(const std::vector<CategoryRun>& runs, std::ostream& out) {
             out << "    " << padded(Format::bytes(item.size), 10) << ' ' << pathText(item.url) << notePart(item.note)
                 << '\n';
         if (run.untickedCount > 0)
-            out << "    " << itemCountText(run.untickedCount) << " more to review in the window would stay\n";
+            out << "    " << itemCountText(run.untickedCount) << " to review first would stay in place\n";
     }
 }
 
@@ -136,7 +136,7 @@ void printOutcomes(const std::vector<CategoryRun>& runs, std::ostream& out) {
     for (const CategoryRun& run : runs) {
         out << run.category.title().toStdString() << ": " << outcomeLine(run.outcome) << '\n';
         if (run.untickedCount > 0)
-            out << "    " << itemCountText(run.untickedCount) << " more to review in the window stayed\n";
+            out << "    " << itemCountText(run.untickedCount) << " to review first stayed in place\n";
     }
 }
 

@@ -188,6 +188,12 @@ void TestCleanCli::cleansEachCategory() {
         QCOMPARE(category.value(QLatin1String("notTicked")).toInteger(), 1);
         QCOMPARE(category.value(QLatin1String("headline")).toString(), QStringLiteral("Nothing was removed"));
         QVERIFY(contentsOf(FileSystem::homeTrashFiles()).isEmpty());
+        // The text says the same, and that the item waits for a review.
+        const ProcessRun text = runProgram({QStringLiteral("--clean"), id});
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(text.out, category.value(QLatin1String("title")).toString().toUtf8() +
+                               ": Nothing was removed\n    1 item to review first stayed in place\n");
+        QVERIFY(fs::exists(item));
         return;
     }
     QCOMPARE(removed.size(), 1);
