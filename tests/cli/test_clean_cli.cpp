@@ -374,11 +374,15 @@ void TestCleanCli::putsBackWhatACleanMoved_data() {
     QTest::addRow("by original paths") << "paths" << false;
     QTest::addRow("record, one place taken") << "file" << true;
     QTest::addRow("path, one place taken") << "paths" << true;
+    QTest::addRow("record, one place taken, JSON") << "file json" << true;
+    QTest::addRow("paths, JSON") << "paths json" << false;
 }
 
 void TestCleanCli::putsBackWhatACleanMoved() {
     QFETCH(QString, source);
     QFETCH(bool, occupied);
+    const bool json = source.endsWith(QLatin1String(" json"));
+    source = source.section(QLatin1Char(' '), 0, 0);
     Sandbox sandbox;
     const Path cache = makeItem(sandbox, QStringLiteral("caches"));
     const Path log = makeItem(sandbox, QStringLiteral("logs"));
@@ -401,6 +405,8 @@ void TestCleanCli::putsBackWhatACleanMoved() {
     } else {
         arguments << QString::fromStdString(cache.native()) << QString::fromStdString(log.native());
     }
+    if (json)
+        arguments << QStringLiteral("--json");
     const ProcessRun run = runProgram(arguments, input);
 
     // The cache is back where it was; the Trash keeps the older item, and the log when its place was taken.
@@ -410,17 +416,36 @@ void TestCleanCli::putsBackWhatACleanMoved() {
     if (occupied)
         left << "viewer.log";
     QCOMPARE(contentsOf(FileSystem::homeTrashFiles()), left);
+    QCOMPARE(run.exitCode, occupied ? 1 : 0);
+    // Never over anything: the new log is as it was written.
+    if (occupied)
+        QCOMPARE(FileSystem::readFile(log, 100), std::optional<std::string>("a new log"));
+    if (json) {
+        // Where each went back to; what stayed, with its reason.
+        const QJsonObject document = parsed(run.out);
+        const QJsonArray restored = document.value(QLatin1String("restored")).toArray();
+        const QJsonArray failed = document.value(QLatin1String("failed")).toArray();
+        QCOMPARE(restored.size(), occupied ? 1 : 2);
+        QCOMPARE(pathIn(restored.first().toObject()), cache);
+        QCOMPARE(pathIn(restored.first().toObject(), "trashed"), FileSystem::homeTrashFiles() / "Viewer");
+        QCOMPARE(document.value(QLatin1String("restoredCount")).toInteger(), restored.size());
+        QCOMPARE(document.value(QLatin1String("failedCount")).toInteger(), failed.size());
+        QCOMPARE(failed.size(), occupied ? 1 : 0);
+        if (occupied) {
+            QCOMPARE(pathIn(failed.first().toObject(), "trashed"), FileSystem::homeTrashFiles() / "viewer.log");
+            QCOMPARE(failed.first().toObject().value(QLatin1String("reason")).toString(), QStringLiteral("occupied"));
+        }
+        QVERIFY(document.value(QLatin1String("notInTrash")).toArray().isEmpty());
+        return;
+    }
     if (!occupied) {
-        QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         QCOMPARE(Sandbox::allocated(log), 2 * kBlock);
         QCOMPARE(run.out, "Put back 2 items from the Trash\n    " + QByteArray::fromStdString(cache.native()) +
                               "\n    " + QByteArray::fromStdString(log.native()) + "\n");
         return;
     }
-    QCOMPARE(run.exitCode, 1);
-    // The new log was not replaced; the reason is on the error stream.
-    QCOMPARE(FileSystem::readFile(log, 100), std::optional<std::string>("a new log"));
+    // The reason is on the error stream.
     QVERIFY2(run.err.contains("something else is at its place"), run.err.constData());
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY(run.out.startsWith("Put back 1 item from the Trash. 1 item stayed in the Trash because something else "
