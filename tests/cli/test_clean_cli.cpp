@@ -134,6 +134,8 @@ private Q_SLOTS:
     void emptiesTheTrashWithYes();
     void putsBackWhatACleanMoved_data();
     void putsBackWhatACleanMoved();
+    void putBackActsOnlyOnWhatTheCleanMoved_data();
+    void putBackActsOnlyOnWhatTheCleanMoved();
     void itemThatStays_data();
     void itemThatStays();
     void everyJsonReportSaysWhenAndWhere_data();
@@ -450,6 +452,71 @@ void TestCleanCli::putsBackWhatACleanMoved() {
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY(run.out.startsWith("Put back 1 item from the Trash. 1 item stayed in the Trash because something else "
                                "is at its place."));
+}
+
+void TestCleanCli::putBackActsOnlyOnWhatTheCleanMoved_data() {
+    QTest::addColumn<QString>("change"); // what happened to the record or the Trash after the clean
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("the record names another place") << "place"
+                                                    << "changed";
+    QTest::addRow("another entry under the name in the Trash") << "entry"
+                                                               << "changed";
+    QTest::addRow("the record names a file outside any Trash") << "outside"
+                                                               << "noRecord";
+    QTest::addRow("emptied from the Trash meanwhile") << "gone"
+                                                      << "gone";
+}
+
+void TestCleanCli::putBackActsOnlyOnWhatTheCleanMoved() {
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    Sandbox sandbox;
+    const Path log = makeItem(sandbox, QStringLiteral("logs"));
+    const ProcessRun clean = runProgram({"--clean", "logs", "--json"});
+    QCOMPARE(clean.exitCode, 0);
+    QJsonObject document = parsed(clean.out);
+    QJsonArray categories = document.value(QLatin1String("categories")).toArray();
+    QJsonObject category = categories.first().toObject();
+    QJsonArray removed = category.value(QLatin1String("removed")).toArray();
+    QJsonObject item = removed.first().toObject();
+    const Path trashed = pathIn(item, "trashed");
+    const Path elsewhere = sandbox.home() / "Documents/elsewhere.log";
+    const Path outside = Sandbox::makeText(sandbox.home() / "Documents/keep.txt", "mine");
+    if (change == QLatin1String("place")) {
+        item.insert(QLatin1String("path"), QString::fromStdString(elsewhere.native()));
+    } else if (change == QLatin1String("entry")) {
+        // Another tool emptied the Trash and trashed something else under the same name (made while
+        // the first still holds its inode, so that the two cannot share one).
+        const Path other = Sandbox::makeText(FileSystem::homeTrash() / "other.log", "another log");
+        fs::rename(other, trashed);
+    } else if (change == QLatin1String("outside")) {
+        item.insert(QLatin1String("trashed"), QString::fromStdString(outside.native()));
+        item.remove(QLatin1String("trashedEntry"));
+    } else {
+        fs::remove(trashed);
+        fs::remove(FileSystem::homeTrash() / "info" / "viewer.log.trashinfo");
+    }
+    removed.replace(0, item);
+    category.insert(QLatin1String("removed"), removed);
+    categories.replace(0, category);
+    document.insert(QLatin1String("categories"), categories);
+    const QStringList trashBefore = contentsOf(FileSystem::homeTrash());
+
+    const ProcessRun run = runProgram({QStringLiteral("--put-back"), QStringLiteral("-"), QStringLiteral("--json")},
+                                      QJsonDocument(document).toJson());
+
+    // Nothing moved anywhere: not to the place the record names, not from outside the Trash.
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(contentsOf(FileSystem::homeTrash()), trashBefore);
+    QVERIFY(!fs::exists(log));
+    QVERIFY(!fs::exists(elsewhere));
+    QCOMPARE(FileSystem::readFile(outside, 100), std::optional<std::string>("mine"));
+    const QJsonObject answer = parsed(run.out);
+    QVERIFY(answer.value(QLatin1String("restored")).toArray().isEmpty());
+    const QJsonArray failed = answer.value(QLatin1String("failed")).toArray();
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().toObject().value(QLatin1String("reason")).toString(), reason);
+    QCOMPARE(run.err.count('\n'), 1);
 }
 
 void TestCleanCli::itemThatStays_data() {
