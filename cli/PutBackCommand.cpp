@@ -76,8 +76,10 @@ std::optional<std::vector<Candidate>> candidatesFrom(const QByteArray& text, std
         return std::nullopt;
     }
     std::vector<Candidate> candidates;
-    for (const QJsonValue& category : record.value(QLatin1String("categories")).toArray()) {
-        for (const QJsonValue& value : category.toObject().value(QLatin1String("removed")).toArray()) {
+    const QJsonArray categories = record.value(QLatin1String("categories")).toArray();
+    for (const QJsonValue category : categories) {
+        const QJsonArray removed = category.toObject().value(QLatin1String("removed")).toArray();
+        for (const QJsonValue value : removed) {
             const QJsonObject item = value.toObject();
             // Items deleted for good have no place in the Trash.
             std::optional<Path> trashed = pathFrom(item, QStringLiteral("trashed"));

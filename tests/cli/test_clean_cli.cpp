@@ -51,7 +51,7 @@ QJsonObject parsed(const QByteArray& out) {
 }
 
 QJsonObject categoryNamed(const QJsonObject& document, const QString& id) {
-    for (const QJsonValue& value : document.value(QLatin1String("categories")).toArray())
+    for (const QJsonValue value : document.value(QLatin1String("categories")).toArray())
         if (value.toObject().value(QLatin1String("id")).toString() == id)
             return value.toObject();
     return {};
@@ -59,7 +59,7 @@ QJsonObject categoryNamed(const QJsonObject& document, const QString& id) {
 
 QStringList idsOf(const QJsonObject& document) {
     QStringList ids;
-    for (const QJsonValue& value : document.value(QLatin1String("categories")).toArray())
+    for (const QJsonValue value : document.value(QLatin1String("categories")).toArray())
         ids << value.toObject().value(QLatin1String("id")).toString();
     return ids;
 }
@@ -718,7 +718,7 @@ void TestCleanCli::listsInstalledApplications() {
     QCOMPARE(document.value(QLatin1String("count")).toInteger(), apps.size());
     QJsonObject editor;
     qint64 total = 0;
-    for (const QJsonValue& value : apps) {
+    for (const QJsonValue value : apps) {
         total += value.toObject().value(QLatin1String("size")).toInteger();
         if (pathIn(value.toObject()) == app)
             editor = value.toObject();
