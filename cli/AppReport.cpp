@@ -30,6 +30,8 @@ void appJson(const AppInfo& app, std::ostream& out) {
     };
     if (!app.managerID.isEmpty())
         application.insert(QLatin1String("managerId"), app.managerID);
+    if (app.lastUsed)
+        application.insert(QLatin1String("lastUsed"), isoDate(*app.lastUsed));
     putPath(application, app.url);
 
     const std::vector<FoundFile> files = RelatedFilesFinder::find(app);
@@ -40,12 +42,12 @@ void appJson(const AppInfo& app, std::ostream& out) {
         // The uninstaller starts with everything it found ticked, the application included.
         items.append(itemObject(file, true));
     }
-    writeJson(out, QJsonObject{
-                       {QLatin1String("application"), application},
-                       {QLatin1String("items"), items},
-                       {QLatin1String("count"), static_cast<qint64>(files.size())},
-                       {QLatin1String("totalBytes"), static_cast<qint64>(total)},
-                   });
+    writeReport(out, QJsonObject{
+                         {QLatin1String("application"), application},
+                         {QLatin1String("items"), items},
+                         {QLatin1String("count"), static_cast<qint64>(files.size())},
+                         {QLatin1String("totalBytes"), static_cast<qint64>(total)},
+                     });
 }
 
 // The argument as a location: from the working directory when it is relative, with "." and ".."
@@ -93,7 +95,7 @@ void appReport(const std::string& path, std::ostream& out, Output output) {
         if (output == Output::json) {
             QJsonObject error{{QLatin1String("error"), QStringLiteral("Not an application")}};
             putPath(error, location);
-            writeJson(out, error);
+            writeReport(out, error);
             return;
         }
         out << "Not an application: " << pathText(location) << "\n";

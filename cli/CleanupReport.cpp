@@ -9,9 +9,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace Reports {
 
@@ -39,19 +43,39 @@ void putTrashRecord(QJsonObject& object, const FoundFile& item) {
     object.insert(QLatin1String("deletedAt"), deletedAt);
 }
 
-// {"categories": [...]}: every category in order, each with every item it found.
-void cleanupJson(std::ostream& out, const CleanupScanner::AllItems& found) {
+// The dates the notes of Old Downloads and iPhone Backups tell of, as dates.
+void putNotedDate(QJsonObject& object, CleanCategory category, const FoundFile& item) {
+    if (!item.notedDate)
+        return;
+    if (category == CleanCategory::oldDownloads)
+        object.insert(QLatin1String("lastTouched"), isoDate(*item.notedDate));
+    else if (category == CleanCategory::iosBackups)
+        object.insert(QLatin1String("backedUp"), isoDate(*item.notedDate));
+}
+
+} // namespace
+
+void putItemDetails(QJsonObject& object, CleanCategory category, const FoundFile& item) {
+    if (category == CleanCategory::trash)
+        putTrashRecord(object, item);
+    putNotedDate(object, category, item);
+}
+
+namespace {
+
+using Found = std::vector<std::pair<CleanCategory, std::vector<FoundFile>>>;
+
+// {"categories": [...]}: the categories in order, each with every item it found.
+void cleanupJson(std::ostream& out, const Found& found) {
     QJsonArray categories;
-    for (const CleanCategory category : CleanCategory::allCases()) {
-        const std::vector<FoundFile>& items = found[category.index()];
+    for (const auto& [category, items] : found) {
         QJsonArray list;
         std::int64_t total = 0;
         for (const FoundFile& item : items) {
             total += item.size;
-            // A fresh scan ticks every item of a safe category and none of the others.
+            // What a fresh scan ticks: every item of a safe category, and System's that need no permission.
             QJsonObject object = itemObject(item, CleanupScanner::tickedByDefault(category, item));
-            if (category == CleanCategory::trash)
-                putTrashRecord(object, item);
+            putItemDetails(object, category, item);
             list.append(object);
         }
         const std::string_view id = category.rawValue();
@@ -63,24 +87,13 @@ void cleanupJson(std::ostream& out, const CleanupScanner::AllItems& found) {
             {QLatin1String("items"), list},
         });
     }
-    writeJson(out, QJsonObject{{QLatin1String("categories"), categories}});
+    writeReport(out, QJsonObject{{QLatin1String("categories"), categories}});
 }
 
-} // namespace
-
-void cleanupDump(std::ostream& out, Output output) {
-    // Every category searched, then all their items measured together: a folder two categories list
-    // is walked once.
-    const CleanupScanner::AllItems found = CleanupScanner::scanAll(std::chrono::system_clock::now());
-    if (output == Output::json) {
-        cleanupJson(out, found);
-        return;
-    }
+// Each category's line, then its four largest items.
+void cleanupText(std::ostream& out, const Found& found) {
     constexpr std::size_t kShownItems = 4;
-    for (const CleanCategory category : CleanCategory::allCases()) {
-        if (category == CleanCategory::system)
-            continue; // the text form keeps its nine blocks; the JSON has System
-        const std::vector<FoundFile>& items = found[category.index()];
+    for (const auto& [category, items] : found) {
         std::int64_t total = 0;
         for (const FoundFile& item : items)
             total += item.size;
@@ -92,6 +105,39 @@ void cleanupDump(std::ostream& out, Output output) {
                 << '\n';
         }
     }
+}
+
+} // namespace
+
+void cleanupDump(std::ostream& out, Output output) {
+    // Every category searched, then all their items measured together: a folder two categories list
+    // is walked once.
+    CleanupScanner::AllItems all = CleanupScanner::scanAll(std::chrono::system_clock::now());
+    // The System category belongs to the machine rather than the home: the text names it only when
+    // asked for, so that its nine blocks stay as they always were.
+    Found found;
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        if (output == Output::text && category == CleanCategory::system)
+            continue;
+        found.emplace_back(category, std::move(all[category.index()]));
+    }
+    if (output == Output::json)
+        cleanupJson(out, found);
+    else
+        cleanupText(out, found);
+}
+
+void cleanupDump(std::ostream& out, Output output, const std::vector<CleanCategory>& only) {
+    const Date now = std::chrono::system_clock::now();
+    Found found;
+    for (const CleanCategory category : CleanCategory::allCases()) {
+        if (std::find(only.begin(), only.end(), category) != only.end())
+            found.emplace_back(category, CleanupScanner::scan(category, now));
+    }
+    if (output == Output::json)
+        cleanupJson(out, found);
+    else
+        cleanupText(out, found);
 }
 
 } // namespace Reports

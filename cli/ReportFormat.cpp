@@ -1,14 +1,19 @@
 #include "Reports.h"
 
 #include "base/Models.h"
+#include "fs/Paths.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSysInfo>
 
+#include <chrono>
+#include <cstdlib>
 #include <ostream>
 
 namespace Reports {
@@ -111,13 +116,53 @@ std::string pathText(const Path& path) {
 }
 
 void putPath(QJsonObject& object, const Path& path) {
-    object.insert(QLatin1String("path"), displayPath(path));
+    putPathAs(object, QStringLiteral("path"), path);
+}
+
+void putPathAs(QJsonObject& object, const QString& key, const Path& path) {
+    object.insert(key, displayPath(path));
     const std::string& bytes = path.native();
     // Qt's check is strict: overlong forms, encoded surrogates and values past U+10FFFF all fail it.
     if (!QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8()) {
         const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        object.insert(QLatin1String("pathBytes"), QString::fromLatin1(raw.toBase64()));
+        object.insert(key + QLatin1String("Bytes"), QString::fromLatin1(raw.toBase64()));
     }
+}
+
+std::optional<Path> pathFrom(const QJsonObject& object, const QString& key) {
+    const QJsonValue bytes = object.value(key + QLatin1String("Bytes"));
+    if (bytes.isString()) {
+        const auto decoded =
+            QByteArray::fromBase64Encoding(bytes.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.isEmpty())
+            return std::nullopt;
+        return Path(decoded.decoded.toStdString());
+    }
+    const QJsonValue text = object.value(key);
+    if (!text.isString() || text.toString().isEmpty())
+        return std::nullopt;
+    const QByteArray utf8 = text.toString().toUtf8();
+    return Path(utf8.toStdString());
+}
+
+QString isoDate(Date date) {
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds);
+    // Written out by hand: Qt writes UTC as "Z" and a local time without any offset.
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+void writeReport(std::ostream& out, QJsonObject document) {
+    document.insert(QLatin1String("schema"), kSchema);
+    document.insert(QLatin1String("time"), isoDate(std::chrono::system_clock::now()));
+    putPathAs(document, QStringLiteral("home"), FileSystem::home());
+    document.insert(QLatin1String("host"), QSysInfo::machineHostName());
+    writeJson(out, document);
 }
 
 QJsonObject itemObject(const FoundFile& item, bool ticked) {

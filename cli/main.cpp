@@ -23,8 +23,8 @@ namespace {
 
 [[noreturn]] void needDisplay(const char* reason) {
     std::fprintf(stderr,
-                 "Brindlewick needs a graphical display (%s); --scan-cleanup, --scan-app, --disk-usage and --self-test "
-                 "work without one.\n",
+                 "Brindlewick needs a graphical display (%s); --scan-cleanup, --scan-app, --list-apps, --disk-usage, "
+                 "--clean, --put-back and --self-test work without one.\n",
                  reason);
     std::fflush(stderr);
     std::_Exit(1);

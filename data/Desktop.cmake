@@ -67,6 +67,10 @@ install(FILES ${BRINDLEWICK_GENERATED}/${BRINDLEWICK_APP_ID}.metainfo.xml
 install(FILES ${BRINDLEWICK_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${BRINDLEWICK_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
 install(FILES ${BRINDLEWICK_GENERATED}/brindlewick.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Shell completions where bash-completion and zsh look for those of packages.
+install(FILES ${BRINDLEWICK_DATA}/completions/brindlewick
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${BRINDLEWICK_DATA}/completions/_brindlewick DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${BRINDLEWICK_DATA}/copyright ${BRINDLEWICK_GENERATED}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brindlewick)
 

@@ -72,6 +72,9 @@ struct FoundFile {
     // other items, and for a Trash item without a readable record (or date).
     std::optional<Path> origin = std::nullopt;
     std::optional<Date> deletedAt = std::nullopt;
+    // The moment the note tells of in words ("Last touched ...", "Backed up ..."), for the reports that
+    // write it as a date; absent when the note tells of none.
+    std::optional<Date> notedDate = std::nullopt;
 
     const Path& id() const { return url; }
     friend bool operator==(const FoundFile& a, const FoundFile& b) {

@@ -474,9 +474,14 @@ std::vector<FoundFile> iosBackups(ScanProgress* progress, Sizes sizes) {
     std::vector<FoundFile> items;
     for (const Path& child : FileSystem::children(home() / "Library/Application Support/MobileSync/Backup", true)) {
         std::optional<QString> note;
-        if (const auto info = FileSystem::info(child); info && info->modified)
+        std::optional<Date> backedUp;
+        if (const auto info = FileSystem::info(child); info && info->modified) {
             note = QStringLiteral("Backed up ") + Format::mediumDate(*info->modified);
-        items.push_back(unmeasured(child, kBackupsGroup, std::move(note)));
+            backedUp = info->modified;
+        }
+        FoundFile item = unmeasured(child, kBackupsGroup, std::move(note));
+        item.notedDate = backedUp;
+        items.push_back(std::move(item));
     }
     return measureAll(std::move(items), progress, sizes);
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace CleanupScanner {
 
@@ -107,8 +108,9 @@ std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress, Sizes size
         }
         if (!newest || *newest >= cutoff)
             continue;
-        items.push_back(
-            FoundFile{child, 0, group, QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
+        FoundFile item{child, 0, group, QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)};
+        item.notedDate = newest;
+        items.push_back(std::move(item));
     }
     return measureAll(std::move(items), progress, sizes);
 }

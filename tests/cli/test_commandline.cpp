@@ -102,7 +102,7 @@ void TestCommandLine::selfTestWithUnwritableHome() {
 
 void TestCommandLine::switchesMatchInOrder_data() {
     QTest::addColumn<QStringList>("arguments"); // argument 0 included
-    QTest::addColumn<QString>("mode");          // "", "self-test", "app", "cleanup", "help" or "version"
+    QTest::addColumn<QString>("mode"); // "", "self-test", "app", "cleanup", "help", "version" or "none" (refused)
 
     const QString app = QStringLiteral("/no/such/Thing.app");
     QTest::addRow("nothing") << QStringList{"brindlewick"} << "";
@@ -150,6 +150,17 @@ void TestCommandLine::switchesMatchInOrder_data() {
     QTest::addRow("self-test wins over cleanup")
         << QStringList{"brindlewick", "--scan-cleanup", "--self-test"} << "self-test";
     QTest::addRow("cleanup") << QStringList{"brindlewick", "x", "--scan-cleanup", "y"} << "cleanup";
+    // The reports that only look win over the switches that change anything.
+    QTest::addRow("cleanup wins over clean")
+        << QStringList{"brindlewick", "--clean", "caches", "--scan-cleanup"} << "cleanup";
+    QTest::addRow("cleanup wins over put back")
+        << QStringList{"brindlewick", "--put-back", "x", "--scan-cleanup"} << "cleanup";
+    QTest::addRow("self-test wins over clean")
+        << QStringList{"brindlewick", "--clean", "trash", "--self-test"} << "self-test";
+    QTest::addRow("app report wins over clean")
+        << QStringList{"brindlewick", "--clean", "caches", "--scan-app", app} << "app";
+    QTest::addRow("clean's ids are its own") << QStringList{"brindlewick", "--clean", "--scan-cleanup"} << "none";
+    QTest::addRow("help after --clean is its ids") << QStringList{"brindlewick", "--clean", "--help"} << "none";
 }
 
 void TestCommandLine::switchesMatchInOrder() {
@@ -165,7 +176,10 @@ void TestCommandLine::switchesMatchInOrder() {
 
     const std::string text = out.str();
     QCOMPARE(handled, !mode.isEmpty());
-    if (mode.isEmpty()) {
+    if (mode == QLatin1String("none")) {
+        // Taken for --clean's ids, which name no category: nothing runs, nothing is written.
+        QVERIFY(text.empty());
+    } else if (mode.isEmpty()) {
         QVERIFY(text.empty());
     } else if (mode == QLatin1String("self-test")) {
         QCOMPARE(QByteArray::fromStdString(text), kHealthy);
@@ -224,11 +238,19 @@ void TestCommandLine::helpAndVersionThroughTheProgram() {
     const QList<QByteArray> lines = run.out.split('\n');
     QVERIFY2(lines.first().startsWith("Usage: brindlewick"), run.out.constData());
     // One line for each headless switch, and the locations this environment really uses.
-    for (const char* flag : {"--scan-cleanup", "--scan-app PATH", "--self-test", "-h, --help", "-V, --version"}) {
+    for (const char* flag : {"--scan-cleanup", "--scan-app PATH", "--self-test", "-h, --help", "-V, --version",
+                             "--only ID[,ID...]", "--list-apps", "--clean ID[,ID...]", "--dry-run", "--yes",
+                             "--put-back SOURCE", "--json", "--disk-usage PATH"}) {
         const QByteArray start = "  " + QByteArray(flag) + " ";
         const auto described = [&](const QByteArray& line) { return line.startsWith(start); };
         QVERIFY2(std::count_if(lines.begin(), lines.end(), described) == 1, flag);
     }
+    // The category ids --clean and --only take (the shell completions read them from this line).
+    QByteArray categories = "Categories:";
+    for (const CleanCategory category : CleanCategory::allCases())
+        categories += (category == CleanCategory::allCases().front() ? " " : ", ") +
+                      QByteArray::fromStdString(std::string(category.rawValue()));
+    QVERIFY2(lines.contains(categories), run.out.constData());
     const Path config = defaultFolders ? sandbox.home() / ".config" : sandbox.configHome();
     const Path trash = defaultFolders ? sandbox.home() / ".local" / "share" / "Trash" : sandbox.dataHome() / "Trash";
     QVERIFY2(lines.contains("Settings: " + QByteArray::fromStdString(config / "Brindlewick" / "Brindlewick.conf")),

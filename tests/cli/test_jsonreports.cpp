@@ -71,7 +71,7 @@ QByteArray notePart(const QJsonObject& item) {
 }
 
 // The text --scan-cleanup prints, built from the JSON document: each category's line, then its four
-// largest items.
+// largest items. The text leaves out the System category, which JSON always holds.
 QByteArray cleanupTextOf(const QJsonObject& document) {
     QByteArray text;
     for (const QJsonValue& value : document.value(QLatin1String("categories")).toArray()) {

@@ -134,6 +134,8 @@ void TestCleanupDownloads::oldDownloadsCutoff() {
         QCOMPARE(items[0].group, QStringLiteral("Downloads"));
         QCOMPARE(items[0].note,
                  std::optional<QString>(QStringLiteral("Last touched ") + Format::relativeAge(lastUsed, now)));
+        // The moment the note tells of, for the reports that write it as a date.
+        QVERIFY(items[0].notedDate == std::optional<Date>(lastUsed));
     }
 }
 

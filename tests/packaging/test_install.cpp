@@ -78,12 +78,14 @@ void TestInstall::installsExactlyTheseFiles() {
                          QStringLiteral(BRINDLEWICK_MODULE_INSTALL_DIR "/libbrindlewick-appimage.so"),
                          QStringLiteral(BRINDLEWICK_MODULE_INSTALL_DIR "/libbrindlewick-flatpak.so"),
                          QStringLiteral("share/applications/%1.desktop").arg(kAppId),
+                         QStringLiteral("share/bash-completion/completions/brindlewick"),
                          QStringLiteral("share/doc/brindlewick/changelog.gz"),
                          QStringLiteral("share/doc/brindlewick/copyright"),
                          QStringLiteral("share/icons/hicolor/128x128/apps/%1.png").arg(kAppId),
                          QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId),
                          QStringLiteral("share/man/man1/brindlewick.1.gz"),
-                         QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId)};
+                         QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId),
+                         QStringLiteral("share/zsh/vendor-completions/_brindlewick")};
     expected.sort();
     QCOMPARE(found, expected);
     QVERIFY(QFileInfo(installed(QStringLiteral("bin/brindlewick"))).isExecutable());
@@ -184,8 +186,9 @@ void TestInstall::manualPage() {
     QVERIFY(run.out.contains("Brindlewick " BRINDLEWICK_PROJECT_VERSION));
     // Every switch and every environment variable the program reads is described.
     for (const char* word :
-         {"--scan-cleanup", "--scan-app", "--self-test", "-h, --help", "-V, --version", "HOME", "XDG_CONFIG_HOME",
-          "XDG_DATA_HOME", "XDG_CACHE_HOME", "BRINDLEWICK_WALKERS", "BRINDLEWICK_SYSTEM_ROOT", "Brindlewick.conf"})
+         {"--scan-cleanup", "--scan-app", "--self-test", "-h, --help", "-V, --version", "--only", "--list-apps",
+          "--clean", "--dry-run", "--yes", "--put-back", "--json", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+          "XDG_CACHE_HOME", "BRINDLEWICK_WALKERS", "BRINDLEWICK_SYSTEM_ROOT", "Brindlewick.conf"})
         QVERIFY2(run.out.contains(word), word);
 }
 
