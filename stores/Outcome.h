@@ -4,6 +4,7 @@
 #include "base/Models.h"
 #include "trash/Remover.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -68,4 +69,7 @@ struct Outcome {
 private:
     QString managerSentences() const;
     QString putBackSentences() const;
+
+    // The texts are read in the window's language; the headless reports load no translation.
+    Q_DECLARE_TR_FUNCTIONS(Outcome)
 };

@@ -9,7 +9,7 @@ BusyIndicator::BusyIndicator(Size size, QWidget* parent)
     : QWidget(parent)
     , m_extent(static_cast<int>(size)) {
     setFixedSize(m_extent, m_extent);
-    setAccessibleName(QStringLiteral("In progress"));
+    setAccessibleName(tr("In progress"));
 }
 
 QSize BusyIndicator::sizeHint() const {

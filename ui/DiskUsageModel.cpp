@@ -94,9 +94,7 @@ QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
         // A row's words as a sighted user reads them across.
         return nameOf(tree, child) + QStringLiteral(", ") + Format::bytes(tree.diskBytes(child)) +
                QStringLiteral(", ") + percent(share) +
-               (folder ? QStringLiteral(", folder of ") + QString::number(tree.entryCount(child)) +
-                             QStringLiteral(" items")
-                       : QString()) +
+               (folder ? tr(", folder of %n items", nullptr, static_cast<int>(tree.entryCount(child))) : QString()) +
                (mark.isEmpty() ? QString() : QStringLiteral(", ") + mark);
     case Qt::TextAlignmentRole:
         return index.column() == nameColumn ? QVariant()
@@ -110,8 +108,7 @@ QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
     case nameColumn:
-        return (tree.unreadable(child) ? nameOf(tree, child) + QStringLiteral(" (not readable)")
-                                       : nameOf(tree, child)) +
+        return (tree.unreadable(child) ? tr("%1 (not readable)").arg(nameOf(tree, child)) : nameOf(tree, child)) +
                (mark.isEmpty() ? QString() : QStringLiteral("  —  ") + mark);
     case sizeColumn:
         return Format::bytes(tree.diskBytes(child));
@@ -135,15 +132,15 @@ QVariant DiskUsageModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     switch (section) {
     case nameColumn:
-        return QStringLiteral("Name");
+        return tr("Name");
     case sizeColumn:
-        return QStringLiteral("Size");
+        return tr("Size");
     case shareColumn:
-        return QStringLiteral("Share");
+        return tr("Share");
     case itemsColumn:
-        return QStringLiteral("Items");
+        return tr("Items");
     case modifiedColumn:
-        return QStringLiteral("Last Change");
+        return tr("Last Change");
     default:
         break;
     }

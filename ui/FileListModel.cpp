@@ -144,7 +144,7 @@ void FileListModel::open(const QModelIndex& item) {
         return;
     state.opened = true;
     beginInsertRows(item, 0, 0);
-    state.rows.push_back(ContentRow{ContentRow::Kind::measuring, QStringLiteral("Measuring…"), {}, 0, false});
+    state.rows.push_back(ContentRow{ContentRow::Kind::measuring, tr("Measuring…"), {}, 0, false});
     endInsertRows();
 
     const Path folder = m_source.items()[static_cast<std::size_t>(itemIndex)].url;
@@ -190,9 +190,9 @@ void FileListModel::close(const QModelIndex& item) {
 void FileListModel::applyContents(int itemIndex, FolderContents::Contents contents) {
     std::vector<ContentRow> rows;
     if (!contents.readable) {
-        rows.push_back(ContentRow{ContentRow::Kind::unreadable, QStringLiteral("Can't be read"), {}, 0, false});
+        rows.push_back(ContentRow{ContentRow::Kind::unreadable, tr("Can't be read"), {}, 0, false});
     } else if (contents.shown.empty() && contents.restCount == 0) {
-        rows.push_back(ContentRow{ContentRow::Kind::empty, QStringLiteral("Empty folder"), {}, 0, false});
+        rows.push_back(ContentRow{ContentRow::Kind::empty, tr("Empty folder"), {}, 0, false});
     } else {
         rows.reserve(contents.shown.size() + 1);
         for (FolderContents::Child& child : contents.shown)
@@ -200,8 +200,8 @@ void FileListModel::applyContents(int itemIndex, FolderContents::Contents conten
                                       child.isFolder});
         if (contents.restCount > 0) {
             const QString name = contents.restCount == 1
-                                     ? QStringLiteral("1 more item")
-                                     : QString::number(contents.restCount) + QStringLiteral(" more items");
+                                     ? tr("1 more item")
+                                     : tr("%n more items", nullptr, static_cast<int>(contents.restCount));
             rows.push_back(ContentRow{ContentRow::Kind::more, name, {}, contents.restSize, false});
         }
     }
@@ -373,7 +373,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return displayPath(item.url.filename());
     case Qt::AccessibleTextRole:
-        return QStringLiteral("Select ") + displayPath(item.url.filename());
+        return tr("Select %1").arg(displayPath(item.url.filename()));
     case Qt::ToolTipRole:
         return displayPath(item.url);
     case Qt::CheckStateRole:
@@ -454,9 +454,9 @@ QString FileListModel::abbreviatedParent(const Path& location) {
 QString FileListModel::detailText(const FoundFile& file) {
     // A Trash item says where it came from and when it went: the Trash's own folder would say nothing more.
     if (file.origin) {
-        QString text = QStringLiteral("From ") + abbreviated(*file.origin);
+        QString text = tr("From %1").arg(abbreviated(*file.origin));
         if (file.deletedAt)
-            text += QStringLiteral(" · deleted ") + Format::mediumDate(*file.deletedAt);
+            text += tr(" · deleted %1").arg(Format::mediumDate(*file.deletedAt));
         return text;
     }
     const QString parent = abbreviatedParent(file.url);

@@ -10,6 +10,7 @@
 #include "fs/Paths.h"
 #include "fs/Reading.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSet>
 
@@ -84,7 +85,7 @@ bool startsWithSeparatedIdentifier(const QString& stem, const QString& identifie
 std::optional<QString> adminNote(const Path& path) {
     if (FileSystem::isDeletable(path))
         return std::nullopt;
-    return QStringLiteral("Needs administrator rights");
+    return QCoreApplication::translate("RelatedFilesFinder", "Needs administrator rights");
 }
 
 // The names an application of a platform source goes by, lower-cased, by the kind of place that

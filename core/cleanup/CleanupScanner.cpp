@@ -11,6 +11,8 @@
 #include "trash/Trash.h"
 #include "trash/TrashInfo.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <future>
 #include <map>
@@ -452,7 +454,8 @@ std::vector<FoundFile> iosBackups(ScanProgress* progress, Sizes sizes) {
     for (const Path& child : FileSystem::children(home() / "Library/Application Support/MobileSync/Backup", true)) {
         std::optional<QString> note;
         if (const auto info = FileSystem::info(child); info && info->modified)
-            note = QStringLiteral("Backed up ") + Format::mediumDate(*info->modified);
+            note =
+                QCoreApplication::translate("CleanupScanner", "Backed up %1").arg(Format::mediumDate(*info->modified));
         items.push_back(unmeasured(child, kBackupsGroup, std::move(note)));
     }
     return measureAll(std::move(items), progress, sizes);

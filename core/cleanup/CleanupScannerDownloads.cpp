@@ -9,6 +9,8 @@
 #include "fs/Sizes.h"
 #include "fs/Walk.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -107,8 +109,9 @@ std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress, Sizes size
         }
         if (!newest || *newest >= cutoff)
             continue;
-        items.push_back(
-            FoundFile{child, 0, group, QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)});
+        items.push_back(FoundFile{
+            child, 0, group,
+            QCoreApplication::translate("CleanupScanner", "Last touched %1").arg(Format::relativeAge(*newest, now))});
     }
     return measureAll(std::move(items), progress, sizes);
 }

@@ -15,6 +15,8 @@
 #include "fs/WalkerPool.h"
 #include "trash/Trash.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -328,9 +330,10 @@ std::vector<FoundFile> projectFolders(ScanProgress* progress) {
         const QString where = relative.empty() || relative == "."
                                   ? QStringLiteral("~")
                                   : QStringLiteral("~/") + QString::fromStdString(relative.native());
-        const QString label = creator.isEmpty() ? QStringLiteral("Build output") : creator;
-        items.push_back(
-            FoundFile{Path(folder), 0, QStringLiteral("Developer Junk"), QStringLiteral("%1 in %2").arg(label, where)});
+        const QString label =
+            creator.isEmpty() ? QCoreApplication::translate("CleanupScanner", "Build output") : creator;
+        items.push_back(FoundFile{Path(folder), 0, QStringLiteral("Developer Junk"),
+                                  QCoreApplication::translate("CleanupScanner", "%1 in %2").arg(label, where)});
     }
     return items;
 }
