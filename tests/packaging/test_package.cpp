@@ -78,6 +78,7 @@ void TestPackage::contents() {
     QVERIFY(run.out.contains(" ./usr/bin/brindlewick\n"));
     QVERIFY(run.out.contains(" ./usr/share/applications/" BRINDLEWICK_APP_ID ".desktop\n"));
     QVERIFY(run.out.contains(" ./usr/share/man/man1/brindlewick.1.gz\n"));
+    QVERIFY(run.out.contains(" ./usr/share/brindlewick/translations/brindlewick_de.qm\n"));
     // The modules, in the package's private library folder.
     QVERIFY2(run.out.contains(" ./usr/" BRINDLEWICK_MODULE_INSTALL_DIR "/libbrindlewick-flatpak.so\n"),
              run.out.constData());
