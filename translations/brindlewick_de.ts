@@ -171,6 +171,73 @@
     </message>
 </context>
 <context>
+    <name>AppSources</name>
+    <message>
+        <source>It is not a flatpak.</source>
+        <translation>Es ist kein Flatpak.</translation>
+    </message>
+    <message>
+        <source>It is installed for all users, and Flatpak&apos;s system helper, which alone may remove it, cannot be reached.</source>
+        <translation>Es ist für alle Benutzer installiert, und der Systemhelfer von Flatpak, der es als Einziger entfernen darf, ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>Flatpak&apos;s system helper cannot be reached.</source>
+        <translation>Der Systemhelfer von Flatpak ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The system needs %1, so it cannot be removed from here.</source>
+        <translation>Das System benötigt %1, daher kann es hier nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>Packages cannot be removed from here because PackageKit is not running.</source>
+        <translation>Pakete können hier nicht entfernt werden, weil PackageKit nicht läuft.</translation>
+    </message>
+    <message>
+        <source>PackageKit could not finish the transaction.</source>
+        <translation>PackageKit konnte den Vorgang nicht abschließen.</translation>
+    </message>
+    <message>
+        <source>This application is not a package.</source>
+        <translation>Diese Anwendung ist kein Paket.</translation>
+    </message>
+    <message>
+        <source>PackageKit cannot look up %1: %2</source>
+        <translation>PackageKit kann %1 nicht nachschlagen: %2</translation>
+    </message>
+    <message>
+        <source>The package %1 is not installed any more.</source>
+        <translation>Das Paket %1 ist nicht mehr installiert.</translation>
+    </message>
+    <message>
+        <source>PackageKit cannot remove %1: %2</source>
+        <translation>PackageKit kann %1 nicht entfernen: %2</translation>
+    </message>
+    <message>
+        <source>Removing %1 would also remove %2, which the system needs.</source>
+        <translation>Das Entfernen von %1 würde auch %2 entfernen, was das System benötigt.</translation>
+    </message>
+    <message>
+        <source>Debian package · %1</source>
+        <translation>Debian-Paket · %1</translation>
+    </message>
+    <message>
+        <source>the package manager</source>
+        <translation>der Paketverwaltung</translation>
+    </message>
+    <message>
+        <source>This is not a snap that snapd knows by name.</source>
+        <translation>Dies ist kein Snap, den snapd unter seinem Namen kennt.</translation>
+    </message>
+    <message>
+        <source>Snaps cannot be removed from here because snapd is not running.</source>
+        <translation>Snaps können hier nicht entfernt werden, weil snapd nicht läuft.</translation>
+    </message>
+    <message>
+        <source>Snap · %1</source>
+        <translation>Snap · %1</translation>
+    </message>
+</context>
+<context>
     <name>AppStore</name>
     <message>
         <source>Its manager could not be asked.</source>
@@ -197,7 +264,7 @@
     </message>
     <message>
         <source>Sort by</source>
-        <translation>Sortieren nach</translation>
+        <translation>Sortierung</translation>
     </message>
     <message>
         <source>Sort applications</source>
@@ -205,7 +272,7 @@
     </message>
     <message>
         <source>Refresh</source>
-        <translation>Aktualisieren</translation>
+        <translation>Neu laden</translation>
     </message>
     <message>
         <source>Reload the list of applications</source>
@@ -225,7 +292,7 @@
     </message>
     <message>
         <source>Unused for %1</source>
-        <translation>Länger als %1 unbenutzt</translation>
+        <translation>Ungenutzt: %1</translation>
     </message>
     <message>
         <source>Show only apps not opened in the last %1, or with no record of being opened</source>

@@ -75,7 +75,7 @@
     </message>
     <message>
         <source>%1 will be removed by %2. It cannot be put back from the Trash, but it can be installed again.</source>
-        <translation>%2 eliminará %1. No se podrá restaurar desde la papelera, pero se podrá volver a instalar.</translation>
+        <translation>%1 será eliminada por %2. No se podrá restaurar desde la papelera, pero se podrá volver a instalar.</translation>
     </message>
     <message>
         <source>Other packages that depend on it may be removed with it.</source>
@@ -171,6 +171,73 @@
     </message>
 </context>
 <context>
+    <name>AppSources</name>
+    <message>
+        <source>It is not a flatpak.</source>
+        <translation>No es un flatpak.</translation>
+    </message>
+    <message>
+        <source>It is installed for all users, and Flatpak&apos;s system helper, which alone may remove it, cannot be reached.</source>
+        <translation>Está instalado para todos los usuarios y no se puede contactar con el asistente del sistema de Flatpak, el único que puede eliminarlo.</translation>
+    </message>
+    <message>
+        <source>Flatpak&apos;s system helper cannot be reached.</source>
+        <translation>No se puede contactar con el asistente del sistema de Flatpak.</translation>
+    </message>
+    <message>
+        <source>The system needs %1, so it cannot be removed from here.</source>
+        <translation>El sistema necesita %1, así que no se puede eliminar desde aquí.</translation>
+    </message>
+    <message>
+        <source>Packages cannot be removed from here because PackageKit is not running.</source>
+        <translation>Los paquetes no se pueden eliminar desde aquí porque PackageKit no se está ejecutando.</translation>
+    </message>
+    <message>
+        <source>PackageKit could not finish the transaction.</source>
+        <translation>PackageKit no pudo terminar la transacción.</translation>
+    </message>
+    <message>
+        <source>This application is not a package.</source>
+        <translation>Esta aplicación no es un paquete.</translation>
+    </message>
+    <message>
+        <source>PackageKit cannot look up %1: %2</source>
+        <translation>PackageKit no puede consultar %1: %2</translation>
+    </message>
+    <message>
+        <source>The package %1 is not installed any more.</source>
+        <translation>El paquete %1 ya no está instalado.</translation>
+    </message>
+    <message>
+        <source>PackageKit cannot remove %1: %2</source>
+        <translation>PackageKit no puede eliminar %1: %2</translation>
+    </message>
+    <message>
+        <source>Removing %1 would also remove %2, which the system needs.</source>
+        <translation>Eliminar %1 también eliminaría %2, que el sistema necesita.</translation>
+    </message>
+    <message>
+        <source>Debian package · %1</source>
+        <translation>Paquete de Debian · %1</translation>
+    </message>
+    <message>
+        <source>the package manager</source>
+        <translation>el gestor de paquetes</translation>
+    </message>
+    <message>
+        <source>This is not a snap that snapd knows by name.</source>
+        <translation>No es un snap que snapd conozca por su nombre.</translation>
+    </message>
+    <message>
+        <source>Snaps cannot be removed from here because snapd is not running.</source>
+        <translation>Los snaps no se pueden eliminar desde aquí porque snapd no se está ejecutando.</translation>
+    </message>
+    <message>
+        <source>Snap · %1</source>
+        <translation>Snap · %1</translation>
+    </message>
+</context>
+<context>
     <name>AppStore</name>
     <message>
         <source>Its manager could not be asked.</source>
@@ -225,7 +292,7 @@
     </message>
     <message>
         <source>Unused for %1</source>
-        <translation>Sin usar desde hace %1</translation>
+        <translation>Sin usar: %1</translation>
     </message>
     <message>
         <source>Show only apps not opened in the last %1, or with no record of being opened</source>

@@ -171,6 +171,73 @@
     </message>
 </context>
 <context>
+    <name>AppSources</name>
+    <message>
+        <source>It is not a flatpak.</source>
+        <translation>Ce n’est pas un flatpak.</translation>
+    </message>
+    <message>
+        <source>It is installed for all users, and Flatpak&apos;s system helper, which alone may remove it, cannot be reached.</source>
+        <translation>Il est installé pour tous les utilisateurs, et l’assistant système de Flatpak, seul autorisé à le supprimer, est injoignable.</translation>
+    </message>
+    <message>
+        <source>Flatpak&apos;s system helper cannot be reached.</source>
+        <translation>L’assistant système de Flatpak est injoignable.</translation>
+    </message>
+    <message>
+        <source>The system needs %1, so it cannot be removed from here.</source>
+        <translation>Le système a besoin de %1 ; il ne peut donc pas être supprimé d’ici.</translation>
+    </message>
+    <message>
+        <source>Packages cannot be removed from here because PackageKit is not running.</source>
+        <translation>Les paquets ne peuvent pas être supprimés d’ici car PackageKit n’est pas lancé.</translation>
+    </message>
+    <message>
+        <source>PackageKit could not finish the transaction.</source>
+        <translation>PackageKit n’a pas pu terminer la transaction.</translation>
+    </message>
+    <message>
+        <source>This application is not a package.</source>
+        <translation>Cette application n’est pas un paquet.</translation>
+    </message>
+    <message>
+        <source>PackageKit cannot look up %1: %2</source>
+        <translation>PackageKit ne peut pas rechercher %1 : %2</translation>
+    </message>
+    <message>
+        <source>The package %1 is not installed any more.</source>
+        <translation>Le paquet %1 n’est plus installé.</translation>
+    </message>
+    <message>
+        <source>PackageKit cannot remove %1: %2</source>
+        <translation>PackageKit ne peut pas supprimer %1 : %2</translation>
+    </message>
+    <message>
+        <source>Removing %1 would also remove %2, which the system needs.</source>
+        <translation>Supprimer %1 supprimerait aussi %2, dont le système a besoin.</translation>
+    </message>
+    <message>
+        <source>Debian package · %1</source>
+        <translation>Paquet Debian · %1</translation>
+    </message>
+    <message>
+        <source>the package manager</source>
+        <translation>le gestionnaire de paquets</translation>
+    </message>
+    <message>
+        <source>This is not a snap that snapd knows by name.</source>
+        <translation>Ce n’est pas un snap que snapd connaît par son nom.</translation>
+    </message>
+    <message>
+        <source>Snaps cannot be removed from here because snapd is not running.</source>
+        <translation>Les snaps ne peuvent pas être supprimés d’ici car snapd n’est pas lancé.</translation>
+    </message>
+    <message>
+        <source>Snap · %1</source>
+        <translation>Snap · %1</translation>
+    </message>
+</context>
+<context>
     <name>AppStore</name>
     <message>
         <source>Its manager could not be asked.</source>
@@ -225,7 +292,7 @@
     </message>
     <message>
         <source>Unused for %1</source>
-        <translation>Inutilisées depuis %1</translation>
+        <translation>Inutilisées : %1</translation>
     </message>
     <message>
         <source>Show only apps not opened in the last %1, or with no record of being opened</source>

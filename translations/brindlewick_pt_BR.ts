@@ -48,7 +48,7 @@
     </message>
     <message>
         <source>Removing %1 with %2…</source>
-        <translation>Removendo %1 com %2…</translation>
+        <translation>Removendo %1 (%2)…</translation>
     </message>
     <message>
         <source>1 item</source>
@@ -171,6 +171,73 @@
     </message>
 </context>
 <context>
+    <name>AppSources</name>
+    <message>
+        <source>It is not a flatpak.</source>
+        <translation>Não é um flatpak.</translation>
+    </message>
+    <message>
+        <source>It is installed for all users, and Flatpak&apos;s system helper, which alone may remove it, cannot be reached.</source>
+        <translation>Está instalado para todos os usuários, e não é possível contatar o auxiliar de sistema do Flatpak, o único que pode removê-lo.</translation>
+    </message>
+    <message>
+        <source>Flatpak&apos;s system helper cannot be reached.</source>
+        <translation>Não é possível contatar o auxiliar de sistema do Flatpak.</translation>
+    </message>
+    <message>
+        <source>The system needs %1, so it cannot be removed from here.</source>
+        <translation>O sistema precisa de %1, por isso não pode ser removido daqui.</translation>
+    </message>
+    <message>
+        <source>Packages cannot be removed from here because PackageKit is not running.</source>
+        <translation>Pacotes não podem ser removidos daqui porque o PackageKit não está em execução.</translation>
+    </message>
+    <message>
+        <source>PackageKit could not finish the transaction.</source>
+        <translation>O PackageKit não conseguiu concluir a transação.</translation>
+    </message>
+    <message>
+        <source>This application is not a package.</source>
+        <translation>Este aplicativo não é um pacote.</translation>
+    </message>
+    <message>
+        <source>PackageKit cannot look up %1: %2</source>
+        <translation>O PackageKit não consegue consultar %1: %2</translation>
+    </message>
+    <message>
+        <source>The package %1 is not installed any more.</source>
+        <translation>O pacote %1 não está mais instalado.</translation>
+    </message>
+    <message>
+        <source>PackageKit cannot remove %1: %2</source>
+        <translation>O PackageKit não consegue remover %1: %2</translation>
+    </message>
+    <message>
+        <source>Removing %1 would also remove %2, which the system needs.</source>
+        <translation>Remover %1 também removeria %2, de que o sistema precisa.</translation>
+    </message>
+    <message>
+        <source>Debian package · %1</source>
+        <translation>Pacote Debian · %1</translation>
+    </message>
+    <message>
+        <source>the package manager</source>
+        <translation>gerenciador de pacotes</translation>
+    </message>
+    <message>
+        <source>This is not a snap that snapd knows by name.</source>
+        <translation>Este não é um snap que o snapd conheça pelo nome.</translation>
+    </message>
+    <message>
+        <source>Snaps cannot be removed from here because snapd is not running.</source>
+        <translation>Snaps não podem ser removidos daqui porque o snapd não está em execução.</translation>
+    </message>
+    <message>
+        <source>Snap · %1</source>
+        <translation>Snap · %1</translation>
+    </message>
+</context>
+<context>
     <name>AppStore</name>
     <message>
         <source>Its manager could not be asked.</source>
@@ -225,7 +292,7 @@
     </message>
     <message>
         <source>Unused for %1</source>
-        <translation>Sem uso há %1</translation>
+        <translation>Sem uso: %1</translation>
     </message>
     <message>
         <source>Show only apps not opened in the last %1, or with no record of being opened</source>

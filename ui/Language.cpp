@@ -40,9 +40,11 @@ bool isEnglish(const QString& language) {
 } // namespace
 
 QStringList shipped() {
+    const QString prefix = QStringLiteral("brindlewick_");
     QStringList languages;
-    for (const QString& file : QDir(kBuiltIn).entryList({QStringLiteral("brindlewick_*.qm")}, QDir::Files, QDir::Name))
-        languages << file.mid(int(sizeof("brindlewick_") - 1)).chopped(3);
+    for (const QString& file :
+         QDir(kBuiltIn).entryList({prefix + QLatin1Char('*') + QStringLiteral(".qm")}, QDir::Files, QDir::Name))
+        languages << file.mid(prefix.size()).chopped(3);
     return languages;
 }
 
