@@ -873,6 +873,45 @@
     </message>
 </context>
 <context>
+    <name>FoundFile</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Caches</source>
+        <translation>Zwischenspeicher</translation>
+    </message>
+    <message>
+        <source>App Data</source>
+        <translation>Anwendungsdaten</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Sandbox Data</source>
+        <translation>Sandbox-Daten</translation>
+    </message>
+    <message>
+        <source>Autostart</source>
+        <translation>Autostart</translation>
+    </message>
+    <message>
+        <source>Launcher Entries</source>
+        <translation>Starter-Einträge</translation>
+    </message>
+    <message>
+        <source>Icons</source>
+        <translation>Symbole</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Anwendung</translation>
+    </message>
+</context>
+<context>
     <name>FullDiskAccessNotice</name>
     <message>
         <source>Allow Full Disk Access to include the Trash</source>

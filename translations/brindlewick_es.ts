@@ -873,6 +873,45 @@
     </message>
 </context>
 <context>
+    <name>FoundFile</name>
+    <message>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Caches</source>
+        <translation>Cachés</translation>
+    </message>
+    <message>
+        <source>App Data</source>
+        <translation>Datos de la aplicación</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Sandbox Data</source>
+        <translation>Datos del entorno aislado</translation>
+    </message>
+    <message>
+        <source>Autostart</source>
+        <translation>Inicio automático</translation>
+    </message>
+    <message>
+        <source>Launcher Entries</source>
+        <translation>Lanzadores</translation>
+    </message>
+    <message>
+        <source>Icons</source>
+        <translation>Iconos</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Aplicación</translation>
+    </message>
+</context>
+<context>
     <name>FullDiskAccessNotice</name>
     <message>
         <source>Allow Full Disk Access to include the Trash</source>

@@ -873,6 +873,45 @@
     </message>
 </context>
 <context>
+    <name>FoundFile</name>
+    <message>
+        <source>Settings</source>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>Caches</source>
+        <translation>Caches</translation>
+    </message>
+    <message>
+        <source>App Data</source>
+        <translation>Données de l’application</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Sandbox Data</source>
+        <translation>Données du bac à sable</translation>
+    </message>
+    <message>
+        <source>Autostart</source>
+        <translation>Démarrage automatique</translation>
+    </message>
+    <message>
+        <source>Launcher Entries</source>
+        <translation>Lanceurs</translation>
+    </message>
+    <message>
+        <source>Icons</source>
+        <translation>Icônes</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+</context>
+<context>
     <name>FullDiskAccessNotice</name>
     <message>
         <source>Allow Full Disk Access to include the Trash</source>

@@ -873,6 +873,45 @@
     </message>
 </context>
 <context>
+    <name>FoundFile</name>
+    <message>
+        <source>Settings</source>
+        <translation>Configurações</translation>
+    </message>
+    <message>
+        <source>Caches</source>
+        <translation>Caches</translation>
+    </message>
+    <message>
+        <source>App Data</source>
+        <translation>Dados do aplicativo</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Sandbox Data</source>
+        <translation>Dados da sandbox</translation>
+    </message>
+    <message>
+        <source>Autostart</source>
+        <translation>Início automático</translation>
+    </message>
+    <message>
+        <source>Launcher Entries</source>
+        <translation>Lançadores</translation>
+    </message>
+    <message>
+        <source>Icons</source>
+        <translation>Ícones</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Aplicativo</translation>
+    </message>
+</context>
+<context>
     <name>FullDiskAccessNotice</name>
     <message>
         <source>Allow Full Disk Access to include the Trash</source>

@@ -7,6 +7,7 @@
 #include "fs/FolderContents.h"
 #include "fs/Paths.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <utility>
@@ -352,7 +353,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return group.name;
+            // The finder's headings are translated (its words are marked "FoundFile"); a folder's name is not.
+            return QCoreApplication::translate("FoundFile", group.name.toUtf8().constData());
         case Qt::CheckStateRole:
             return groupState(group);
         case IsGroupRole:
