@@ -614,6 +614,11 @@
         <source>Last Change</source>
         <translation>Último cambio</translation>
     </message>
+    <message>
+        <source>%1%</source>
+        <comment>a share of the folder: 12%</comment>
+        <translation>%1&#xa0;%</translation>
+    </message>
 </context>
 <context>
     <name>DiskUsageStore</name>

@@ -25,7 +25,10 @@ QString nameOf(const DiskUsage::Tree& tree, Node node) {
 }
 
 QString percent(double share) {
-    return QString::number(share * 100, 'f', share < 0.1 ? 1 : 0) + QLatin1Char('%');
+    QString number = QString::number(share * 100, 'f', share < 0.1 ? 1 : 0);
+    // The decimal mark the sizes beside it use.
+    number.replace(QLatin1Char('.'), QCoreApplication::translate("Format", ".", "the decimal mark of a size: 12.3 MB"));
+    return QCoreApplication::translate("DiskUsageModel", "%1%", "a share of the folder: 12%").arg(number);
 }
 
 } // namespace
