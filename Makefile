@@ -10,10 +10,13 @@ FUZZ_SECONDS ?= 120
 # polkitd run on the package tests' private system bus; libappimage reads AppImages, and mksquashfs
 # (squashfs-tools) builds the tests' own images. The AT-SPI test runs the window on a virtual display
 # (xvfb) with the accessibility bus (at-spi2-core) and asks it through pyatspi (python3-pyatspi).
+# lupdate and lrelease (qt6-l10n-tools, with CMake's Qt6LinguistTools from qt6-tools-dev) make the
+# window's translations; qt6-translations-l10n holds Qt's own.
 PACKAGES := cmake make g++ pkg-config qt6-base-dev libplist-dev libicu-dev libflatpak-dev flatpak trash-cli \
             libqt6svg6 adwaita-icon-theme dbus fonts-dejavu-core qt6-image-formats-plugins \
             desktop-file-utils appstream groff-base lintian dpkg-dev file libappimage-dev squashfs-tools \
-            packagekit polkitd ncdu at-spi2-core python3-pyatspi xvfb
+            packagekit polkitd ncdu at-spi2-core python3-pyatspi xvfb qt6-l10n-tools qt6-tools-dev \
+            qt6-translations-l10n
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # The formatting check of the CI gate, and the static checks of `make tidy`.
 LINT_PACKAGES := clang-format
@@ -25,7 +28,7 @@ CMAKE_FLAGS ?=
 RUN_TARGETS ?= brindlewick brindlewick-modules
 BENCH_PACKAGES := ncdu gdu baobab filelight qdirstat xvfb x11-utils libx11-dev time
 
-.PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots format format-check sanitize tsan fuzz tidy clean
+.PHONY: deps bench-deps fuzz-deps configure build run test package bench screenshots translations format format-check sanitize tsan fuzz tidy clean
 
 deps:
 	@missing=""; \
@@ -72,6 +75,12 @@ bench: bench-deps build
 # Pictures of the window, made offscreen on a made-up home, for the README.
 screenshots: build
 	$(BUILD)/tools/screenshots docs/screenshots
+	$(BUILD)/tools/screenshots --language de docs/screenshots
+
+# Brings every translations/*.ts up to date with the code: a new window text comes in unfinished (the
+# translation test fails until it is translated), one the code no longer has leaves.
+translations: configure
+	cmake --build $(BUILD) --target update_translations
 
 # Address and undefined-behaviour sanitizers over the whole test suite, in a build tree of its own.
 sanitize: deps

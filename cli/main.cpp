@@ -1,6 +1,7 @@
 #include "AppIdentity.h"
 #include "BrindlewickApp.h"
 #include "CommandLineMode.h"
+#include "Language.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(holdWhileOpening);
     QApplication app(argc, argv);
     releaseHeld();
+    // The window speaks the desktop's language; the headless switches above never get here.
+    Language::install(app);
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlewick"));
     QApplication::setWindowIcon(AppIdentity::icon());
     BrindlewickApp window;

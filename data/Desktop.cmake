@@ -101,7 +101,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BRINDLEWICK_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the library scan cannot see: Qt loads the SVG icon engine as a plugin, and the window's symbols
-# come from the Adwaita theme when the desktop's own theme lacks them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, adwaita-icon-theme")
+# What the library scan cannot see: Qt loads the SVG icon engine as a plugin, the window's symbols
+# come from the Adwaita theme when the desktop's own theme lacks them, and Qt's own buttons and dialogs
+# speak the window's language with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, adwaita-icon-theme, qt6-translations-l10n")
 include(CPack)

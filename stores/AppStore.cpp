@@ -10,6 +10,7 @@
 #include "fs/Disk.h"
 #include "trash/Remover.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -95,11 +96,11 @@ std::optional<AppStore::SortOrder> AppStore::SortOrder::fromRawValue(const QStri
 QString AppStore::SortOrder::rawValue() const {
     switch (m_value) {
     case name:
-        return QStringLiteral("Name");
+        return QStringLiteral(QT_TRANSLATE_NOOP("AppsView", "Name"));
     case size:
-        return QStringLiteral("Size");
+        return QStringLiteral(QT_TRANSLATE_NOOP("AppsView", "Size"));
     case lastUsed:
-        return QStringLiteral("Last Used");
+        return QStringLiteral(QT_TRANSLATE_NOOP("AppsView", "Last Used"));
     }
     return {};
 }
@@ -291,7 +292,8 @@ void AppStore::scanSelection() {
             Pools::runUserInitiated(Pools::guarded(
                 [app = *app] { return AppSources::plan(app); },
                 [] {
-                    return AppSources::Plan{false, QStringLiteral("Its manager could not be asked."), {}};
+                    return AppSources::Plan{
+                        false, QCoreApplication::translate("AppStore", "Its manager could not be asked."), {}};
                 })),
             [this, url = app->url, scanNumber](const AppSources::Plan& plan) {
                 if (scanNumber == m_relatedScans && m_selection == url)

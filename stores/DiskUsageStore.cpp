@@ -6,6 +6,7 @@
 #include "fs/Entries.h"
 #include "trash/Remover.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <fstream>
@@ -113,7 +114,7 @@ void DiskUsageStore::finishScan(std::uint64_t generation, std::shared_ptr<const 
         m_fromExport = false;
         setTree(std::move(tree));
     } else {
-        m_error = QStringLiteral("The folder could not be read.");
+        m_error = tr("The folder could not be read.");
         setTree(nullptr);
     }
     Q_EMIT scanningChanged();
@@ -152,31 +153,33 @@ void DiskUsageStore::openFile(const Path& file) {
         std::shared_ptr<const Tree> tree;
         QString error;
     };
-    Pools::whenFinished(this,
-                        Pools::runUserInitiated(Pools::guarded(
-                            [file] {
-                                Read read;
-                                std::ifstream in(file, std::ios::binary);
-                                if (!in) {
-                                    read.error = QStringLiteral("The file could not be opened.");
-                                    return read;
-                                }
-                                read.tree = DiskUsage::readNcdu(in, &read.error);
-                                if (!read.tree && read.error.isEmpty())
-                                    read.error = QStringLiteral("The file is not a scan this program can read.");
-                                return read;
-                            },
-                            [] {
-                                return Read{nullptr, QStringLiteral("The file could not be read.")};
-                            })),
-                        [this](const Read& read) {
-                            if (read.tree) {
-                                open(read.tree);
-                                Q_EMIT fileOpened();
-                            } else {
-                                Q_EMIT openFailed(read.error);
-                            }
-                        });
+    Pools::whenFinished(
+        this,
+        Pools::runUserInitiated(Pools::guarded(
+            [file] {
+                Read read;
+                std::ifstream in(file, std::ios::binary);
+                if (!in) {
+                    read.error = QCoreApplication::translate("DiskUsageStore", "The file could not be opened.");
+                    return read;
+                }
+                read.tree = DiskUsage::readNcdu(in, &read.error);
+                if (!read.tree && read.error.isEmpty())
+                    read.error =
+                        QCoreApplication::translate("DiskUsageStore", "The file is not a scan this program can read.");
+                return read;
+            },
+            [] {
+                return Read{nullptr, QCoreApplication::translate("DiskUsageStore", "The file could not be read.")};
+            })),
+        [this](const Read& read) {
+            if (read.tree) {
+                open(read.tree);
+                Q_EMIT fileOpened();
+            } else {
+                Q_EMIT openFailed(read.error);
+            }
+        });
 }
 
 void DiskUsageStore::setTree(std::shared_ptr<const Tree> tree) {

@@ -10,7 +10,12 @@
 
 namespace {
 QString itemCount(qsizetype count) {
-    return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
+    return count == 1 ? Outcome::tr("1 item") : Outcome::tr("%n items", nullptr, static_cast<int>(count));
+}
+
+// Each cause is a whole sentence for one item and one for several, so that a language makes its verb agree.
+QString counted(qsizetype n, const QString& one, const QString& many) {
+    return n == 1 ? one : many;
 }
 } // namespace
 
@@ -45,98 +50,109 @@ Outcome Outcome::fromPutBack(const PutBackResult& result) {
 QString Outcome::headline() const {
     if (putBack) {
         if (removedCount == 0)
-            return QStringLiteral("Nothing was put back");
-        return QStringLiteral("Put back ") + itemCount(removedCount) + QStringLiteral(" from the Trash");
+            return tr("Nothing was put back");
+        return tr("Put back %1 from the Trash").arg(itemCount(removedCount));
     }
     if (system)
         return systemHeadline();
     if (manager) {
         if (manager->status != AppSources::Removal::removed)
-            return manager->appName + QStringLiteral(" was not removed");
+            return tr("%1 was not removed").arg(manager->appName);
         if (removedCount == 0)
-            return QStringLiteral("Removed ") + manager->appName;
-        return QStringLiteral("Removed ") + manager->appName + QStringLiteral(" and moved ") + itemCount(removedCount) +
-               QStringLiteral(" (") + Format::bytes(freed) + QStringLiteral(") to the Trash");
+            return tr("Removed %1").arg(manager->appName);
+        return tr("Removed %1 and moved %2 (%3) to the Trash")
+            .arg(manager->appName, itemCount(removedCount), Format::bytes(freed));
     }
     if (removedCount == 0)
-        return QStringLiteral("Nothing was removed");
+        return tr("Nothing was removed");
     if (permanent)
-        return QStringLiteral("Deleted ") + itemCount(removedCount) + QStringLiteral(", freeing ") +
-               Format::bytes(freed);
-    return QStringLiteral("Moved ") + itemCount(removedCount) + QStringLiteral(" (") + Format::bytes(freed) +
-           QStringLiteral(") to the Trash");
+        return tr("Deleted %1, freeing %2").arg(itemCount(removedCount), Format::bytes(freed));
+    return tr("Moved %1 (%2) to the Trash").arg(itemCount(removedCount), Format::bytes(freed));
 }
 
 // What the manager's answer means for the user, in one or two sentences.
 QString Outcome::managerSentences() const {
-    const QString leftInPlace = QStringLiteral(" The ticked files were left in place.");
+    const QString leftInPlace = QLatin1Char(' ') + tr("The ticked files were left in place.");
     switch (manager->status) {
     case AppSources::Removal::removed:
-        return QStringLiteral("It cannot be put back from the Trash, but it can be installed again.");
+        return tr("It cannot be put back from the Trash, but it can be installed again.");
     case AppSources::Removal::refused:
-        return QStringLiteral("The administrator's permission was not given.") + leftInPlace;
+        return tr("The administrator's permission was not given.") + leftInPlace;
     case AppSources::Removal::gone:
-        return manager->appName + QStringLiteral(" was no longer installed.") + leftInPlace;
+        return tr("%1 was no longer installed.").arg(manager->appName) + leftInPlace;
     case AppSources::Removal::unavailable:
-        return (manager->detail.isEmpty() ? QStringLiteral("Its manager could not be reached.") : manager->detail) +
-               leftInPlace;
+        return (manager->detail.isEmpty() ? tr("Its manager could not be reached.") : manager->detail) + leftInPlace;
     case AppSources::Removal::cancelled:
-        return QStringLiteral("The removal was cancelled before anything was removed.") + leftInPlace;
+        return tr("The removal was cancelled before anything was removed.") + leftInPlace;
     case AppSources::Removal::failed:
         break;
     }
-    QString failure = QStringLiteral("Its manager could not remove it");
     const QString reason = manager->detail.simplified();
-    if (!reason.isEmpty())
-        failure += QStringLiteral(": ") + (reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason);
-    return failure + QLatin1Char('.') + leftInPlace;
+    if (reason.isEmpty())
+        return tr("Its manager could not remove it.") + leftInPlace;
+    return tr("Its manager could not remove it: %1.")
+               .arg(reason.endsWith(QLatin1Char('.')) ? reason.chopped(1) : reason) +
+           leftInPlace;
 }
 
 // Why items stayed in the Trash, each cause named once with its count.
 QString Outcome::putBackSentences() const {
     const auto count = [](const std::vector<Path>& items) { return static_cast<qsizetype>(items.size()); };
-    const auto stayed = [](qsizetype n, const char* one, const char* many) {
-        return itemCount(n) + QStringLiteral(" stayed in the Trash because ") + QString::fromUtf8(n == 1 ? one : many);
-    };
     QStringList causes;
     qsizetype explained = 0;
     if (const qsizetype n = count(putBack->occupied); n > 0) {
-        causes << stayed(n, "something else is at its place.", "something else is at their places.");
+        causes << counted(n, tr("1 item stayed in the Trash because something else is at its place."),
+                          tr("%n items stayed in the Trash because something else is at their places.", nullptr,
+                             static_cast<int>(n)));
         explained += n;
     }
     if (const qsizetype n = count(putBack->noRecord); n > 0) {
-        causes << stayed(n, "nothing records where it came from.", "nothing records where they came from.");
+        causes << counted(n, tr("1 item stayed in the Trash because nothing records where it came from."),
+                          tr("%n items stayed in the Trash because nothing records where they came from.", nullptr,
+                             static_cast<int>(n)));
         explained += n;
     }
     if (const qsizetype n = count(putBack->otherFileSystem); n > 0) {
-        causes << stayed(n, "its place is on another disk.", "their places are on another disk.");
+        causes << counted(
+            n, tr("1 item stayed in the Trash because its place is on another disk."),
+            tr("%n items stayed in the Trash because their places are on another disk.", nullptr, static_cast<int>(n)));
         explained += n;
     }
     if (const qsizetype n = count(putBack->intoTrash); n > 0) {
-        causes << stayed(n, "its place is inside a Trash.", "their places are inside a Trash.");
+        causes << counted(
+            n, tr("1 item stayed in the Trash because its place is inside a Trash."),
+            tr("%n items stayed in the Trash because their places are inside a Trash.", nullptr, static_cast<int>(n)));
         explained += n;
     }
     if (const qsizetype n = count(putBack->link); n > 0) {
-        causes << stayed(n, "the way to its place goes through a link that is not yours or leads elsewhere.",
-                         "the way to their places goes through links that are not yours or lead elsewhere.");
+        causes << counted(n,
+                          tr("1 item stayed in the Trash because the way to its place goes through a link that is not "
+                             "yours or leads elsewhere."),
+                          tr("%n items stayed in the Trash because the way to their places goes through links that "
+                             "are not yours or lead elsewhere.",
+                             nullptr, static_cast<int>(n)));
         explained += n;
     }
     if (const qsizetype n = count(putBack->noRights); n > 0) {
-        causes << stayed(n, "its place cannot be written to.", "their places cannot be written to.");
+        causes << counted(n, tr("1 item stayed in the Trash because its place cannot be written to."),
+                          tr("%n items stayed in the Trash because their places cannot be written to.", nullptr,
+                             static_cast<int>(n)));
         explained += n;
     }
     if (const qsizetype n = count(putBack->gone); n > 0) {
-        causes << itemCount(n) + (n == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
-                      QStringLiteral(" no longer in the Trash.");
+        causes << counted(n, tr("1 item is no longer in the Trash."),
+                          tr("%n items are no longer in the Trash.", nullptr, static_cast<int>(n)));
         explained += n;
     }
     if (const qsizetype n = count(putBack->changed); n > 0) {
-        causes << itemCount(n) + (n == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
-                      QStringLiteral(" changed since the scan and stayed in the Trash.");
+        causes << counted(
+            n, tr("1 item has changed since the scan and stayed in the Trash."),
+            tr("%n items have changed since the scan and stayed in the Trash.", nullptr, static_cast<int>(n)));
         explained += n;
     }
     if (const qsizetype rest = count(failed) - explained; rest > 0)
-        causes << itemCount(rest) + QStringLiteral(" could not be put back.");
+        causes << counted(rest, tr("1 item could not be put back."),
+                          tr("%n items could not be put back.", nullptr, static_cast<int>(rest)));
     return causes.join(QLatin1Char(' '));
 }
 
@@ -255,30 +271,32 @@ std::optional<QString> Outcome::detail() const {
     if (manager)
         sentences << managerSentences();
     if (removedCount > 0 && !permanent)
-        sentences << QStringLiteral("Empty the Trash to free the space.");
+        sentences << tr("Empty the Trash to free the space.");
     if (!failed.empty()) {
         const qsizetype otherwise =
             std::min(static_cast<qsizetype>(failedOtherwise.size()), static_cast<qsizetype>(failed.size()));
         const qsizetype needRights = static_cast<qsizetype>(failed.size()) - otherwise;
         QStringList causes;
         if (needRights > 0)
-            causes << (needRights == 1 ? QStringLiteral("1 item needs")
-                                       : QString::number(needRights) + QStringLiteral(" items need")) +
-                          QStringLiteral(" administrator rights.");
+            causes << counted(needRights, tr("1 item needs administrator rights."),
+                              tr("%n items need administrator rights.", nullptr, static_cast<int>(needRights)));
         // The causes the user can act on are named; the rest could not be removed.
         const qsizetype mounted = std::min(static_cast<qsizetype>(failedMounted.size()), otherwise);
         const qsizetype changed = std::min(static_cast<qsizetype>(failedChanged.size()), otherwise - mounted);
         const qsizetype unexplained = otherwise - mounted - changed;
         if (unexplained > 0)
-            causes << itemCount(unexplained) + QStringLiteral(" could not be removed.");
+            causes << counted(unexplained, tr("1 item could not be removed."),
+                              tr("%n items could not be removed.", nullptr, static_cast<int>(unexplained)));
         if (mounted > 0)
-            causes << itemCount(mounted) + (mounted == 1 ? QStringLiteral(" holds") : QStringLiteral(" hold")) +
-                          QStringLiteral(" a mounted file system and stayed in place.");
+            causes << counted(
+                mounted, tr("1 item holds a mounted file system and stayed in place."),
+                tr("%n items hold a mounted file system and stayed in place.", nullptr, static_cast<int>(mounted)));
         if (changed > 0)
-            causes << itemCount(changed) + (changed == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
-                          QStringLiteral(" changed since the scan and stayed in place.");
-        sentences << causes.join(QLatin1Char(' ')) +
-                         PlatformWords::say(QStringLiteral(" Reveal them in Finder to remove them by hand."));
+            causes << counted(
+                changed, tr("1 item has changed since the scan and stayed in place."),
+                tr("%n items have changed since the scan and stayed in place.", nullptr, static_cast<int>(changed)));
+        sentences << causes.join(QLatin1Char(' ')) + QLatin1Char(' ') +
+                         PlatformWords::say(tr("Reveal them in Finder to remove them by hand."));
     }
     if (sentences.isEmpty())
         return std::nullopt;

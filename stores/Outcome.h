@@ -5,6 +5,7 @@
 #include "cleanup/SystemJunk.h"
 #include "trash/Remover.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -80,4 +81,7 @@ private:
     QString putBackSentences() const;
     QString systemHeadline() const;
     QString systemSentences() const;
+
+    // The texts are read in the window's language; the headless reports load no translation.
+    Q_DECLARE_TR_FUNCTIONS(Outcome)
 };

@@ -7,6 +7,8 @@
 // disk-usage.png (the map of the home) and disk-usage-selection.png (the caches folder entered, an
 // application's cache selected with its category's link),
 // and each again in a dark palette (overview-dark.png, ...).
+//   screenshots --language de OUTPUT_FOLDER
+// takes the same pictures in a shipped translation (overview-de.png, ...).
 #include "ActionBar.h"
 #include "AppImageFixture.h"
 #include "AppStore.h"
@@ -22,6 +24,7 @@
 #include "DiskUsageView.h"
 #include "FileList.h"
 #include "HomeFixture.h"
+#include "Language.h"
 #include "OverviewView.h"
 #include "PackageFixture.h"
 #include "Pools.h"
@@ -345,8 +348,10 @@ bool takePictures(const QString& folder, const QString& suffix) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: screenshots OUTPUT_FOLDER\n");
+    // --language de: the pictures in that language (overview-de.png, ...), light palette only.
+    const bool translated = argc == 4 && std::string(argv[1]) == "--language";
+    if (argc != 2 && !translated) {
+        std::fprintf(stderr, "usage: screenshots [--language LANGUAGE] OUTPUT_FOLDER\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -354,8 +359,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
     QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
     QIcon::setThemeName(QStringLiteral("Adwaita"));
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[argc - 1]);
     QDir().mkpath(folder);
+    if (translated) {
+        const QString language = QString::fromLocal8Bit(argv[2]);
+        if (!Language::load(app, language)) {
+            std::fprintf(stderr, "no translation for %s\n", argv[2]);
+            return 2;
+        }
+        return takePictures(folder, QLatin1Char('-') + language) ? 0 : 1;
+    }
     bool ok = takePictures(folder, QString());
     QApplication::setPalette(darkPalette());
     ok &= takePictures(folder, QStringLiteral("-dark"));

@@ -43,15 +43,15 @@ ActionBar::ActionBar(const QString& actionTitle, bool destructive, QWidget* pare
 
 QString ActionBar::summary(int selectedCount, std::int64_t selectedSize, int totalCount) {
     if (selectedCount <= 0)
-        return QStringLiteral("Nothing selected");
-    return QString::number(selectedCount) + QStringLiteral(" of ") + QString::number(totalCount) +
-           QStringLiteral(" selected  ·  ") + Format::bytes(selectedSize);
+        return tr("Nothing selected");
+    return tr("%1 of %2 selected  ·  %3")
+        .arg(QString::number(selectedCount), QString::number(totalCount), Format::bytes(selectedSize));
 }
 
 void ActionBar::setCounts(int selectedCount, std::int64_t selectedSize, int totalCount) {
     m_selectedCount = selectedCount;
     m_totalCount = totalCount;
-    m_selectAll->setText(selectedCount == totalCount ? QStringLiteral("Deselect All") : QStringLiteral("Select All"));
+    m_selectAll->setText(selectedCount == totalCount ? tr("Deselect All") : tr("Select All"));
     m_selectAll->setEnabled(totalCount != 0);
     m_summary->setText(summary(selectedCount, selectedSize, totalCount));
     updateEnabled();

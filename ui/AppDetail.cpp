@@ -48,11 +48,11 @@ AppDetail::AppDetail(AppStore& store, AppIcons* icons, QWidget* parent)
     m_bodyStack->addWidget(m_lockedHolder);
     m_bodyStack->addWidget(m_scanningPage);
     buildFilesPage();
-    m_dropPrompt = new StatusMessage(
-        QStringLiteral("square.and.arrow.down"), QStringLiteral("Choose an app to uninstall"),
-        QStringLiteral("Select an app in the list, or drop one anywhere on this window. Brindlewick finds its "
-                       "preferences, caches and other files so nothing is left behind."),
-        m_bodyStack);
+    m_dropPrompt =
+        new StatusMessage(QStringLiteral("square.and.arrow.down"), tr("Choose an app to uninstall"),
+                          tr("Select an app in the list, or drop one anywhere on this window. Brindlewick finds its "
+                             "preferences, caches and other files so nothing is left behind."),
+                          m_bodyStack);
     m_bodyStack->addWidget(m_dropPrompt);
 
     connect(&m_store, &AppStore::appsChanged, this, [this] {
@@ -107,7 +107,7 @@ void AppDetail::buildFilesPage() {
     buildRunningNotice(files);
     buildUninstallProgress(files);
 
-    m_actionBar = new ActionBar(QStringLiteral("Uninstall"), false, m_filesPage);
+    m_actionBar = new ActionBar(tr("Uninstall"), false, m_filesPage);
     files->addWidget(m_actionBar);
     connect(m_actionBar, &ActionBar::selectAllRequested, this, [this](bool all) {
         LocationSet checked;
@@ -157,8 +157,8 @@ void AppDetail::buildUninstallProgress(QVBoxLayout* files) {
     m_uninstallBar = new QProgressBar(m_uninstallRow);
     m_uninstallBar->setRange(0, 100);
     m_uninstallBar->setTextVisible(false);
-    m_uninstallBar->setAccessibleName(QStringLiteral("Removal progress"));
-    m_cancelUninstallButton = new QPushButton(QStringLiteral("Cancel"), m_uninstallRow);
+    m_uninstallBar->setAccessibleName(tr("Removal progress"));
+    m_cancelUninstallButton = new QPushButton(tr("Cancel"), m_uninstallRow);
     m_cancelUninstallButton->setAutoDefault(false);
     row->addWidget(m_uninstallBusy, 0, Qt::AlignVCenter);
     row->addWidget(m_uninstallText, 0, Qt::AlignVCenter);
@@ -181,9 +181,8 @@ void AppDetail::updateUninstallProgress() {
         const std::optional<AppInfo> app = m_store.selectedApp();
         const QString manager = app ? AppSources::managerName(*app) : QString();
         const QString name = app ? app->name : QString();
-        m_uninstallText->setText(manager.isEmpty() ? QStringLiteral("Removing ") + name + QStringLiteral("…")
-                                                   : QStringLiteral("Removing ") + name + QStringLiteral(" with ") +
-                                                         manager + QStringLiteral("…"));
+        m_uninstallText->setText(manager.isEmpty() ? tr("Removing %1…").arg(name)
+                                                   : tr("Removing %1 with %2…").arg(name, manager));
         m_uninstallBar->setValue(std::max(percent, 0));
     }
     m_uninstallBar->setVisible(shown && percent >= 0);
@@ -193,35 +192,36 @@ void AppDetail::updateUninstallProgress() {
 }
 
 QString AppDetail::countPhrase(int count) {
-    return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
+    return count == 1 ? tr("1 item") : tr("%n items", nullptr, count);
 }
 
 QString AppDetail::confirmationTitle(int count, const QString& appName) {
-    return QStringLiteral("Move ") + countPhrase(count) + QStringLiteral(" and ") + appName +
-           QStringLiteral(" to the Trash?");
+    return tr("Move %1 and %2 to the Trash?").arg(countPhrase(count), appName);
 }
 
 QString AppDetail::managedConfirmationTitle(int count, const QString& appName) {
     if (count <= 1)
-        return QStringLiteral("Uninstall ") + appName + QStringLiteral("?");
-    return QStringLiteral("Uninstall ") + appName + QStringLiteral(" and move ") + countPhrase(count - 1) +
-           QStringLiteral(" to the Trash?");
+        return tr("Uninstall %1?").arg(appName);
+    return tr("Uninstall %1 and move %2 to the Trash?").arg(appName, countPhrase(count - 1));
 }
 
 QString AppDetail::managedConfirmationText(int files, const AppInfo& app, const std::optional<AppSources::Plan>& plan) {
     QStringList sentences;
-    sentences << app.name + QStringLiteral(" will be removed by ") + AppSources::managerName(app) +
-                     QStringLiteral(". It cannot be put back from the Trash, but it can be installed again.");
+    sentences << tr("%1 will be removed by %2. It cannot be put back from the Trash, but it can be installed again.")
+                     .arg(app.name, AppSources::managerName(app));
     if (!plan)
-        sentences << QStringLiteral("Other packages that depend on it may be removed with it.");
+        sentences << tr("Other packages that depend on it may be removed with it.");
     else if (!plan->alsoRemoved.isEmpty())
-        sentences << (plan->alsoRemoved.size() == 1 ? QStringLiteral("This package will be removed with it: ")
-                                                    : QStringLiteral("These packages will be removed with it: ")) +
+        sentences << (plan->alsoRemoved.size() == 1 ? tr("This package will be removed with it: ")
+                                                    : tr("These packages will be removed with it: ")) +
                          plan->alsoRemoved.join(QStringLiteral(", ")) + QStringLiteral(".");
     if (files > 0)
-        sentences << countPhrase(files) +
-                         QStringLiteral(
-                             " will be moved to the Trash once it is gone; you can put them back until you empty it.");
+        sentences << (files == 1
+                          ? tr("1 item will be moved to the Trash once it is gone; you can put them back until "
+                               "you empty it.")
+                          : tr("%n items will be moved to the Trash once it is gone; you can put them back until "
+                               "you empty it.",
+                               nullptr, files));
     return sentences.join(QLatin1Char(' '));
 }
 
@@ -248,17 +248,16 @@ void AppDetail::updateDetail() {
     }
     m_header->setApp(*app);
     if (app->isProtected()) {
-        const QString title = app->name + QStringLiteral(" is protected");
+        const QString title = tr("%1 is protected").arg(app->name);
         if (!m_locked || m_locked->title() != title)
             MessageHolder::replace(
                 m_lockedHolder, m_locked,
                 new StatusMessage(QStringLiteral("lock"), title,
-                                  PlatformWords::say(QStringLiteral("Apps that are part of macOS cannot be removed.")),
+                                  PlatformWords::say(tr("Apps that are part of macOS cannot be removed.")),
                                   m_lockedHolder));
         m_bodyStack->setCurrentWidget(m_lockedHolder);
     } else if (m_store.scanning()) {
-        m_scanningPage->setCaption(QStringLiteral("Looking for files that belong to ") + app->name +
-                                   QStringLiteral("…"));
+        m_scanningPage->setCaption(tr("Looking for files that belong to %1…").arg(app->name));
         m_bodyStack->setCurrentWidget(m_scanningPage);
     } else {
         updateRunningNotice(app);
@@ -270,8 +269,8 @@ void AppDetail::updateRunningNotice(const std::optional<AppInfo>& app) {
     // As the store last found it: looking means walking every process, which never happens here.
     const bool running = app && !app->isProtected() && m_store.running().value_or(false);
     if (running) {
-        m_runningText->setText(app->name + QStringLiteral(" is open. Quit it before uninstalling."));
-        m_quitButton->setText(QStringLiteral("Quit ") + app->name);
+        m_runningText->setText(tr("%1 is open. Quit it before uninstalling.").arg(app->name));
+        m_quitButton->setText(tr("Quit %1").arg(app->name));
         // Asked once; the answer comes with the next look.
         m_quitButton->setEnabled(!m_store.quitting());
     }
@@ -344,9 +343,9 @@ void AppDetail::openConfirmation() {
     if (byManager && plan && !plan->possible) {
         // Nothing would happen: say what is missing instead of failing after a confirmation.
         m_confirmation->setIcon(QMessageBox::Information);
-        m_confirmation->setText(app->name + QStringLiteral(" cannot be uninstalled from here"));
-        m_confirmation->setInformativeText(
-            plan->problem + QStringLiteral(" Untick the application to move only its files to the Trash."));
+        m_confirmation->setText(tr("%1 cannot be uninstalled from here").arg(app->name));
+        m_confirmation->setInformativeText(plan->problem + QLatin1Char(' ') +
+                                           tr("Untick the application to move only its files to the Trash."));
         m_confirmation->addButton(QMessageBox::Ok);
         m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_confirmation, &QMessageBox::finished, this, [this] {
@@ -358,16 +357,15 @@ void AppDetail::openConfirmation() {
     }
     // A managed application left unticked stays installed; only its files move.
     const QString title = byManager          ? managedConfirmationTitle(count, app->name)
-                          : app->isManaged() ? QStringLiteral("Move ") + countPhrase(count) + QStringLiteral(" of ") +
-                                                   app->name + QStringLiteral(" to the Trash?")
+                          : app->isManaged() ? tr("Move %1 of %2 to the Trash?").arg(countPhrase(count), app->name)
                                              : confirmationTitle(count, app->name);
     m_confirmation->setText(title);
-    m_confirmation->setInformativeText(
-        byManager ? managedConfirmationText(count - 1, *app, plan)
-                  : QStringLiteral("You can put everything back from the Trash until you empty it."));
-    QPushButton* move = m_confirmation->addButton(
-        byManager ? QStringLiteral("Uninstall") : QStringLiteral("Move to Trash"), QMessageBox::AcceptRole);
-    QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    m_confirmation->setInformativeText(byManager
+                                           ? managedConfirmationText(count - 1, *app, plan)
+                                           : tr("You can put everything back from the Trash until you empty it."));
+    QPushButton* move =
+        m_confirmation->addButton(byManager ? tr("Uninstall") : tr("Move to Trash"), QMessageBox::AcceptRole);
+    QPushButton* cancel = m_confirmation->addButton(tr("Cancel"), QMessageBox::RejectRole);
     // Like the Trash's confirmation: Return keeps everything; removing takes a deliberate choice.
     m_confirmation->setDefaultButton(cancel);
     m_confirmation->setEscapeButton(cancel);

@@ -22,7 +22,7 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
     , m_name(new QLabel(this))
     , m_identityLine(new QLineEdit(this))
     , m_lastUsed(new QLabel(this))
-    , m_showInFinder(new QPushButton(PlatformWords::say(QStringLiteral("Show in Finder")), this)) {
+    , m_showInFinder(new QPushButton(PlatformWords::say(tr("Show in Finder")), this)) {
     m_icon->setFixedSize(iconSize, iconSize);
     Accessibility::markDecorative(m_icon);
 
@@ -80,7 +80,7 @@ AppHeader::AppHeader(AppIcons* icons, QWidget* parent)
 QString AppHeader::identityLine(const AppInfo& app) {
     QStringList parts;
     if (!app.version.isEmpty())
-        parts.append(QStringLiteral("Version ") + app.version);
+        parts.append(tr("Version %1").arg(app.version));
     // An application of another source is named by its source and its manager's name for it.
     const QString source = AppSources::sourceLabel(app);
     if (!source.isEmpty())

@@ -3,6 +3,7 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -23,9 +24,11 @@ QIcon icon() {
 }
 
 void showAbout(QWidget* parent) {
-    QMessageBox::about(parent, QStringLiteral("About Brindlewick"),
-                       QStringLiteral("<h3>Brindlewick %1</h3><p>Gives disk space back: cleans up by category and "
-                                      "uninstalls applications with their files, through the Trash.</p>")
+    QMessageBox::about(parent, QCoreApplication::translate("AppIdentity", "About Brindlewick"),
+                       QCoreApplication::translate("AppIdentity",
+                                                   "<h3>Brindlewick %1</h3><p>Gives disk space back: cleans up by "
+                                                   "category and uninstalls applications with their files, through "
+                                                   "the Trash.</p>")
                            .arg(QString::fromLatin1(Version::number)));
 }
 

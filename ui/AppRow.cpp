@@ -68,7 +68,7 @@ QString AppRow::shownName(const QStyleOptionViewItem& option, const QModelIndex&
 
 QString AppRow::toolTipAt(const QStyleOptionViewItem& option, const QModelIndex& index, const QPoint& point) const {
     if (trailingOf(index) == Trailing::lock && trailingRect(option, index).contains(point))
-        return PlatformWords::say(QStringLiteral("Part of macOS"));
+        return PlatformWords::say(tr("Part of macOS"));
     const QString name = index.data(Qt::DisplayRole).toString();
     return shownName(option, index) == name ? QString() : name;
 }

@@ -39,7 +39,7 @@ AppsView::AppsView(AppStore& store, QWidget* parent)
     , m_store(store)
     , m_icons(AppIcons::shared())
     , m_model(new AppListModel(&store, m_icons, this)) {
-    setWindowTitle(QStringLiteral("Applications"));
+    setWindowTitle(tr("Applications"));
     buildToolbar();
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -106,13 +106,13 @@ void AppsView::buildToolbar() {
     auto* pickerRow = new QHBoxLayout(pickerBox);
     pickerRow->setContentsMargins(6, 0, 6, 0);
     pickerRow->setSpacing(6);
-    auto* pickerTitle = new QLabel(QStringLiteral("Sort by"), pickerBox);
+    auto* pickerTitle = new QLabel(tr("Sort by"), pickerBox);
     m_sortPicker = new QComboBox(pickerBox);
     for (const AppStore::SortOrder order : AppStore::SortOrder::allCases())
-        m_sortPicker->addItem(order.rawValue());
+        m_sortPicker->addItem(tr(order.rawValue().toUtf8().constData()));
     m_sortPicker->setCurrentIndex(static_cast<int>(m_store.sortOrder().operator AppStore::SortOrder::Value()));
-    m_sortPicker->setToolTip(QStringLiteral("Sort applications"));
-    m_sortPicker->setAccessibleName(QStringLiteral("Sort by"));
+    m_sortPicker->setToolTip(tr("Sort applications"));
+    m_sortPicker->setAccessibleName(tr("Sort by"));
     pickerTitle->setBuddy(m_sortPicker);
     pickerRow->addWidget(pickerTitle);
     pickerRow->addWidget(m_sortPicker);
@@ -124,7 +124,7 @@ void AppsView::buildToolbar() {
     });
     auto* picker = new QWidgetAction(this);
     picker->setDefaultWidget(pickerBox);
-    picker->setText(QStringLiteral("Sort by"));
+    picker->setText(tr("Sort by"));
     addAction(picker);
     // The same choice in the View menu.
     m_sortMenu = new QMenu(tr("Sort By"), this);
@@ -140,21 +140,21 @@ void AppsView::buildToolbar() {
         });
     }
 
-    m_refresh = new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Refresh"), this);
-    m_refresh->setToolTip(QStringLiteral("Reload the list of applications"));
+    m_refresh = new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), tr("Refresh"), this);
+    m_refresh->setToolTip(tr("Reload the list of applications"));
     m_refresh->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(m_refresh, &QAction::triggered, this, [this] { m_store.reload(); });
     addAction(m_refresh);
 
     m_search = new QLineEdit;
-    m_search->setPlaceholderText(QStringLiteral("Search applications"));
+    m_search->setPlaceholderText(tr("Search applications"));
     // The prompt goes once something is typed; the name stays.
     m_search->setAccessibleName(tr("Search applications"));
     m_search->setClearButtonEnabled(true);
     m_search->setAcceptDrops(false); // a dropped application goes to the window, not into the text
     // Narrow enough that the smallest window with the widest sidebar keeps it in the toolbar, wide
     // enough for a word or two of the prompt and the clear button; it grows into any spare width.
-    m_search->setMinimumWidth(m_search->fontMetrics().horizontalAdvance(QStringLiteral("Search apps")) +
+    m_search->setMinimumWidth(m_search->fontMetrics().horizontalAdvance(tr("Search apps")) +
                               2 * m_search->sizeHint().height());
     m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_search->setText(m_store.search());
@@ -164,7 +164,7 @@ void AppsView::buildToolbar() {
     });
     auto* search = new QWidgetAction(this);
     search->setDefaultWidget(m_search);
-    search->setText(QStringLiteral("Search applications"));
+    search->setText(tr("Search applications"));
     addAction(search);
 
     // In the window's menus and on their keys, not in the toolbar: the field and the action bar are
@@ -191,7 +191,7 @@ QWidget* AppsView::buildListColumn() {
     m_listStack->setMinimumWidth(260);
     m_listStack->setMaximumWidth(380);
 
-    m_listProgress = new ProgressPage(QStringLiteral("Finding applications…"), m_listStack);
+    m_listProgress = new ProgressPage(tr("Finding applications…"), m_listStack);
     m_listStack->addWidget(m_listProgress);
 
     m_list = new QListView(m_listStack);
@@ -223,9 +223,9 @@ QWidget* AppsView::buildListColumn() {
 
 void AppsView::updateSettingTexts() {
     const QString days = Preferences::describeDays(unusedAppDays());
-    m_unusedToggle->setText(QStringLiteral("Unused for ") + days);
-    m_unusedToggle->setToolTip(QStringLiteral("Show only apps not opened in the last ") + days +
-                               QStringLiteral(", or with no record of being opened"));
+    m_unusedToggle->setText(tr("Unused for %1").arg(days));
+    m_unusedToggle->setToolTip(
+        tr("Show only apps not opened in the last %1, or with no record of being opened").arg(days));
     // The filter's cutoff moved with the setting.
     m_model->refresh();
     updateListColumn();
@@ -248,13 +248,12 @@ void AppsView::updateListColumn() {
     }
     // Nothing at all is not the same as nothing that passes the search or the filter.
     const bool noneAtAll = m_store.apps().empty();
-    const QString title = noneAtAll ? QStringLiteral("No applications found") : QStringLiteral("No applications match");
+    const QString title = noneAtAll ? tr("No applications found") : tr("No applications match");
     const QString message =
-        noneAtAll ? QStringLiteral(
-                        "Applications installed here as flatpaks, packages, AppImages or snaps appear in this list.")
-        : m_store.unusedOnly() ? QStringLiteral("Every app here has been opened in the last ") +
-                                     Preferences::describeDays(unusedAppDays()) + QStringLiteral(".")
-                               : QStringLiteral("Try a different search.");
+        noneAtAll ? tr("Applications installed here as flatpaks, packages, AppImages or snaps appear in this list.")
+        : m_store.unusedOnly()
+            ? tr("Every app here has been opened in the last %1.").arg(Preferences::describeDays(unusedAppDays()))
+            : tr("Try a different search.");
     if (!m_noMatch || m_noMatch->message() != message || m_noMatch->title() != title)
         MessageHolder::replace(
             m_noMatchHolder, m_noMatch,

@@ -25,22 +25,21 @@ BrindlewickApp::BrindlewickApp(QWidget* parent)
     setWindowTitle(QStringLiteral("Brindlewick"));
     setCentralWidget(m_content);
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(m_content->openScanAction());
-    QAction* settings = file->addAction(QStringLiteral("Settings…"), this, [this] { openSettings(); });
+    QAction* settings = file->addAction(tr("Settings…"), this, [this] { openSettings(); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::PreferencesRole);
     file->addSeparator();
-    QAction* quit = file->addAction(QStringLiteral("Quit"), qApp, &QApplication::quit);
+    QAction* quit = file->addAction(tr("Quit"), qApp, &QApplication::quit);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
     // The shown screen's own actions, with their keys: Find and the removal under Edit, scanning,
     // cancelling and the filters under View.
     m_edit = menuBar()->addMenu(tr("&Edit"));
     m_view = menuBar()->addMenu(tr("&View"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* about =
-        help->addAction(QStringLiteral("About Brindlewick"), this, [this] { AppIdentity::showAbout(this); });
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* about = help->addAction(tr("About Brindlewick"), this, [this] { AppIdentity::showAbout(this); });
     about->setMenuRole(QAction::AboutRole);
 
     // The minimum and first sizes are the content's; the menu bar comes on top.
@@ -91,7 +90,7 @@ QDialog* BrindlewickApp::openSettings() {
         // A window of its own, not one kept above the main window: the desktop stacks the two as the
         // user chooses. It goes when the main window goes.
         m_settings = new QDialog(nullptr, Qt::Window);
-        m_settings->setWindowTitle(QStringLiteral("Settings"));
+        m_settings->setWindowTitle(tr("Settings"));
         m_settings->setWindowIcon(windowIcon());
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
         m_settings->setModal(false);

@@ -42,25 +42,25 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     , m_column(new QVBoxLayout(this))
     , m_blurb(new QLabel(this))
     , m_pages(new QStackedWidget(this))
-    , m_progress(
-          new ProgressPage(QStringLiteral("Scanning ") + category.title().toLower() + QStringLiteral("…"), m_pages))
-    , m_locked(new StatusMessage(
-          QStringLiteral("lock"), QStringLiteral("The Trash is not readable"),
-          PlatformWords::say(QStringLiteral("macOS only lets apps with Full Disk Access look inside the Trash. "
-                                            "Turn it on for Brindlewick in System Settings, then scan again.")),
-          m_pages))
+    , m_progress(new ProgressPage(tr("Scanning %1…").arg(category.title().toLower()), m_pages))
+    , m_locked(
+          new StatusMessage(QStringLiteral("lock"), tr("The Trash is not readable"),
+                            PlatformWords::say(tr("macOS only lets apps with Full Disk Access look inside the Trash. "
+                                                  "Turn it on for Brindlewick in System Settings, then scan again.")),
+                            m_pages))
     , m_list(new FileList(sourceFor(store, category), m_pages))
-    , m_bar(new ActionBar(category == CleanCategory::trash    ? QStringLiteral("Empty Trash")
+    , m_bar(new ActionBar(category == CleanCategory::trash    ? tr("Empty Trash")
                           : category == CleanCategory::system ? tr("Remove") // the system's own tools remove these
-                                                              : QStringLiteral("Move to Trash"),
+                                                              : tr("Move to Trash"),
                           category == CleanCategory::trash, m_pages))
-    , m_empty(new StatusMessage(QStringLiteral("checkmark.circle"), QStringLiteral("Nothing to clean here"),
-                                QStringLiteral("No ") + category.title().toLower() + QStringLiteral(" were found."),
+    , m_empty(new StatusMessage(QStringLiteral("checkmark.circle"), tr("Nothing to clean here"),
+                                category == CleanCategory::system
+                                    ? tr("Nothing of the system's own was found.")
+                                    : tr("No %1 were found.").arg(category.title().toLower()),
                                 m_pages))
-    , m_cancelled(new StatusMessage(QStringLiteral("magnifyingglass"), QStringLiteral("Scan cancelled"),
-                                    QStringLiteral("Nothing was changed. Scan again to see what can be cleaned."),
-                                    m_pages))
-    , m_scanAgain(new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("Scan Again"), this))
+    , m_cancelled(new StatusMessage(QStringLiteral("magnifyingglass"), tr("Scan cancelled"),
+                                    tr("Nothing was changed. Scan again to see what can be cleaned."), m_pages))
+    , m_scanAgain(new QAction(Symbols::icon(QStringLiteral("arrow.clockwise")), tr("Scan Again"), this))
     , m_cancelScan(new QAction(tr("Cancel Scan"), this))
     , m_moveToTrash(new QAction(category == CleanCategory::trash ? tr("Empty Trash…") : tr("Move to Trash…"), this)) {
     setWindowTitle(category.title());
@@ -81,7 +81,7 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     // The pages, in the order of Content.
     m_pages->addWidget(m_progress);
 
-    auto* open = new QPushButton(PlatformWords::say(QStringLiteral("Open Privacy Settings")), m_locked);
+    auto* open = new QPushButton(PlatformWords::say(tr("Open Privacy Settings")), m_locked);
     connect(open, &QPushButton::clicked, this, &FullDiskAccessNotice::openSettings);
     m_locked->actions()->addWidget(open);
     m_pages->addWidget(m_locked);
@@ -95,12 +95,12 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     listColumn->addWidget(m_bar);
     m_pages->addWidget(listPage);
     m_pages->addWidget(m_empty);
-    auto* rescan = new QPushButton(QStringLiteral("Scan Again"), m_cancelled);
+    auto* rescan = new QPushButton(tr("Scan Again"), m_cancelled);
     connect(rescan, &QPushButton::clicked, this, [this] { m_store.scan(m_category); });
     m_cancelled->actions()->addWidget(rescan);
     m_pages->addWidget(m_cancelled);
 
-    m_scanAgain->setToolTip(QStringLiteral("Scan this category again"));
+    m_scanAgain->setToolTip(tr("Scan this category again"));
     m_scanAgain->setObjectName(QStringLiteral("scanAgain"));
     m_scanAgain->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(m_scanAgain, &QAction::triggered, this, [this] { m_store.scan(m_category); });
@@ -121,7 +121,7 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
 
     connect(m_bar, &ActionBar::selectAllRequested, this, [this](bool all) { m_list->fileModel()->setAllChecked(all); });
     if (category == CleanCategory::trash) {
-        m_bar->addSecondAction(QStringLiteral("Put Back"));
+        m_bar->addSecondAction(tr("Put Back"));
         connect(m_bar, &ActionBar::secondActionTriggered, this, [this] {
             std::vector<Path> ticked;
             for (const FoundFile& item : state().items) {
@@ -172,12 +172,12 @@ CategoryView::Content CategoryView::content() const {
 }
 
 QString CategoryView::confirmationTitle(std::size_t count) {
-    const QString items = count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
-    return QStringLiteral("Permanently delete ") + items + QStringLiteral(" from the Trash?");
+    return count == 1 ? tr("Permanently delete 1 item from the Trash?")
+                      : tr("Permanently delete %n items from the Trash?", nullptr, static_cast<int>(count));
 }
 
 QString CategoryView::confirmationMessage(std::int64_t bytes) {
-    return QStringLiteral("This frees ") + Format::bytes(bytes) + QStringLiteral(" and cannot be undone.");
+    return tr("This frees %1 and cannot be undone.").arg(Format::bytes(bytes));
 }
 
 QString CategoryView::moveConfirmationTitle(std::size_t count) {
@@ -286,9 +286,9 @@ void CategoryView::showConfirmation() {
                                   : moveConfirmationTitle(current.checked.size()));
     m_confirmation->setInformativeText(trash ? confirmationMessage(current.checkedSize())
                                              : tr("You can put them back from the Trash until you empty it."));
-    QPushButton* empty = trash ? m_confirmation->addButton(QStringLiteral("Empty Trash"), QMessageBox::DestructiveRole)
+    QPushButton* empty = trash ? m_confirmation->addButton(tr("Empty Trash"), QMessageBox::DestructiveRole)
                                : m_confirmation->addButton(tr("Move to Trash"), QMessageBox::AcceptRole);
-    QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* cancel = m_confirmation->addButton(tr("Cancel"), QMessageBox::RejectRole);
     m_confirmation->setDefaultButton(cancel);
     m_confirmation->setEscapeButton(cancel);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);

@@ -63,7 +63,7 @@ ContentView::ContentView(QWidget* parent)
     , m_toolbar(new QToolBar(m_detail))
     , m_title(Look::label(QString(), Look::TextStyle::title3, QFont::DemiBold, m_toolbar))
     , m_highlight(new DropHighlight(this))
-    , m_openScan(new QAction(QStringLiteral("Open Scan…"), this)) {
+    , m_openScan(new QAction(tr("Open Scan…"), this)) {
     setMinimumSize(940, 580);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -120,8 +120,7 @@ ContentView::ContentView(QWidget* parent)
     m_openScan->setShortcut(QKeySequence::Open);
     connect(m_openScan, &QAction::triggered, this, [this] {
         // Answered later: the window goes on meanwhile.
-        auto* dialog = new QFileDialog(this, QStringLiteral("Open Scan"), QString(),
-                                       QStringLiteral("Scans (*.json *.ncdu);;All files (*)"));
+        auto* dialog = new QFileDialog(this, tr("Open Scan"), QString(), tr("Scans (*.json *.ncdu);;All files (*)"));
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(dialog, &QFileDialog::fileSelected, this,
@@ -129,8 +128,8 @@ ContentView::ContentView(QWidget* parent)
         dialog->open();
     });
     connect(m_diskUsage, &DiskUsageStore::openFailed, this, [this](const QString& why) {
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Open Scan"),
-                                    QStringLiteral("The scan could not be opened."), QMessageBox::Ok, this);
+        auto* box = new QMessageBox(QMessageBox::Warning, tr("Open Scan"), tr("The scan could not be opened."),
+                                    QMessageBox::Ok, this);
         box->setInformativeText(why);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

@@ -6,6 +6,7 @@
 #include "disk/Marks.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -174,16 +175,17 @@ QString describe(const Tree& tree, Node node, bool withPath) {
     QString kind;
     switch (tree.kind(node)) {
     case NodeKind::folder:
-        kind = tree.unreadable(node) ? QStringLiteral("folder, not readable") : QStringLiteral("folder");
+        kind = tree.unreadable(node) ? QCoreApplication::translate("DiskMapView", "folder, not readable")
+                                     : QCoreApplication::translate("DiskMapView", "folder");
         break;
     case NodeKind::file:
-        kind = QStringLiteral("file");
+        kind = QCoreApplication::translate("DiskMapView", "file");
         break;
     case NodeKind::link:
-        kind = QStringLiteral("link");
+        kind = QCoreApplication::translate("DiskMapView", "link");
         break;
     case NodeKind::other:
-        kind = QStringLiteral("other");
+        kind = QCoreApplication::translate("DiskMapView", "other");
         break;
     }
     const QString name = withPath ? displayPath(tree.path(node)) : nodeName(tree, node);
@@ -191,7 +193,9 @@ QString describe(const Tree& tree, Node node, bool withPath) {
 }
 
 QString mergedText(const MapCell& cell) {
-    return QString::number(cell.mergedCount) + QStringLiteral(" smaller items — ") + Format::bytes(cell.bytes);
+    const int count = static_cast<int>(cell.mergedCount);
+    return QCoreApplication::translate("DiskMapView", "%n smaller items — %1", nullptr, count)
+        .arg(Format::bytes(cell.bytes));
 }
 
 QRectF toRect(const DiskUsage::MapRect& rect) {
@@ -210,23 +214,23 @@ struct DiskMapView::Picture {
 QString DiskMapView::familyName(Family family) {
     switch (family) {
     case Family::video:
-        return QStringLiteral("Video");
+        return tr("Video");
     case Family::images:
-        return QStringLiteral("Images");
+        return tr("Images");
     case Family::audio:
-        return QStringLiteral("Audio");
+        return tr("Audio");
     case Family::archives:
-        return QStringLiteral("Archives and disk images");
+        return tr("Archives and disk images");
     case Family::code:
-        return QStringLiteral("Code and build output");
+        return tr("Code and build output");
     case Family::caches:
-        return QStringLiteral("Caches");
+        return tr("Caches");
     case Family::documents:
-        return QStringLiteral("Documents");
+        return tr("Documents");
     case Family::other:
         break;
     }
-    return QStringLiteral("Other");
+    return tr("Other");
 }
 
 DiskMapView::Family DiskMapView::familyOf(std::string_view name) {
@@ -276,7 +280,7 @@ DiskMapView::DiskMapView(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setMinimumSize(200, 160);
-    setAccessibleName(QStringLiteral("Disk map"));
+    setAccessibleName(tr("Disk map"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -337,7 +341,7 @@ std::vector<DiskMapView::LegendEntry> DiskMapView::legendEntries(int width, int*
     const int line = metrics.height() + 4;
     const int swatch = metrics.height() - 4;
     std::vector<LegendEntry> entries;
-    entries.push_back({folderColour(0, isDark(palette())), QStringLiteral("Folders"), {}, {}});
+    entries.push_back({folderColour(0, isDark(palette())), tr("Folders"), {}, {}});
     for (int index = 0; index < kFamilyCount; ++index) {
         const auto family = static_cast<Family>(index);
         entries.push_back({familyColour(family, palette()), familyName(family), {}, {}});
@@ -493,8 +497,10 @@ void DiskMapView::requestPicture() {
             const QRectF inner = rect.adjusted(6, 5, -6, -5);
             if (inner.height() < labelMetrics.height() || inner.width() < labelMetrics.averageCharWidth() * 4)
                 continue;
-            const QString name = merged ? QString::number(cell.mergedCount) + QStringLiteral(" smaller items")
-                                        : nodeName(*tree, cell.item);
+            const int mergedCount = static_cast<int>(cell.mergedCount);
+            const QString name =
+                merged ? QCoreApplication::translate("DiskMapView", "%n smaller items", nullptr, mergedCount)
+                       : nodeName(*tree, cell.item);
             const QString elided = labelMetrics.elidedText(name, Qt::ElideMiddle, inner.width());
             if (elided.isEmpty() || elided == QStringLiteral("…"))
                 continue;

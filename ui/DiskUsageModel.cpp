@@ -25,7 +25,10 @@ QString nameOf(const DiskUsage::Tree& tree, Node node) {
 }
 
 QString percent(double share) {
-    return QString::number(share * 100, 'f', share < 0.1 ? 1 : 0) + QLatin1Char('%');
+    QString number = QString::number(share * 100, 'f', share < 0.1 ? 1 : 0);
+    // The decimal mark the sizes beside it use.
+    number.replace(QLatin1Char('.'), QCoreApplication::translate("Format", ".", "the decimal mark of a size: 12.3 MB"));
+    return QCoreApplication::translate("DiskUsageModel", "%1%", "a share of the folder: 12%").arg(number);
 }
 
 } // namespace
@@ -112,9 +115,7 @@ QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
         // A row's words as a sighted user reads them across.
         return nameOf(tree, child) + QStringLiteral(", ") + Format::bytes(tree.diskBytes(child)) +
                QStringLiteral(", ") + percent(share) +
-               (folder ? QStringLiteral(", folder of ") + QString::number(tree.entryCount(child)) +
-                             QStringLiteral(" items")
-                       : QString()) +
+               (folder ? tr(", folder of %n items", nullptr, static_cast<int>(tree.entryCount(child))) : QString()) +
                (mark.isEmpty() ? QString() : QStringLiteral(", ") + mark);
     case Qt::TextAlignmentRole:
         return index.column() == nameColumn ? QVariant()
@@ -128,8 +129,7 @@ QVariant DiskUsageModel::data(const QModelIndex& index, int role) const {
     }
     switch (index.column()) {
     case nameColumn:
-        return (tree.unreadable(child) ? nameOf(tree, child) + QStringLiteral(" (not readable)")
-                                       : nameOf(tree, child)) +
+        return (tree.unreadable(child) ? tr("%1 (not readable)").arg(nameOf(tree, child)) : nameOf(tree, child)) +
                (mark.isEmpty() ? QString() : QStringLiteral("  —  ") + mark);
     case sizeColumn:
         return Format::bytes(tree.diskBytes(child));
@@ -199,15 +199,15 @@ QVariant DiskUsageModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     switch (section) {
     case nameColumn:
-        return QStringLiteral("Name");
+        return tr("Name");
     case sizeColumn:
-        return QStringLiteral("Size");
+        return tr("Size");
     case shareColumn:
-        return QStringLiteral("Share");
+        return tr("Share");
     case itemsColumn:
-        return QStringLiteral("Items");
+        return tr("Items");
     case modifiedColumn:
-        return QStringLiteral("Last Change");
+        return tr("Last Change");
     default:
         break;
     }

@@ -14,6 +14,7 @@
 #include "fs/Paths.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -79,7 +80,7 @@ QString crumbName(const Tree& tree, Node node) {
         return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     }
     const Path root = tree.path(node);
-    return root == FileSystem::home() ? QStringLiteral("Home") : displayPath(root);
+    return root == FileSystem::home() ? QCoreApplication::translate("DiskUsageView", "Home") : displayPath(root);
 }
 
 } // namespace
@@ -93,24 +94,24 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     , m_crumbs(new QHBoxLayout(m_breadcrumb))
     , m_scanningStrip(new QWidget(this))
     , m_scanningLabel(new QLabel(m_scanningStrip))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), m_scanningStrip))
+    , m_cancel(new QPushButton(tr("Cancel"), m_scanningStrip))
     , m_pages(new QStackedWidget(this))
-    , m_progress(new ProgressPage(QStringLiteral("Scanning…"), m_pages))
+    , m_progress(new ProgressPage(tr("Scanning…"), m_pages))
     , m_map(new DiskMapView(m_pages))
     , m_list(new QTreeView(m_pages))
     , m_model(new DiskUsageModel(this))
-    , m_message(new StatusMessage(QStringLiteral("magnifyingglass"), QStringLiteral("Scan cancelled"),
-                                  QStringLiteral("Nothing was changed. Choose a folder to scan."), m_pages))
+    , m_message(new StatusMessage(QStringLiteral("magnifyingglass"), tr("Scan cancelled"),
+                                  tr("Nothing was changed. Choose a folder to scan."), m_pages))
     , m_failed(new StatusMessage(QStringLiteral("exclamationmark.triangle.fill"),
-                                 QStringLiteral("This folder could not be scanned"), QString(), m_pages))
+                                 tr("This folder could not be scanned"), QString(), m_pages))
     , m_selectionLabel(new QLabel(this))
     , m_markLabel(new QLabel(this))
     , m_marks(std::make_shared<const DiskUsage::MarkIndex>())
-    , m_reveal(new QPushButton(QStringLiteral("Show in Folder"), this))
-    , m_open(new QPushButton(QStringLiteral("Open"), this))
-    , m_copy(new QPushButton(QStringLiteral("Copy Path"), this))
-    , m_trash(new QPushButton(QStringLiteral("Move to Trash…"), this)) {
-    setWindowTitle(QStringLiteral("Disk Usage"));
+    , m_reveal(new QPushButton(tr("Show in Folder"), this))
+    , m_open(new QPushButton(tr("Open"), this))
+    , m_copy(new QPushButton(tr("Copy Path"), this))
+    , m_trash(new QPushButton(tr("Move to Trash…"), this)) {
+    setWindowTitle(tr("Disk Usage"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
 
@@ -118,12 +119,12 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     auto* top = new QWidget(this);
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(12, 8, 12, 8);
-    m_chooser->setAccessibleName(QStringLiteral("Folder to scan"));
+    m_chooser->setAccessibleName(tr("Folder to scan"));
     m_chooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     topRow->addWidget(m_chooser);
     m_crumbs->setContentsMargins(0, 0, 0, 0);
     m_crumbs->setSpacing(0);
-    m_breadcrumb->setAccessibleName(QStringLiteral("Folder shown"));
+    m_breadcrumb->setAccessibleName(tr("Folder shown"));
     topRow->addWidget(m_breadcrumb, 1);
     m_column->addWidget(top);
 
@@ -150,7 +151,7 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     m_pages->addWidget(m_failed);
     // Both offer the home again, the place a scan starts from.
     for (StatusMessage* page : {m_message, m_failed}) {
-        auto* again = new QPushButton(QStringLiteral("Scan Home"), page);
+        auto* again = new QPushButton(tr("Scan Home"), page);
         connect(again, &QPushButton::clicked, this, [this] { m_store.scan(FileSystem::home()); });
         page->actions()->addWidget(again);
     }
@@ -164,7 +165,7 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setItemDelegateForColumn(DiskUsageModel::shareColumn, new ShareBar(m_list));
-    m_list->setAccessibleName(QStringLiteral("Folder contents"));
+    m_list->setAccessibleName(tr("Folder contents"));
     m_list->header()->setStretchLastSection(false);
     // The name takes what the figures leave; the bar a fixed width.
     m_list->header()->setSectionResizeMode(DiskUsageModel::nameColumn, QHeaderView::Stretch);
@@ -209,7 +210,7 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
             return;
         }
         // "Choose Folder…": the dialog answers later; the chooser shows what is shown meanwhile.
-        auto* dialog = new QFileDialog(this, QStringLiteral("Choose a Folder to Scan"),
+        auto* dialog = new QFileDialog(this, tr("Choose a Folder to Scan"),
                                        displayPath(m_store.root().empty() ? FileSystem::home() : m_store.root()));
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
@@ -287,19 +288,20 @@ void DiskUsageView::showEvent(QShowEvent* event) {
 void DiskUsageView::fillChooser() {
     m_chooser->clear();
     const Path home = FileSystem::home();
-    m_chooser->addItem(QStringLiteral("Home"), bytesOf(home));
+    m_chooser->addItem(tr("Home"), bytesOf(home));
     m_chooser->setItemData(0, displayPath(home), Qt::ToolTipRole);
     for (const DiskUsage::MountedVolume& volume : DiskUsage::mountedVolumes()) {
         QString text = displayPath(volume.mountPoint);
         if (volume.usage) {
-            text += QStringLiteral(" — ") + Format::bytes(volume.usage->total - volume.usage->free) +
-                    QStringLiteral(" used, ") + Format::bytes(volume.usage->free) + QStringLiteral(" free");
+            text +=
+                tr(" — %1 used, %2 free")
+                    .arg(Format::bytes(volume.usage->total - volume.usage->free), Format::bytes(volume.usage->free));
         }
         m_chooser->addItem(text, bytesOf(volume.mountPoint));
         m_chooser->setItemData(m_chooser->count() - 1, QString::fromStdString(volume.fileSystem), Qt::ToolTipRole);
     }
     m_chooser->insertSeparator(m_chooser->count());
-    m_chooser->addItem(QStringLiteral("Choose Folder…"), QByteArray());
+    m_chooser->addItem(tr("Choose Folder…"), QByteArray());
 }
 
 void DiskUsageView::treeChanged() {
@@ -433,7 +435,7 @@ void DiskUsageView::refresh() {
     m_scanningStrip->setVisible(scanning && page == Content::map);
     const QString where = m_store.root().empty() ? QString() : displayPath(m_store.root());
     const QString figures = ProgressPage::countsText(counts.files, counts.bytes);
-    m_scanningLabel->setText(QStringLiteral("Scanning ") + where + QStringLiteral("…") +
+    m_scanningLabel->setText(tr("Scanning %1…").arg(where) +
                              (figures.isEmpty() ? QString() : QStringLiteral("  ") + figures));
     if (page == Content::failed)
         m_failed->messageLabel()->setText(displayPath(m_store.root()) + QStringLiteral(": ") + m_store.error());
@@ -453,11 +455,13 @@ void DiskUsageView::updateActions() {
         m_selectionLabel->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
                                   QStringLiteral("  ·  ") + Format::bytes(tree->diskBytes(node)));
     } else if (tree && m_folder != kNoNode) {
-        m_selectionLabel->setText(QString::number(tree->childCount(m_folder)) + QStringLiteral(" items  ·  ") +
+        const auto children = static_cast<int>(tree->childCount(m_folder));
+        m_selectionLabel->setText((children == 1 ? tr("1 item") : tr("%n items", nullptr, children)) +
+                                  QStringLiteral("  ·  ") +
                                   Format::bytes(tree->diskBytes(m_folder)) +
                                   (tree->unreadableCount(m_folder) > 0
-                                       ? QStringLiteral("  ·  ") + QString::number(tree->unreadableCount(m_folder)) +
-                                             QStringLiteral(" folders not readable")
+                                       ? QStringLiteral("  ·  ") + tr("%n folders not readable", nullptr,
+                                                                      static_cast<int>(tree->unreadableCount(m_folder)))
                                        : QString()));
     } else {
         m_selectionLabel->clear();
@@ -469,12 +473,12 @@ void DiskUsageView::updateActions() {
     if (mark) {
         QStringList parts;
         if (mark->category) {
-            parts << QStringLiteral("Listed in <a href=\"category:%1\">%2</a>")
+            parts << tr("Listed in <a href=\"category:%1\">%2</a>")
                          .arg(mark->category->index())
                          .arg(mark->category->title().toHtmlEscaped());
         }
         if (!mark->application.isEmpty())
-            parts << QStringLiteral("Belongs to ") + mark->application.toHtmlEscaped();
+            parts << tr("Belongs to %1").arg(mark->application.toHtmlEscaped());
         m_markLabel->setText(parts.join(QStringLiteral(" · ")));
     }
     m_markLabel->setVisible(mark.has_value());
@@ -516,14 +520,13 @@ void DiskUsageView::askToTrash() {
     const std::string_view name = tree->name(node);
     m_confirmation = new QMessageBox(this);
     m_confirmation->setIcon(QMessageBox::Question);
-    m_confirmation->setWindowTitle(QStringLiteral("Disk Usage"));
-    m_confirmation->setText(QStringLiteral("Move “") +
-                            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
-                            QStringLiteral("” to the Trash?"));
-    m_confirmation->setInformativeText(Format::bytes(tree->diskBytes(node)) +
-                                       QStringLiteral(". You can put it back from the Trash, or with Put Back here."));
-    QPushButton* move = m_confirmation->addButton(QStringLiteral("Move to Trash"), QMessageBox::AcceptRole);
-    QPushButton* cancel = m_confirmation->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    m_confirmation->setWindowTitle(tr("Disk Usage"));
+    m_confirmation->setText(
+        tr("Move “%1” to the Trash?").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+    m_confirmation->setInformativeText(
+        tr("%1. You can put it back from the Trash, or with Put Back here.").arg(Format::bytes(tree->diskBytes(node))));
+    QPushButton* move = m_confirmation->addButton(tr("Move to Trash"), QMessageBox::AcceptRole);
+    QPushButton* cancel = m_confirmation->addButton(tr("Cancel"), QMessageBox::RejectRole);
     m_confirmation->setDefaultButton(cancel);
     m_confirmation->setEscapeButton(cancel);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);

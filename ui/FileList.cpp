@@ -307,7 +307,7 @@ FileList::FileList(FileListSource source, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     setTextElideMode(Qt::ElideMiddle);
-    setAccessibleName(QStringLiteral("Found items"));
+    setAccessibleName(tr("Found items"));
     Focus::showCurrentOnEntry(this);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -392,8 +392,7 @@ QMenu* FileList::contextMenuFor(const QModelIndex& index) {
     if (location.empty())
         return nullptr;
     auto* menu = new QMenu(this);
-    menu->addAction(PlatformWords::say(QStringLiteral("Reveal in Finder")), this,
-                    [location] { FileViewer::reveal({location}); });
-    menu->addAction(QStringLiteral("Copy Path"), this, [location] { FileViewer::copyPath(location); });
+    menu->addAction(PlatformWords::say(tr("Reveal in Finder")), this, [location] { FileViewer::reveal({location}); });
+    menu->addAction(tr("Copy Path"), this, [location] { FileViewer::copyPath(location); });
     return menu;
 }

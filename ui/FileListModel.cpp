@@ -7,6 +7,7 @@
 #include "fs/FolderContents.h"
 #include "fs/Paths.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <utility>
@@ -144,7 +145,7 @@ void FileListModel::open(const QModelIndex& item) {
         return;
     state.opened = true;
     beginInsertRows(item, 0, 0);
-    state.rows.push_back(ContentRow{ContentRow::Kind::measuring, QStringLiteral("Measuring…"), {}, 0, false});
+    state.rows.push_back(ContentRow{ContentRow::Kind::measuring, tr("Measuring…"), {}, 0, false});
     endInsertRows();
 
     const Path folder = m_source.items()[static_cast<std::size_t>(itemIndex)].url;
@@ -190,9 +191,9 @@ void FileListModel::close(const QModelIndex& item) {
 void FileListModel::applyContents(int itemIndex, FolderContents::Contents contents) {
     std::vector<ContentRow> rows;
     if (!contents.readable) {
-        rows.push_back(ContentRow{ContentRow::Kind::unreadable, QStringLiteral("Can't be read"), {}, 0, false});
+        rows.push_back(ContentRow{ContentRow::Kind::unreadable, tr("Can't be read"), {}, 0, false});
     } else if (contents.shown.empty() && contents.restCount == 0) {
-        rows.push_back(ContentRow{ContentRow::Kind::empty, QStringLiteral("Empty folder"), {}, 0, false});
+        rows.push_back(ContentRow{ContentRow::Kind::empty, tr("Empty folder"), {}, 0, false});
     } else {
         rows.reserve(contents.shown.size() + 1);
         for (FolderContents::Child& child : contents.shown)
@@ -200,8 +201,8 @@ void FileListModel::applyContents(int itemIndex, FolderContents::Contents conten
                                       child.isFolder});
         if (contents.restCount > 0) {
             const QString name = contents.restCount == 1
-                                     ? QStringLiteral("1 more item")
-                                     : QString::number(contents.restCount) + QStringLiteral(" more items");
+                                     ? tr("1 more item")
+                                     : tr("%n more items", nullptr, static_cast<int>(contents.restCount));
             rows.push_back(ContentRow{ContentRow::Kind::more, name, {}, contents.restSize, false});
         }
     }
@@ -351,10 +352,14 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         const Group& group = m_groups[static_cast<std::size_t>(index.row())];
         switch (role) {
         case Qt::DisplayRole:
-            return group.name;
+        case Qt::DisplayRole:
+            // The finder's headings are translated (its words are marked "FoundFile"); a folder's name is not.
+            return QCoreApplication::translate("FoundFile", group.name.toUtf8().constData());
         case Qt::AccessibleTextRole:
             // What the row shows: the heading, its total and its box.
-            return tr("%1, %2, %3").arg(group.name, Format::bytes(group.total), tickWords(groupState(group)));
+            return tr("%1, %2, %3")
+                .arg(QCoreApplication::translate("FoundFile", group.name.toUtf8().constData()),
+                     Format::bytes(group.total), tickWords(groupState(group)));
         case Qt::CheckStateRole:
             return groupState(group);
         case IsGroupRole:
@@ -491,9 +496,9 @@ QString FileListModel::abbreviatedParent(const Path& location) {
 QString FileListModel::detailText(const FoundFile& file) {
     // A Trash item says where it came from and when it went: the Trash's own folder would say nothing more.
     if (file.origin) {
-        QString text = QStringLiteral("From ") + abbreviated(*file.origin);
+        QString text = tr("From %1").arg(abbreviated(*file.origin));
         if (file.deletedAt)
-            text += QStringLiteral(" · deleted ") + Format::mediumDate(*file.deletedAt);
+            text += tr(" · deleted %1").arg(Format::mediumDate(*file.deletedAt));
         return text;
     }
     const QString parent = abbreviatedParent(file.url);

@@ -27,9 +27,10 @@ QByteArray encodedUri(const Path& path) {
 // Neither a file manager nor the desktop's opener answered: the window says so and where the item is,
 // rather than a button that does nothing.
 void sayNothingAnswered(const Path& folder) {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Could Not Show the Folder"),
-                                QStringLiteral("No file manager answered, and the folder could not be opened."),
-                                QMessageBox::Ok, QApplication::activeWindow());
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QCoreApplication::translate("FileViewer", "Could Not Show the Folder"),
+        QCoreApplication::translate("FileViewer", "No file manager answered, and the folder could not be opened."),
+        QMessageBox::Ok, QApplication::activeWindow());
     box->setInformativeText(QString::fromStdString(folder.string()));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setAttribute(Qt::WA_DeleteOnClose);

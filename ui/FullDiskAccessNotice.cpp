@@ -24,22 +24,22 @@ FullDiskAccessNotice::FullDiskAccessNotice(std::function<void()> checkAgain, QWi
 
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(Look::label(PlatformWords::say(QStringLiteral("Allow Full Disk Access to include the Trash")),
+    column->addWidget(Look::label(PlatformWords::say(tr("Allow Full Disk Access to include the Trash")),
                                   Look::TextStyle::body, QFont::Medium, this));
     QLabel* explanation =
-        Look::label(PlatformWords::say(QStringLiteral("Open Privacy & Security, turn on Brindlewick under Full Disk "
-                                                      "Access, then check again. Everything else works "
-                                                      "without it.")),
+        Look::label(PlatformWords::say(tr("Open Privacy & Security, turn on Brindlewick under Full Disk "
+                                          "Access, then check again. Everything else works "
+                                          "without it.")),
                     Look::TextStyle::callout, QFont::Normal, this);
     explanation->setWordWrap(true);
     Look::makeSecondary(explanation);
     column->addWidget(explanation);
     row->addLayout(column, 1);
 
-    auto* open = new QPushButton(PlatformWords::say(QStringLiteral("Open Privacy Settings")), this);
+    auto* open = new QPushButton(PlatformWords::say(tr("Open Privacy Settings")), this);
     connect(open, &QPushButton::clicked, this, &FullDiskAccessNotice::openSettings);
     row->addWidget(open, 0, Qt::AlignTop);
-    auto* again = new QPushButton(QStringLiteral("Check Again"), this);
+    auto* again = new QPushButton(tr("Check Again"), this);
     connect(again, &QPushButton::clicked, this, [checkAgain = std::move(checkAgain)] { checkAgain(); });
     row->addWidget(again, 0, Qt::AlignTop);
 }

@@ -44,13 +44,13 @@ OutcomeBanner::OutcomeBanner(const Outcome& outcome, QWidget* parent, bool offer
     row->addLayout(column, 1);
 
     if (failed) {
-        m_reveal = new QPushButton(PlatformWords::say(QStringLiteral("Reveal in Finder")), this);
+        m_reveal = new QPushButton(PlatformWords::say(tr("Reveal in Finder")), this);
         connect(m_reveal, &QPushButton::clicked, this,
                 [failedItems = outcome.failed] { FileViewer::reveal(failedItems); });
         row->addWidget(m_reveal, 0, Qt::AlignTop);
     }
     if (offerPutBack && outcome.canPutBack()) {
-        m_putBack = new QPushButton(QStringLiteral("Put Back"), this);
+        m_putBack = new QPushButton(tr("Put Back"), this);
         connect(m_putBack, &QPushButton::clicked, this, &OutcomeBanner::putBackRequested);
         row->addWidget(m_putBack, 0, Qt::AlignTop);
     }

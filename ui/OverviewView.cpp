@@ -79,10 +79,10 @@ public:
         bool primary = false;
         if (!state.scanning) {
             if (trashLocked) {
-                text = QStringLiteral("No access");
+                text = QCoreApplication::translate("OverviewView", "No access");
             } else if (state.scanned) {
                 if (state.items.empty()) {
-                    text = QStringLiteral("Clean");
+                    text = QCoreApplication::translate("OverviewView", "Clean");
                 } else {
                     std::int64_t total = 0;
                     for (const FoundFile& item : state.items)
@@ -166,14 +166,14 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     , m_total(new QLabel(m_volumeBlock))
     , m_bar(new QProgressBar(m_volumeBlock))
     , m_scan(new QPushButton(this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_cancel(new QPushButton(tr("Cancel"), this))
     , m_busy(new BusyIndicator(BusyIndicator::Size::small, this))
     , m_status(new QLabel(this))
     , m_counts(Look::label(QString(), Look::TextStyle::caption, QFont::Normal, this))
     , m_column(new QVBoxLayout(this))
     , m_scanAction(new QAction(this))
     , m_cancelAction(new QAction(tr("Cancel Scan"), this)) {
-    setWindowTitle(QStringLiteral("Overview"));
+    setWindowTitle(tr("Overview"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
 
@@ -194,7 +194,7 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
     Look::makeSecondary(m_total);
     volumeColumn->addLayout(figures);
     m_bar->setTextVisible(false);
-    m_bar->setAccessibleName(QStringLiteral("Disk space used"));
+    m_bar->setAccessibleName(tr("Disk space used"));
     m_bar->setRange(0, 1000);
     m_bar->setFixedHeight(8);
     volumeColumn->addWidget(m_bar);
@@ -259,8 +259,8 @@ OverviewView::OverviewView(CleanupStore& store, std::function<void(CleanCategory
                 row->hide();
         }
     };
-    addSection(QStringLiteral("Safe to remove"), true);
-    addSection(QStringLiteral("Worth a review"), false);
+    addSection(tr("Safe to remove"), true);
+    addSection(tr("Worth a review"), false);
     listColumn->addStretch(1);
     scroll->setWidget(list);
     m_column->addWidget(scroll, 1);
@@ -301,8 +301,8 @@ void OverviewView::refreshVolume() {
     if (!volume)
         return;
     const std::int64_t used = volume->total - volume->free;
-    m_free->setText(Format::bytes(volume->free) + QStringLiteral(" free"));
-    m_total->setText(QStringLiteral("of ") + Format::bytes(volume->total));
+    m_free->setText(tr("%1 free").arg(Format::bytes(volume->free)));
+    m_total->setText(tr("of %1").arg(Format::bytes(volume->total)));
     const double fraction = static_cast<double>(used) / static_cast<double>(barMaximum(*volume));
     m_bar->setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000));
     QPalette palette = m_bar->palette();
@@ -313,7 +313,7 @@ void OverviewView::refreshVolume() {
 void OverviewView::refresh() {
     const bool scanning = m_store.isScanningAny();
     const bool scanned = m_store.hasScanned();
-    m_scan->setText(scanned ? QStringLiteral("Scan Again") : PlatformWords::say(QStringLiteral("Scan This Mac")));
+    m_scan->setText(scanned ? tr("Scan Again") : PlatformWords::say(tr("Scan This Mac")));
     m_scan->setEnabled(!scanning);
     m_scanAction->setText(m_scan->text());
     m_scanAction->setEnabled(!scanning);
@@ -347,14 +347,13 @@ void OverviewView::refreshStatus() {
     QString text;
     QString counted;
     if (m_store.isScanningAny()) {
-        text = QStringLiteral("Scanning…");
+        text = tr("Scanning…");
         const CleanupStore::Counts counts = m_store.progressTotal();
         counted = ProgressPage::countsText(counts.files, counts.bytes);
     } else if (m_store.hasScanned()) {
-        text = Format::bytes(m_store.safeTotal()) +
-               QStringLiteral(" can be removed safely. Open a category to review it.");
+        text = tr("%1 can be removed safely. Open a category to review it.").arg(Format::bytes(m_store.safeTotal()));
     } else {
-        text = QStringLiteral("Scanning only looks. Nothing is removed until you choose to.");
+        text = tr("Scanning only looks. Nothing is removed until you choose to.");
     }
     if (text != m_status->text())
         m_status->setText(text);

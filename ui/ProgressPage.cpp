@@ -13,7 +13,7 @@ ProgressPage::ProgressPage(const QString& caption, QWidget* parent)
     , m_column(new QVBoxLayout(this))
     , m_caption(Look::label(caption, Look::TextStyle::body, QFont::Normal, this))
     , m_detail(Look::label(QString(), Look::TextStyle::caption, QFont::Normal, this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+    , m_cancel(new QPushButton(tr("Cancel"), this)) {
     m_column->setSpacing(10);
     m_column->addStretch(1);
     m_column->addWidget(new BusyIndicator(BusyIndicator::Size::regular, this), 0, Qt::AlignHCenter);
@@ -50,6 +50,6 @@ void ProgressPage::setCancellable(bool cancellable) {
 QString ProgressPage::countsText(std::int64_t files, std::int64_t bytes) {
     if (files <= 0)
         return {};
-    const QString count = files == 1 ? QStringLiteral("1 file") : QString::number(files) + QStringLiteral(" files");
-    return count + QStringLiteral(" · ") + Format::bytes(bytes) + QStringLiteral(" so far");
+    return files == 1 ? tr("1 file · %1 so far").arg(Format::bytes(bytes))
+                      : tr("%n files · %1 so far", nullptr, static_cast<int>(files)).arg(Format::bytes(bytes));
 }

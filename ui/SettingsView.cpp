@@ -5,6 +5,7 @@
 #include "base/Preferences.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 
@@ -36,11 +37,12 @@ void bind(QComboBox* picker, const Preferences::Key& key, const std::array<int, 
 }
 
 QString otherMegabytes(int megabytes) {
-    return QString::number(megabytes) + QStringLiteral(" MB");
+    return QCoreApplication::translate("SettingsView", "%1 MB").arg(megabytes);
 }
 
 QString otherDays(int days) {
-    return days == 1 ? QStringLiteral("1 day") : QString::number(days) + QStringLiteral(" days");
+    return days == 1 ? QCoreApplication::translate("SettingsView", "1 day")
+                     : QCoreApplication::translate("SettingsView", "%n days", nullptr, days);
 }
 
 } // namespace
@@ -61,11 +63,11 @@ SettingsView::SettingsView(QWidget* parent)
     bind(m_unusedApp, Preferences::unusedAppDays, Preferences::ageChoices, &Preferences::describeDays, &otherDays);
     bind(m_journal, Preferences::journalKeepDays, Preferences::journalKeepChoices, &Preferences::describeKeep,
          &otherDays);
-    form->addRow(QStringLiteral("Large files are bigger than"), m_largeFile);
-    form->addRow(QStringLiteral("Downloads count as old after"), m_oldDownload);
-    form->addRow(QStringLiteral("Apps count as unused after"), m_unusedApp);
+    form->addRow(tr("Large files are bigger than"), m_largeFile);
+    form->addRow(tr("Downloads count as old after"), m_oldDownload);
+    form->addRow(tr("Apps count as unused after"), m_unusedApp);
     form->addRow(tr("System journal keeps the last"), m_journal);
-    QLabel* note = Look::label(QStringLiteral("Changes apply the next time you scan."), Look::TextStyle::callout);
+    QLabel* note = Look::label(tr("Changes apply the next time you scan."), Look::TextStyle::callout);
     note->setWordWrap(true);
     Look::makeSecondary(note);
     form->addRow(note);

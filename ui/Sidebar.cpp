@@ -49,13 +49,13 @@ Sidebar::Sidebar(CleanupStore& cleanup, QWidget* parent)
     // Rows inset from the window's edge, their selection with them, as desktop sidebars draw them.
     setStyleSheet(QStringLiteral("QListWidget { padding: 6px 6px 6px 6px; }"));
     setIconSize(QSize(16, 16));
-    setAccessibleName(QStringLiteral("Sidebar"));
-    addRow(QStringLiteral("Overview"), QStringLiteral("gauge.with.needle"), Pane::makeOverview());
-    addSection(QStringLiteral("Uninstall"));
-    addRow(QStringLiteral("Applications"), QStringLiteral("square.grid.2x2"), Pane::makeApps());
-    addSection(QStringLiteral("Explore"));
-    addRow(QStringLiteral("Disk Usage"), QStringLiteral("internaldrive"), Pane::makeDiskUsage());
-    addSection(QStringLiteral("Clean Up"));
+    setAccessibleName(tr("Sidebar"));
+    addRow(tr("Overview"), QStringLiteral("gauge.with.needle"), Pane::makeOverview());
+    addSection(tr("Uninstall"));
+    addRow(tr("Applications"), QStringLiteral("square.grid.2x2"), Pane::makeApps());
+    addSection(tr("Explore"));
+    addRow(tr("Disk Usage"), QStringLiteral("internaldrive"), Pane::makeDiskUsage());
+    addSection(tr("Clean Up"));
     for (const CleanCategory category : CleanCategory::allCases()) {
         QListWidgetItem* item = addRow(category.title(), category.symbol(), Pane::makeCategory(category));
         auto* row = new SidebarRow(category, m_cleanup.record(category), this);

@@ -10,6 +10,7 @@
 #include "fs/Paths.h"
 #include "fs/Reading.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSet>
 
@@ -84,7 +85,7 @@ bool startsWithSeparatedIdentifier(const QString& stem, const QString& identifie
 std::optional<QString> adminNote(const Path& path) {
     if (FileSystem::isDeletable(path))
         return std::nullopt;
-    return QStringLiteral("Needs administrator rights");
+    return QCoreApplication::translate("RelatedFilesFinder", "Needs administrator rights");
 }
 
 // The names an application of a platform source goes by, lower-cased, by the kind of place that
@@ -177,16 +178,20 @@ std::vector<FoundFile> findForSource(const AppInfo& app, const std::vector<AppIn
     if (app.isManaged()) {
         // Its manager removes it; the size is the one the manager records.
         // Noted with its source, so that a launcher entry standing for a package reads as what it is.
-        answer.push_back({app.url, app.size.value_or(0), QStringLiteral("Application"), AppSources::sourceLabel(app)});
+        answer.push_back({app.url, app.size.value_or(0), QStringLiteral(QT_TRANSLATE_NOOP("FoundFile", "Application")),
+                          AppSources::sourceLabel(app)});
     } else {
-        answer.push_back({app.url, Disk::size(app.url), QStringLiteral("Application"), adminNote(app.url)});
+        answer.push_back({app.url, Disk::size(app.url), QStringLiteral(QT_TRANSLATE_NOOP("FoundFile", "Application")),
+                          adminNote(app.url)});
     }
     std::set<Path> seen = {app.url};
     for (const Path& file : AppSources::integrationFiles(app)) {
         if (!seen.insert(file).second)
             continue;
         const bool entry = file.extension() == ".desktop";
-        answer.push_back({file, Disk::size(file), entry ? QStringLiteral("Launcher Entries") : QStringLiteral("Icons"),
+        answer.push_back({file, Disk::size(file),
+                          entry ? QStringLiteral(QT_TRANSLATE_NOOP("FoundFile", "Launcher Entries"))
+                                : QStringLiteral(QT_TRANSLATE_NOOP("FoundFile", "Icons")),
                           adminNote(file)});
     }
 
@@ -274,7 +279,8 @@ std::vector<FoundFile> find(const AppInfo& app, const std::vector<AppInfo>& inst
     if (app.source != AppSource::bundle)
         return findForSource(app, installed);
     std::vector<FoundFile> answer;
-    answer.push_back({app.url, Disk::size(app.url), QStringLiteral("Application"), adminNote(app.url)});
+    answer.push_back({app.url, Disk::size(app.url), QStringLiteral(QT_TRANSLATE_NOOP("FoundFile", "Application")),
+                      adminNote(app.url)});
     std::set<Path> seen = {app.url};
 
     const QString identifier = app.bundleID.toLower();

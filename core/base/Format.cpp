@@ -1,5 +1,7 @@
 #include "base/Format.h"
 
+#include <QCoreApplication>
+
 #include <unicode/calendar.h>
 #include <unicode/coll.h>
 #include <unicode/datefmt.h>
@@ -99,7 +101,8 @@ QString decimalText(std::uint64_t value, int decimals) {
         --digits;
     }
     if (digits > 0)
-        text += QLatin1Char('.') + QString::number(fraction).rightJustified(digits, QLatin1Char('0'));
+        text += QCoreApplication::translate("Format", ".", "the decimal mark of a size: 12.3 MB") +
+                QString::number(fraction).rightJustified(digits, QLatin1Char('0'));
     return text;
 }
 
@@ -121,17 +124,21 @@ icu::Collator* nameCollator(const icu::Locale& locale) {
 
 QString bytes(std::int64_t byteCount) {
     if (byteCount == 0)
-        return QStringLiteral("Zero KB");
+        return QCoreApplication::translate("Format", "Zero KB");
     // The magnitude as unsigned, so INT64_MIN has one too.
     const bool negative = byteCount < 0;
     const std::uint64_t magnitude =
         negative ? std::uint64_t(0) - static_cast<std::uint64_t>(byteCount) : static_cast<std::uint64_t>(byteCount);
     const QString sign = negative ? QStringLiteral("-") : QString();
-    if (magnitude < 1000)
-        return sign + QString::number(magnitude) +
-               (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    if (magnitude < 1000) {
+        const int count = static_cast<int>(magnitude);
+        return sign + (count == 1 ? QCoreApplication::translate("Format", "1 byte")
+                                  : QCoreApplication::translate("Format", "%n bytes", nullptr, count));
+    }
 
-    static constexpr std::array<const char*, 6> kUnitNames{"KB", "MB", "GB", "TB", "PB", "EB"};
+    static constexpr std::array<const char*, 6> kUnitNames{
+        QT_TRANSLATE_NOOP("Format", "KB"), QT_TRANSLATE_NOOP("Format", "MB"), QT_TRANSLATE_NOOP("Format", "GB"),
+        QT_TRANSLATE_NOOP("Format", "TB"), QT_TRANSLATE_NOOP("Format", "PB"), QT_TRANSLATE_NOOP("Format", "EB")};
     std::uint64_t unitSize = 1000;
     for (std::size_t unit = 0; unit < kUnitNames.size(); ++unit, unitSize *= 1000) {
         // KB are whole, MB have one decimal, GB and larger two.
@@ -144,7 +151,9 @@ QString bytes(std::int64_t byteCount) {
         const std::uint64_t limit = unitSize / step * 1000;
         // 999,999 bytes round to 1000 KB: that is written as 1 MB instead.
         if (rounded < limit || unit + 1 == kUnitNames.size())
-            return sign + decimalText(rounded, decimals) + QLatin1Char(' ') + QLatin1String(kUnitNames[unit]);
+            return sign +
+                   QCoreApplication::translate("Format", "%1 %2", "a size and its unit: 12.3 MB")
+                       .arg(decimalText(rounded, decimals), QCoreApplication::translate("Format", kUnitNames[unit]));
     }
     return {};
 }
@@ -179,8 +188,9 @@ QString relativeAge(Date date, Date now) {
 
 QString relative(const std::optional<Date>& date, Date now) {
     if (!date)
-        return QStringLiteral("No record of use");
-    return QStringLiteral("Used ") + relativeAge(*date, now);
+        return QCoreApplication::translate("Format", "No record of use");
+    return QCoreApplication::translate("Format", "Used %1", "the last use of an application: Used 3 weeks ago")
+        .arg(relativeAge(*date, now));
 }
 
 QString relative(const std::optional<Date>& date) {
@@ -194,6 +204,18 @@ QString mediumDate(Date date) {
     icu::UnicodeString text;
     formatter->format(toUDate(date), text);
     return toQString(text);
+}
+
+void setLanguage(const std::string& language) {
+    const icu::Locale wanted(language.c_str());
+    const icu::Locale& current = icu::Locale::getDefault();
+    // A region of the same language ("de_AT" for "de") keeps its own way of writing dates.
+    if (std::string_view(current.getLanguage()) == wanted.getLanguage() &&
+        (std::string_view(wanted.getCountry()).empty() ||
+         std::string_view(current.getCountry()) == wanted.getCountry()))
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(wanted, status);
 }
 
 int compareNames(const QString& a, const QString& b) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace Format {
 
@@ -22,6 +23,10 @@ QString relativeAge(Date date, Date now);
 
 // A medium-style date without time in the user's locale, e.g. "Dec 16, 2026".
 QString mediumDate(Date date);
+
+// Makes dates and relative ages follow the window's language ("de", "pt_BR") rather than the locale the
+// environment names, where the two differ. Only the window calls it, once, before anything is formatted.
+void setLanguage(const std::string& language);
 
 // Compares two names for display order in the user's locale (US English under the plain "C" and
 // "POSIX" locales, as every text here), ignoring case: negative, zero or positive.

@@ -4,6 +4,7 @@
 #include "base/Preferences.h"
 #include "cleanup/CleanupLocations.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -100,41 +101,48 @@ QString blurbAsWritten(CleanCategory::Value value) {
     using enum CleanCategory::Value;
     switch (value) {
     case caches:
-        return QStringLiteral("Temporary data apps keep to start faster. Apps rebuild it when they need it.");
+        return QCoreApplication::translate(
+            "CleanCategory", "Temporary data apps keep to start faster. Apps rebuild it when they need it.");
     case logs:
-        return QStringLiteral("Diagnostic logs and crash reports written by apps.");
+        return QCoreApplication::translate("CleanCategory", "Diagnostic logs and crash reports written by apps.");
     case developer:
-        return QStringLiteral("Build output and package-manager caches from Xcode, Homebrew, npm and similar tools. "
-                              "They are re-downloaded or rebuilt on demand.");
+        return QCoreApplication::translate("CleanCategory",
+                                           "Build output and package-manager caches from Xcode, Homebrew, npm and "
+                                           "similar tools. They are re-downloaded or rebuilt on demand.");
     case leftovers:
-        return QStringLiteral("Settings and data that belong to apps no longer installed on this Mac. "
-                              "Review before removing: a few command-line tools keep data here too.");
+        return QCoreApplication::translate("CleanCategory",
+                                           "Settings and data that belong to apps no longer installed on this Mac. "
+                                           "Review before removing: a few command-line tools keep data "
+                                           "here too.");
     case installers:
-        return QStringLiteral("Disk images and installer packages in %1, %2 and %3. "
-                              "Once the app is installed these are usually not needed.")
+        return QCoreApplication::translate("CleanCategory", "Disk images and installer packages in %1, %2 and %3. "
+                                                            "Once the app is installed these are usually not needed.")
             .arg(folderName(UserFolder::downloads, "Downloads"), folderName(UserFolder::desktop, "Desktop"),
                  folderName(UserFolder::documents, "Documents"));
     case oldDownloads:
         // Read afresh so the text always names the threshold the next scan applies.
-        return QStringLiteral("Items in ") + folderName(UserFolder::downloads, "Downloads") +
-               QStringLiteral(" that have not been opened or changed in the last ") +
-               Preferences::describeDays(Preferences::value(Preferences::oldDownloadDays)) + QStringLiteral(".");
+        return QCoreApplication::translate("CleanCategory",
+                                           "Items in %1 that have not been opened or changed in the last %2.")
+            .arg(folderName(UserFolder::downloads, "Downloads"),
+                 Preferences::describeDays(Preferences::value(Preferences::oldDownloadDays)));
     case largeFiles:
-        return QStringLiteral("Files over ") +
-               Preferences::describeMegabytes(Preferences::value(Preferences::largeFileMB)) +
-               QStringLiteral(" in %1, %2, %3 and %4.")
-                   .arg(folderName(UserFolder::downloads, "Downloads"), folderName(UserFolder::documents, "Documents"),
-                        folderName(UserFolder::desktop, "Desktop"), folderName(UserFolder::videos, "Movies"));
+        return QCoreApplication::translate("CleanCategory", "Files over %1 in %2, %3, %4 and %5.")
+            .arg(Preferences::describeMegabytes(Preferences::value(Preferences::largeFileMB)),
+                 folderName(UserFolder::downloads, "Downloads"), folderName(UserFolder::documents, "Documents"),
+                 folderName(UserFolder::desktop, "Desktop"), folderName(UserFolder::videos, "Movies"));
     case iosBackups:
-        return QStringLiteral("Local iPhone and iPad backups made through Finder. "
-                              "Removing one cannot be undone once the Trash is emptied.");
+        return QCoreApplication::translate("CleanCategory", "Local iPhone and iPad backups made through Finder. "
+                                                            "Removing one cannot be undone once the Trash is emptied.");
     case trash:
-        return QStringLiteral("Everything currently in the Trash. Emptying it is permanent.");
+        return QCoreApplication::translate("CleanCategory",
+                                           "Everything currently in the Trash. Emptying it is permanent.");
     case system:
-        return QStringLiteral("Downloaded packages, system journals older than ") +
-               Preferences::describeKeep(Preferences::value(Preferences::journalKeepDays)) +
-               QStringLiteral(", crash reports, and runtimes and snap revisions nothing uses any more. "
-                              "The system's own tools remove them, most with the administrator's permission.");
+        return QCoreApplication::translate(
+                   "CleanCategory",
+                   "Downloaded packages, system journals older than %1, crash reports, and runtimes and snap "
+                   "revisions nothing uses any more. The system's own tools remove them, most with the "
+                   "administrator's permission.")
+            .arg(Preferences::describeKeep(Preferences::value(Preferences::journalKeepDays)));
     }
     return {};
 }

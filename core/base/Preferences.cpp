@@ -5,6 +5,7 @@
 #include "fs/Paths.h"
 #include "fs/Reading.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -167,11 +168,15 @@ Date daysBefore(Date now, int days) {
 }
 
 QString describeDays(int days) {
-    if (days % 365 == 0)
-        return days == 365 ? QStringLiteral("1 year") : QString::number(days / 365) + QStringLiteral(" years");
+    if (days % 365 == 0) {
+        const int years = days / 365;
+        return years == 1 ? QCoreApplication::translate("Preferences", "1 year")
+                          : QCoreApplication::translate("Preferences", "%n years", nullptr, years);
+    }
     if (days >= 30 && days <= 59)
-        return QStringLiteral("1 month");
-    return QString::number(days / 30) + QStringLiteral(" months");
+        return QCoreApplication::translate("Preferences", "1 month");
+    const int months = days / 30;
+    return QCoreApplication::translate("Preferences", "%n months", nullptr, months);
 }
 
 QString describeKeep(int days) {
@@ -182,8 +187,8 @@ QString describeKeep(int days) {
 
 QString describeMegabytes(int megabytes) {
     if (megabytes < 1000)
-        return QString::number(megabytes) + QStringLiteral(" MB");
-    return QString::number(megabytes / 1000) + QStringLiteral(" GB");
+        return QCoreApplication::translate("Preferences", "%1 MB").arg(megabytes);
+    return QCoreApplication::translate("Preferences", "%1 GB").arg(megabytes / 1000);
 }
 
 } // namespace Preferences

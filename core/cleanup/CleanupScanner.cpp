@@ -12,6 +12,8 @@
 #include "trash/Trash.h"
 #include "trash/TrashInfo.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <future>
 #include <map>
@@ -476,7 +478,8 @@ std::vector<FoundFile> iosBackups(ScanProgress* progress, Sizes sizes) {
         std::optional<QString> note;
         std::optional<Date> backedUp;
         if (const auto info = FileSystem::info(child); info && info->modified) {
-            note = QStringLiteral("Backed up ") + Format::mediumDate(*info->modified);
+            note =
+                QCoreApplication::translate("CleanupScanner", "Backed up %1").arg(Format::mediumDate(*info->modified));
             backedUp = info->modified;
         }
         FoundFile item = unmeasured(child, kBackupsGroup, std::move(note));

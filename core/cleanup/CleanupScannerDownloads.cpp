@@ -9,6 +9,8 @@
 #include "fs/Sizes.h"
 #include "fs/Walk.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -108,7 +110,9 @@ std::vector<FoundFile> oldDownloads(Date now, ScanProgress* progress, Sizes size
         }
         if (!newest || *newest >= cutoff)
             continue;
-        FoundFile item{child, 0, group, QStringLiteral("Last touched ") + Format::relativeAge(*newest, now)};
+        FoundFile item{
+            child, 0, group,
+            QCoreApplication::translate("CleanupScanner", "Last touched %1").arg(Format::relativeAge(*newest, now))};
         item.notedDate = newest;
         items.push_back(std::move(item));
     }

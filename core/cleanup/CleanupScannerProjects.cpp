@@ -20,6 +20,8 @@
 #include "fs/WalkerPool.h"
 #include "trash/Trash.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -434,16 +436,19 @@ std::vector<FoundFile> projectFolders(ScanProgress* progress, Date now) {
     for (auto& [folder, creator] : search.run(root)) {
         if (isOthers(folder))
             continue;
-        const QString label = creator.isEmpty() ? QStringLiteral("Build output") : creator;
+        const QString label =
+            creator.isEmpty() ? QCoreApplication::translate("CleanupScanner", "Build output") : creator;
         items.push_back(FoundFile{Path(folder), 0, QStringLiteral("Developer Junk"),
-                                  QStringLiteral("%1 in %2").arg(label, where(Path(folder).parent_path()))});
+                                  QCoreApplication::translate("CleanupScanner", "%1 in %2")
+                                      .arg(label, where(Path(folder).parent_path()))});
     }
     for (const std::string& project : search.idleProjects()) {
         const std::string modules = project + '/' + std::string(kNodeModules);
         if (isOthers(modules))
             continue;
         items.push_back(FoundFile{Path(modules), 0, QStringLiteral("Developer Junk"),
-                                  QStringLiteral("node_modules in %1").arg(where(Path(project)))});
+                                  QCoreApplication::translate("CleanupScanner", "node_modules in %1")
+                                      .arg(where(Path(project)))});
     }
     return items;
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 // Installs the build into a temporary prefix, as `cmake --install` would for a user, and checks the
 // result with the desktop's own validators.
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void installsExactlyTheseFiles();
     void installedProgramAnswers();
     void installedProgramLoadsItsModules();
+    void translations_data();
+    void translations();
     void desktopEntry();
     void icons();
     void metainfo();
@@ -79,6 +82,10 @@ void TestInstall::installsExactlyTheseFiles() {
                          QStringLiteral(BRINDLEWICK_MODULE_INSTALL_DIR "/libbrindlewick-flatpak.so"),
                          QStringLiteral("share/applications/%1.desktop").arg(kAppId),
                          QStringLiteral("share/bash-completion/completions/brindlewick"),
+                         QStringLiteral("share/brindlewick/translations/brindlewick_de.qm"),
+                         QStringLiteral("share/brindlewick/translations/brindlewick_es.qm"),
+                         QStringLiteral("share/brindlewick/translations/brindlewick_fr.qm"),
+                         QStringLiteral("share/brindlewick/translations/brindlewick_pt_BR.qm"),
                          QStringLiteral("share/doc/brindlewick/changelog.gz"),
                          QStringLiteral("share/doc/brindlewick/copyright"),
                          QStringLiteral("share/icons/hicolor/128x128/apps/%1.png").arg(kAppId),
@@ -135,6 +142,36 @@ void TestInstall::installedProgramLoadsItsModules() {
     QVERIFY2(!without.out.contains("/.var/app/io.gone.Viewer"), without.out.constData());
 }
 
+void TestInstall::translations_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("overview"); // the sidebar's Overview
+    QTest::addColumn<QString>("emptyTrash");
+    QTest::newRow("de") << "de"
+                        << "Übersicht"
+                        << "Papierkorb leeren";
+    QTest::newRow("es") << "es"
+                        << "Resumen"
+                        << "Vaciar la papelera";
+    QTest::newRow("fr") << "fr"
+                        << "Vue d’ensemble"
+                        << "Vider la corbeille";
+    QTest::newRow("pt_BR") << "pt_BR"
+                           << "Visão geral"
+                           << "Esvaziar a lixeira";
+}
+
+// The installed catalogs are the window's, with this desktop's word for the Trash.
+void TestInstall::translations() {
+    QFETCH(QString, language);
+    QFETCH(QString, overview);
+    QFETCH(QString, emptyTrash);
+    QTranslator translator;
+    QVERIFY(
+        translator.load(installed(QStringLiteral("share/brindlewick/translations/brindlewick_%1.qm").arg(language))));
+    QCOMPARE(translator.translate("Sidebar", "Overview"), overview);
+    QCOMPARE(translator.translate("CategoryView", "Empty Trash"), emptyTrash);
+}
+
 void TestInstall::desktopEntry() {
     const QString entry = installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId));
     const ProcessRun run = runProcess(QStringLiteral("desktop-file-validate"), {entry});
@@ -150,6 +187,12 @@ void TestInstall::desktopEntry() {
     QCOMPARE(keys.value(QStringLiteral("Icon")), kAppId);
     // The window class the program's application name gives on X11.
     QCOMPARE(keys.value(QStringLiteral("StartupWMClass")), QStringLiteral("Brindlewick"));
+    // The launcher's words in every shipped language.
+    for (const char* language : {"de", "es", "fr", "pt_BR"}) {
+        for (const char* key : {"Name", "GenericName", "Comment", "Keywords"})
+            QVERIFY2(!keys.value(QStringLiteral("%1[%2]").arg(QLatin1String(key), QLatin1String(language))).isEmpty(),
+                     key);
+    }
 }
 
 void TestInstall::icons() {
@@ -176,6 +219,8 @@ void TestInstall::metainfo() {
     QVERIFY(text.contains("<release version=\"" BRINDLEWICK_PROJECT_VERSION "\""));
     QVERIFY(text.contains("<launchable type=\"desktop-id\">" + kAppId.toUtf8() + ".desktop</launchable>"));
     QVERIFY(text.contains("/docs/screenshots/overview.png</image>"));
+    for (const char* language : {"de", "es", "fr", "pt_BR"})
+        QVERIFY2(text.contains("<summary xml:lang=\"" + QByteArray(language) + "\">"), language);
 }
 
 void TestInstall::manualPage() {
@@ -188,7 +233,8 @@ void TestInstall::manualPage() {
     for (const char* word :
          {"--scan-cleanup", "--scan-app", "--self-test", "-h, --help", "-V, --version", "--only", "--list-apps",
           "--clean", "--dry-run", "--yes", "--put-back", "--json", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-          "XDG_CACHE_HOME", "BRINDLEWICK_WALKERS", "BRINDLEWICK_SYSTEM_ROOT", "Brindlewick.conf"})
+          "XDG_CACHE_HOME", "BRINDLEWICK_WALKERS", "BRINDLEWICK_SYSTEM_ROOT", "Brindlewick.conf", "LANGUAGE",
+          "LC_MESSAGES"})
         QVERIFY2(run.out.contains(word), word);
 }
 

@@ -80,6 +80,7 @@ void TestPackage::contents() {
     QVERIFY(run.out.contains(" ./usr/share/man/man1/brindlewick.1.gz\n"));
     QVERIFY(run.out.contains(" ./usr/share/bash-completion/completions/brindlewick\n"));
     QVERIFY(run.out.contains(" ./usr/share/zsh/vendor-completions/_brindlewick\n"));
+    QVERIFY(run.out.contains(" ./usr/share/brindlewick/translations/brindlewick_de.qm\n"));
     // The modules, in the package's private library folder.
     QVERIFY2(run.out.contains(" ./usr/" BRINDLEWICK_MODULE_INSTALL_DIR "/libbrindlewick-flatpak.so\n"),
              run.out.constData());

@@ -21,25 +21,25 @@ struct Row {
 // application reads: removing the entry loses only that application's own settings, data or cache.
 constexpr std::array<Row, 10> kRows = {{
     // Its settings, written by the application itself under its own name.
-    {Base::config, "", "Settings", Names::any},
+    {Base::config, "", QT_TRANSLATE_NOOP("FoundFile", "Settings"), Names::any},
     // Its cache: rebuilt whenever it is missing.
-    {Base::cache, "", "Caches", Names::any},
+    {Base::cache, "", QT_TRANSLATE_NOOP("FoundFile", "Caches"), Names::any},
     // Its data: what the application keeps for itself between runs.
-    {Base::data, "", "App Data", Names::any},
+    {Base::data, "", QT_TRANSLATE_NOOP("FoundFile", "App Data"), Names::any},
     // Its state (history, recent files, window positions).
-    {Base::state, "", "State", Names::any},
+    {Base::state, "", QT_TRANSLATE_NOOP("FoundFile", "State"), Names::any},
     // The older habit of one dot-folder in the home for everything.
-    {Base::home, "", "App Data", Names::dotted},
+    {Base::home, "", QT_TRANSLATE_NOOP("FoundFile", "App Data"), Names::dotted},
     // A flatpak's whole sandbox: settings, data and cache of that one application, as one item.
-    {Base::home, ".var/app", "Sandbox Data", Names::flatpakId},
+    {Base::home, ".var/app", QT_TRANSLATE_NOOP("FoundFile", "Sandbox Data"), Names::flatpakId},
     // A snap's own home folder, likewise one item.
-    {Base::home, "snap", "Sandbox Data", Names::snapName},
+    {Base::home, "snap", QT_TRANSLATE_NOOP("FoundFile", "Sandbox Data"), Names::snapName},
     // Started at login: only this application's entry, which would fail once it is gone.
-    {Base::config, "autostart", "Autostart", Names::desktopFile},
+    {Base::config, "autostart", QT_TRANSLATE_NOOP("FoundFile", "Autostart"), Names::desktopFile},
     // The user's own copy of its launcher, which would point at nothing once it is gone.
-    {Base::data, "applications", "Launcher Entries", Names::desktopFile},
+    {Base::data, "applications", QT_TRANSLATE_NOOP("FoundFile", "Launcher Entries"), Names::desktopFile},
     // Its icons the user's theme folder was given; placeholders for the sizes are added below.
-    {Base::data, "icons/hicolor", "Icons", Names::iconFile},
+    {Base::data, "icons/hicolor", QT_TRANSLATE_NOOP("FoundFile", "Icons"), Names::iconFile},
 }};
 
 Path baseFolder(Base base) {

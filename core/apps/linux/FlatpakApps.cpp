@@ -12,6 +12,8 @@
 #include "fs/Paths.h"
 #include "fs/Reading.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -416,11 +418,12 @@ std::vector<Processes::Process> FlatpakSource::processes(const AppInfo& app) {
 
 AppSources::Plan FlatpakSource::plan(const AppInfo& app) {
     if (app.source != AppSource::flatpak || app.managerID.isEmpty() || app.installation.empty())
-        return {false, QStringLiteral("It is not a flatpak."), {}};
+        return {false, QCoreApplication::translate("AppSources", "It is not a flatpak."), {}};
     if (needsSystemHelper(app.installation) && !systemHelperReachable())
         return {false,
-                QStringLiteral("It is installed for all users, and Flatpak's system helper, which alone may "
-                               "remove it, cannot be reached."),
+                QCoreApplication::translate("AppSources",
+                                            "It is installed for all users, and Flatpak's system helper, which "
+                                            "alone may remove it, cannot be reached."),
                 {}};
     // The runtimes it used stay: other applications may need them.
     return {};
@@ -428,14 +431,15 @@ AppSources::Plan FlatpakSource::plan(const AppInfo& app) {
 
 ManagerResult FlatpakSource::uninstall(const AppInfo& app, AppSources::UninstallProgress* progress) {
     if (app.source != AppSource::flatpak || app.managerID.isEmpty() || app.installation.empty())
-        return {Removal::failed, QStringLiteral("It is not a flatpak.")};
+        return {Removal::failed, QCoreApplication::translate("AppSources", "It is not a flatpak.")};
     // Without a repository nothing is installed there, and libflatpak would set one up.
     if (!isFolderAt(app.installation / "repo"))
         return {Removal::gone, QString()};
     if (progress != nullptr && progress->cancelRequested.load())
         return {Removal::cancelled, QString()};
     if (needsSystemHelper(app.installation) && !systemHelperReachable())
-        return {Removal::unavailable, QStringLiteral("Flatpak's system helper cannot be reached.")};
+        return {Removal::unavailable,
+                QCoreApplication::translate("AppSources", "Flatpak's system helper cannot be reached.")};
     GError* error = nullptr;
     Owned<FlatpakInstallation> installation;
     {

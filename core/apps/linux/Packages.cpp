@@ -14,6 +14,7 @@
 #include "fs/Reading.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -408,10 +409,14 @@ bool isPackageName(const QString& name) {
 }
 
 QString systemNeeds(const QString& packages) {
-    return QStringLiteral("The system needs %1, so it cannot be removed from here.").arg(packages);
+    return QCoreApplication::translate("AppSources", "The system needs %1, so it cannot be removed from here.")
+        .arg(packages);
 }
 
-const QString kNoPackageKit = QStringLiteral("Packages cannot be removed from here because PackageKit is not running.");
+QString noPackageKit() {
+    return QCoreApplication::translate("AppSources",
+                                       "Packages cannot be removed from here because PackageKit is not running.");
+}
 
 // D-Bus errors that say PackageKit cannot be reached, and those that say the administrator's consent
 // was not given (polkit's, PackageKit's own, the bus's).
@@ -474,8 +479,9 @@ ManagerResult PackageSource::resultOf(const PackageKit::Answer& answer) {
     default:
         break;
     }
-    return {Removal::failed,
-            answer.detail.isEmpty() ? QStringLiteral("PackageKit could not finish the transaction.") : answer.detail};
+    return {Removal::failed, answer.detail.isEmpty() ? QCoreApplication::translate(
+                                                           "AppSources", "PackageKit could not finish the transaction.")
+                                                     : answer.detail};
 }
 
 std::vector<AppInfo> PackageSource::apps() {
@@ -580,18 +586,23 @@ std::vector<Processes::Process> PackageSource::processes(const AppInfo& app) {
 Plan PackageSource::plan(const AppInfo& app) {
     const QString name = app.managerID;
     if (app.source != AppSource::package || !isPackageName(name))
-        return {false, QStringLiteral("This application is not a package."), {}};
+        return {false, QCoreApplication::translate("AppSources", "This application is not a package."), {}};
     if (app.required)
         return {false, systemNeeds(QStringLiteral("the package %1").arg(name)), {}};
     // A query that went through reads as `removed` in the removal's terms.
     const PackageKit::Answer resolved = PackageKit::resolveInstalled(name);
     const ManagerResult resolving = resultOf(resolved);
     if (resolving.status == Removal::unavailable)
-        return {false, kNoPackageKit, {}};
+        return {false, noPackageKit(), {}};
     if (resolving.status != Removal::removed && resolving.status != Removal::gone)
-        return {false, QStringLiteral("PackageKit cannot look up %1: %2").arg(name, resolving.detail), {}};
+        return {
+            false,
+            QCoreApplication::translate("AppSources", "PackageKit cannot look up %1: %2").arg(name, resolving.detail),
+            {}};
     if (resolved.packageIds.isEmpty())
-        return {false, QStringLiteral("The package %1 is not installed any more.").arg(name), {}};
+        return {false,
+                QCoreApplication::translate("AppSources", "The package %1 is not installed any more.").arg(name),
+                {}};
 
     const PackageKit::Answer simulated = PackageKit::remove(resolved.packageIds, true);
     const ManagerResult simulating = resultOf(simulated);
@@ -599,13 +610,18 @@ Plan PackageSource::plan(const AppInfo& app) {
     case Removal::removed:
         break;
     case Removal::unavailable:
-        return {false, kNoPackageKit, {}};
+        return {false, noPackageKit(), {}};
     case Removal::gone:
-        return {false, QStringLiteral("The package %1 is not installed any more.").arg(name), {}};
+        return {false,
+                QCoreApplication::translate("AppSources", "The package %1 is not installed any more.").arg(name),
+                {}};
     case Removal::refused:
     case Removal::failed:
     case Removal::cancelled:
-        return {false, QStringLiteral("PackageKit cannot remove %1: %2").arg(name, simulating.detail), {}};
+        return {
+            false,
+            QCoreApplication::translate("AppSources", "PackageKit cannot remove %1: %2").arg(name, simulating.detail),
+            {}};
     }
     std::set<QString> others;
     for (const QString& id : simulated.packageIds) {
@@ -627,17 +643,17 @@ Plan PackageSource::plan(const AppInfo& app) {
             needed.append(other);
     }
     if (!needed.isEmpty())
-        return {
-            false,
-            QStringLiteral("Removing %1 would also remove %2, which the system needs.").arg(name, needed.join(u", ")),
-            result.alsoRemoved};
+        return {false,
+                QCoreApplication::translate("AppSources", "Removing %1 would also remove %2, which the system needs.")
+                    .arg(name, needed.join(u", ")),
+                result.alsoRemoved};
     return result;
 }
 
 ManagerResult PackageSource::uninstall(const AppInfo& app, UninstallProgress* progress) {
     const QString name = app.managerID;
     if (app.source != AppSource::package || !isPackageName(name))
-        return {Removal::failed, QStringLiteral("This application is not a package.")};
+        return {Removal::failed, QCoreApplication::translate("AppSources", "This application is not a package.")};
     if (app.required)
         return {Removal::failed, systemNeeds(QStringLiteral("the package %1").arg(name))};
     if (progress != nullptr && progress->cancelRequested.load())
@@ -652,11 +668,11 @@ ManagerResult PackageSource::uninstall(const AppInfo& app, UninstallProgress* pr
 }
 
 QString PackageSource::label(const AppInfo& app) const {
-    return QStringLiteral("Debian package · ") + app.managerID;
+    return QCoreApplication::translate("AppSources", "Debian package · %1").arg(app.managerID);
 }
 
 QString PackageSource::managerName() const {
-    return QStringLiteral("the package manager");
+    return QCoreApplication::translate("AppSources", "the package manager");
 }
 
 QString PackageSource::reportName() const {

@@ -8,6 +8,7 @@
 #include "apps/linux/SnapdClient.h"
 #include "fs/Paths.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -254,16 +255,20 @@ std::vector<Processes::Process> SnapSource::processes(const AppInfo& app) {
 
 Plan SnapSource::plan(const AppInfo& app) {
     if (!isSnapName(app.managerID))
-        return {false, QStringLiteral("This is not a snap that snapd knows by name."), {}};
+        return {false, QCoreApplication::translate("AppSources", "This is not a snap that snapd knows by name."), {}};
     // Any answer at all says snapd is there to do the removal; it removes the one snap only.
     if (!get("/v2/snaps/" + app.managerID.toUtf8()).reached)
-        return {false, QStringLiteral("Snaps cannot be removed from here because snapd is not running."), {}};
+        return {false,
+                QCoreApplication::translate("AppSources",
+                                            "Snaps cannot be removed from here because snapd is not running."),
+                {}};
     return {};
 }
 
 ManagerResult SnapSource::uninstall(const AppInfo& app, UninstallProgress* progress) {
     if (!isSnapName(app.managerID))
-        return {Removal::failed, QStringLiteral("This is not a snap that snapd knows by name.")};
+        return {Removal::failed,
+                QCoreApplication::translate("AppSources", "This is not a snap that snapd knows by name.")};
     if (progress != nullptr && progress->cancelRequested.load())
         return {Removal::cancelled, QString()};
     Request removal;
@@ -292,7 +297,7 @@ ManagerResult SnapSource::runChange(Request request, UninstallProgress* progress
 }
 
 QString SnapSource::label(const AppInfo& app) const {
-    return QStringLiteral("Snap · ") + app.managerID;
+    return QCoreApplication::translate("AppSources", "Snap · %1").arg(app.managerID);
 }
 
 QString SnapSource::managerName() const {
