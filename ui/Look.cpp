@@ -87,7 +87,9 @@ void makeSelectionLegible(QPalette& palette) {
 }
 
 QColor secondary(const QPalette& palette) {
-    return legible(palette, palette.color(QPalette::Active, QPalette::PlaceholderText), minimumContrast);
+    // With a wider margin: secondary texts are the small ones, whose thin antialiased strokes seldom
+    // reach the full colour.
+    return legible(palette, palette.color(QPalette::Active, QPalette::PlaceholderText), minimumContrast + 4 * kMargin);
 }
 
 QColor tertiary(const QPalette& palette) {
@@ -232,9 +234,9 @@ double contrast(const QColor& a, const QColor& b) {
 }
 
 namespace {
-// The colours the button's style paints its face in when filled with `fill`: at rest, under the
-// pointer, pressed and with the focus. Styles shade the palette's colour (Fusion lightens and pales
-// it into a gradient), so only what they draw tells what a text stands on.
+// The colours the button's style paints its face in (a focus frame over it too) when filled with `fill`: at rest, under
+// the pointer, pressed and with the focus. Styles shade the palette's colour (Fusion lightens and pales it into a
+// gradient), so only what they draw tells what a text stands on.
 std::vector<QRgb> drawnFaces(const QPushButton* button, QPalette palette, const QColor& fill) {
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Button, fill);
@@ -247,18 +249,25 @@ std::vector<QRgb> drawnFaces(const QPushButton* button, QPalette palette, const 
     QImage image(option.rect.size(), QImage::Format_RGB32);
     std::vector<QRgb> colours;
     const QStyle::State shown = QStyle::State_Enabled | QStyle::State_Active;
-    for (const QStyle::State state :
-         {shown | QStyle::State_Raised, shown | QStyle::State_Raised | QStyle::State_MouseOver,
-          shown | QStyle::State_Sunken, shown | QStyle::State_Raised | QStyle::State_HasFocus}) {
+    const QStyle::State focused =
+        shown | QStyle::State_Raised | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    // A button that may be the default becomes it while it has the focus, which some styles tint.
+    const auto plain = QStyleOptionButton::ButtonFeatures(QStyleOptionButton::AutoDefaultButton);
+    const auto asDefault = plain | QStyleOptionButton::DefaultButton;
+    for (const auto& [state, features] : {std::pair{shown | QStyle::State_Raised, plain},
+                                          std::pair{shown | QStyle::State_Raised | QStyle::State_MouseOver, plain},
+                                          std::pair{shown | QStyle::State_Sunken, plain}, std::pair{focused, asDefault},
+                                          std::pair{focused | QStyle::State_MouseOver, asDefault}}) {
+        option.features = features;
         image.fill(palette.color(QPalette::Active, QPalette::Window));
         option.state = state;
         {
             QPainter painter(&image);
-            button->style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, button);
+            button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
         }
-        // Inside the frame and any focus ring.
-        for (int y = 8; y < image.height() - 8; ++y) {
-            for (int x = 8; x < image.width() - 8; ++x)
+        // Inside the frame, a focus ring's inner edge included.
+        for (int y = 2; y < image.height() - 2; ++y) {
+            for (int x = 4; x < image.width() - 4; ++x)
                 colours.push_back(image.pixel(x, y));
         }
     }

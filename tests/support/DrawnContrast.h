@@ -41,9 +41,10 @@ inline std::vector<QColor> colours(const QImage& image, const QRect& area) {
     return {found.begin(), found.end()};
 }
 
-// The shades of a button's face: the rows above and below its text, which styles shade from top to
-// bottom.
-inline std::vector<QColor> faces(const QImage& image, const QRect& inner) {
+// The shades of a button's face: two rows just inside its frame at the top and at the bottom, which
+// styles shade between, and where no text reaches.
+inline std::vector<QColor> faces(const QImage& image, const QRect& button) {
+    const QRect inner = button.adjusted(4, 2, -4, -2);
     std::vector<QColor> found = colours(image, QRect(inner.left(), inner.top(), inner.width(), 2));
     for (const QColor& colour : colours(image, QRect(inner.left(), inner.bottom() - 1, inner.width(), 2)))
         found.push_back(colour);

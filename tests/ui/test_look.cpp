@@ -195,10 +195,11 @@ void TestLook::prominentButtonsStayLegible() {
     else if (state == QLatin1String("focused"))
         button->setFocus();
     const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // The face above and below the text, every shade of its gradient; the text in the middle.
-    const QRect inner = image.rect().adjusted(4, 4, -4, -4);
-    const std::vector<QColor> faces = DrawnContrast::faces(image, inner);
+    // The face above and below the text, every shade of its gradient; the text inside.
+    const QRect inner = image.rect().adjusted(3, 3, -3, -3);
+    const std::vector<QColor> faces = DrawnContrast::faces(image, image.rect());
     const double measured = DrawnContrast::ink(image, inner, faces);
+
     qInfo("%s: %.2f", QTest::currentDataTag(), measured);
     QVERIFY2(measured >= Look::minimumContrast, qPrintable(QString::number(measured, 'f', 2)));
 }
@@ -303,8 +304,8 @@ void TestLook::screensAreLegible() {
             if (button->text().isEmpty())
                 continue;
             what = button->text();
-            const QRect inner = area.adjusted(4, 4, -4, -4);
-            const std::vector<QColor> faces = DrawnContrast::faces(image, inner);
+            const QRect inner = area.adjusted(3, 3, -3, -3);
+            const std::vector<QColor> faces = DrawnContrast::faces(image, area);
             value = DrawnContrast::ink(image, inner, faces);
         } else if (auto* tool = qobject_cast<QToolButton*>(widget)) {
             if (tool->text().isEmpty() && tool->icon().isNull())
