@@ -170,8 +170,9 @@ MarkedName::Pieces MarkedName::layout(const QStyleOptionViewItem& option, const 
     }
     const int room = std::max(0, text.width());
     const int nameWidth = metrics.horizontalAdvance(name);
-    // The mark keeps its width while the name keeps at least a third of the cell.
-    const int nameRoom = markWidth == 0 ? room : std::max(room - markWidth, std::min(nameWidth, room / 3));
+    // The mark keeps its width while the name keeps at least its first two letters.
+    const int leastName = std::min(nameWidth, metrics.horizontalAdvance(name.left(2) + QChar(0x2026)));
+    const int nameRoom = markWidth == 0 ? room : std::max(room - markWidth, leastName);
     pieces.name = metrics.elidedText(name, Qt::ElideRight, nameRoom);
     pieces.nameRect =
         QRect(text.left(), text.top(), std::min(nameRoom, metrics.horizontalAdvance(pieces.name)), text.height());

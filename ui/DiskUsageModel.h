@@ -52,8 +52,8 @@ private:
     std::vector<DiskUsage::Node> m_children;
 };
 
-// Paints the name column: the name shortened with "…" at its end where the cell is narrow, so
-// that the category or application mark after it stays whole.
+// Paints the name column: the name shortened with "…" at its end where the cell is narrow, down to
+// its first two letters, so that the category or application mark after it stays whole.
 class MarkedName final : public QStyledItemDelegate {
     Q_OBJECT
 

@@ -462,6 +462,7 @@ void TestLook::diskMapNameKeepsItsMark_data() {
     QTest::addRow("wide") << 700 << true;
     QTest::addRow("medium") << 320 << true;
     QTest::addRow("narrow") << 220 << true;
+    QTest::addRow("as a window of the first size shows it") << 130 << true;
     QTest::addRow("too narrow for both") << 90 << false;
 }
 
