@@ -6,7 +6,8 @@
 // overview-scanning.png and category-scanning.png (scans under way, with what they counted so far),
 // disk-usage.png (the map of the home) and disk-usage-selection.png (the caches folder entered, an
 // application's cache selected with its category's link),
-// and each again in a dark palette (overview-dark.png, ...).
+// and each again in a dark palette (overview-dark.png, ...) and in a desktop's high-contrast palettes,
+// black on white and white on black (overview-high-contrast.png, overview-high-contrast-dark.png, ...).
 //   screenshots --language de OUTPUT_FOLDER
 // takes the same pictures in a shipped translation (overview-de.png, ...).
 #include "ActionBar.h"
@@ -23,6 +24,7 @@
 #include "DiskUsageStore.h"
 #include "DiskUsageView.h"
 #include "FileList.h"
+#include "HighContrastPalette.h"
 #include "HomeFixture.h"
 #include "Language.h"
 #include "OverviewView.h"
@@ -42,6 +44,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <chrono>
@@ -354,7 +357,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: screenshots [--language LANGUAGE] OUTPUT_FOLDER\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen of a desktop's size: the window never opens larger than its screen, and the offscreen
+    // platform's own is 800 × 800.
+    QTemporaryFile screens;
+    if (!screens.open())
+        return 1;
+    screens.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlewick"));
     QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
@@ -372,5 +383,9 @@ int main(int argc, char** argv) {
     bool ok = takePictures(folder, QString());
     QApplication::setPalette(darkPalette());
     ok &= takePictures(folder, QStringLiteral("-dark"));
+    QApplication::setPalette(highContrastPalette(false));
+    ok &= takePictures(folder, QStringLiteral("-high-contrast"));
+    QApplication::setPalette(highContrastPalette(true));
+    ok &= takePictures(folder, QStringLiteral("-high-contrast-dark"));
     return ok ? 0 : 1;
 }

@@ -111,6 +111,9 @@ QString AppHeader::nameToolTip() const {
 QString AppHeader::identityText() const {
     return m_identity;
 }
+QString AppHeader::shownIdentity() const {
+    return m_identityLine->text();
+}
 QString AppHeader::lastUsedText() const {
     return m_lastUsed->text();
 }
@@ -127,7 +130,7 @@ void AppHeader::elideIdentity() {
         return;
     }
     const int width = std::max(0, m_identityLine->width() - 4);
-    m_identityLine->setText(m_identityLine->fontMetrics().elidedText(m_identity, Qt::ElideMiddle, width));
+    m_identityLine->setText(m_identityLine->fontMetrics().elidedText(m_identity, Qt::ElideRight, width));
     m_identityLine->setCursorPosition(0);
     m_identityLine->setToolTip(m_identityLine->text() == m_identity ? QString() : m_identity);
 }

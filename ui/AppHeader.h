@@ -31,8 +31,10 @@ public:
     QString shownName() const;
     // The tooltip of the name: the whole name while it is shortened, else empty.
     QString nameToolTip() const;
-    // The whole identity line, also when the shown text is shortened.
+    // The whole identity line, also when the shown text is shortened; shownIdentity() as drawn,
+    // shortened at its end.
     QString identityText() const;
+    QString shownIdentity() const;
     QString lastUsedText() const;
     QPushButton* showInFinderButton() const { return m_showInFinder; }
 

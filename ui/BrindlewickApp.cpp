@@ -8,8 +8,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 namespace {
 // Before any widget of the window is built, so that each takes the style's themed icons.
@@ -42,10 +46,17 @@ BrindlewickApp::BrindlewickApp(QWidget* parent)
     QAction* about = help->addAction(tr("About Brindlewick"), this, [this] { AppIdentity::showAbout(this); });
     about->setMenuRole(QAction::AboutRole);
 
-    // The minimum and first sizes are the content's; the menu bar comes on top.
+    // The minimum and first sizes are the content's; the menu bar comes on top. Neither is more than
+    // the screen's free area holds (a small laptop screen at 125 %), less a title bar's worth for the
+    // desktop's frame, which is not known before the window shows.
     const int menuHeight = menuBar()->sizeHint().height();
-    setMinimumSize(940, 580 + menuHeight);
-    resize(1080, 680 + menuHeight);
+    const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    const QMargins frame(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8, 0, 0);
+    const QSize minimum = fittedSize(QSize(940, 580 + menuHeight), available, frame);
+    if (minimum.height() < 580 + menuHeight || minimum.width() < 940)
+        m_content->setMinimumSize(minimum.width(), std::max(0, minimum.height() - menuHeight));
+    setMinimumSize(minimum);
+    resize(fittedSize(QSize(1080, 680 + menuHeight), available, frame));
 
     // The window title names the screen; the desktop adds the program's name after it.
     connect(m_content, &ContentView::titleChanged, this, [this](const QString& title) {
@@ -73,6 +84,13 @@ void BrindlewickApp::fillScreenMenus() {
             continue;
         (action->property("menu").toString() == QLatin1String("edit") ? m_edit : m_view)->addAction(action);
     }
+}
+
+QSize BrindlewickApp::fittedSize(const QSize& wanted, const QRect& available, const QMargins& frame) {
+    if (!available.isValid())
+        return wanted;
+    const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    return wanted.boundedTo(room);
 }
 
 BrindlewickApp::~BrindlewickApp() {

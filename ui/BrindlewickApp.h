@@ -19,6 +19,10 @@ public:
     ~BrindlewickApp() override;
 
     ContentView* content() const { return m_content; }
+    // The size a window that wants `wanted` takes on a screen whose free area is `available` when
+    // the desktop's frame around it takes `frame`: never more than the area holds. An invalid area
+    // (no screen) leaves it as wanted.
+    static QSize fittedSize(const QSize& wanted, const QRect& available, const QMargins& frame);
     // Opens the settings window, or raises it when it is open; returns it.
     QDialog* openSettings();
     QDialog* settingsWindow() const { return m_settings; }

@@ -214,6 +214,64 @@ QVariant DiskUsageModel::headerData(int section, Qt::Orientation orientation, in
     return {};
 }
 
+MarkedName::Pieces MarkedName::layout(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    QStyleOptionViewItem opt = option;
+    MarkedName().initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    const QFontMetrics metrics(opt.font);
+    const QString shown = index.data(Qt::DisplayRole).toString();
+    const QString mark = index.data(DiskUsageModel::MarkRole).toString();
+    const QString separated = QStringLiteral("  —  ") + mark;
+    Pieces pieces;
+    QString name = shown;
+    int markWidth = 0;
+    if (!mark.isEmpty() && shown.endsWith(separated)) {
+        name.chop(separated.size());
+        markWidth = metrics.horizontalAdvance(separated);
+    }
+    const int room = std::max(0, text.width());
+    const int nameWidth = metrics.horizontalAdvance(name);
+    // The mark keeps its width while the name keeps at least its first two letters.
+    const int leastName = std::min(nameWidth, metrics.horizontalAdvance(name.left(2) + QChar(0x2026)));
+    const int nameRoom = markWidth == 0 ? room : std::max(room - markWidth, leastName);
+    pieces.name = metrics.elidedText(name, Qt::ElideRight, nameRoom);
+    pieces.nameRect =
+        QRect(text.left(), text.top(), std::min(nameRoom, metrics.horizontalAdvance(pieces.name)), text.height());
+    if (markWidth > 0) {
+        const int markRoom = std::max(0, text.right() - pieces.nameRect.right());
+        pieces.mark = metrics.elidedText(separated, Qt::ElideRight, markRoom);
+        pieces.markRect = QRect(pieces.nameRect.right() + 1, text.top(), markRoom, text.height());
+    }
+    return pieces;
+}
+
+void MarkedName::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem plain = option;
+    initStyleOption(&plain, index);
+    plain.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
+
+    const Pieces pieces = layout(option, index);
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Enabled
+            ? (option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive)
+            : QPalette::Disabled;
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->setFont(plain.font);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter->drawText(pieces.nameRect, flags, pieces.name);
+    if (!pieces.mark.isEmpty())
+        painter->drawText(pieces.markRect, flags, pieces.mark);
+    painter->restore();
+}
+
 void ShareBar::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem plain = option;
     initStyleOption(&plain, index);

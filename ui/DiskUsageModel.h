@@ -65,6 +65,25 @@ private:
     std::int64_t m_restBytes = 0;
 };
 
+// Paints the name column: the name shortened with "…" at its end where the cell is narrow, down to
+// its first two letters, so that the category or application mark after it stays whole.
+class MarkedName final : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    struct Pieces {
+        QString name; // as drawn
+        QString mark; // as drawn, with its separator; empty without a mark
+        QRect nameRect;
+        QRect markRect;
+    };
+    // How the row's name and mark share the cell of `option`.
+    static Pieces layout(const QStyleOptionViewItem& option, const QModelIndex& index);
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
 // Paints the share column as a bar in the accent colour, with the percentage beside it.
 class ShareBar final : public QStyledItemDelegate {
     Q_OBJECT

@@ -164,6 +164,7 @@ DiskUsageView::DiskUsageView(DiskUsageStore& store, QWidget* parent)
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setItemDelegateForColumn(DiskUsageModel::nameColumn, new MarkedName(m_list));
     m_list->setItemDelegateForColumn(DiskUsageModel::shareColumn, new ShareBar(m_list));
     m_list->setAccessibleName(tr("Folder contents"));
     m_list->header()->setStretchLastSection(false);

@@ -15,7 +15,12 @@ class QWidget;
 namespace Look {
 
 QColor accent(const QPalette& palette);
-// Secondary: the palette's placeholder text; tertiary: its disabled text.
+// The accent for a symbol on the window or a list, moved towards the text colour as far as it must
+// to keep minimumSymbolContrast there.
+QColor symbolAccent(const QPalette& palette);
+// Secondary: the palette's placeholder text; tertiary: its disabled text, for symbols. Each as
+// drawn over the window and moved towards the text colour as far as it must to keep the least
+// contrast of its use (minimumContrast, minimumSymbolContrast) on the window and on a list.
 QColor secondary(const QPalette& palette);
 QColor tertiary(const QPalette& palette);
 // A faint fill behind content: the text colour at 10 % opacity.
@@ -23,6 +28,11 @@ QColor quaternaryFill(const QPalette& palette);
 
 enum class TextStyle { body, caption, callout, title3, title2 };
 QFont font(TextStyle style, const QFont& base, QFont::Weight weight = QFont::Normal);
+
+// The palette's selection deepened (or paled, under a dark selection text) in every colour group as far
+// as the selection's text needs to keep minimumContrast on it. A desktop's light accent behind white
+// text is often far below.
+void makeSelectionLegible(QPalette& palette);
 
 // Paints a label's text in this colour, whichever text role it draws with (a label inside a
 // button takes the button's).
@@ -41,7 +51,10 @@ QFrame* divider(QWidget* parent = nullptr);
 double contrast(const QColor& a, const QColor& b);
 // The least contrast any text of ours may have against what it is drawn on.
 inline constexpr double minimumContrast = 4.5;
-// The prominent style: the fill behind the palette's highlighted text. Disabled, the button takes
+// The least for symbols and large text (18 points, or 14 bold).
+inline constexpr double minimumSymbolContrast = 3.0;
+// The prominent style: the palette's highlighted text on the fill, the fill deepened as far as
+// the text needs to keep minimumContrast on every face the style draws for it. Disabled, the button takes
 // the plain button colour with a dimmed text that keeps at least minimumContrast against it, so it
 // reads as unavailable and stays legible.
 void makeProminent(QPushButton* button, const QColor& fill);

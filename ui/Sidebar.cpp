@@ -49,6 +49,7 @@ Sidebar::Sidebar(CleanupStore& cleanup, QWidget* parent)
     // Rows inset from the window's edge, their selection with them, as desktop sidebars draw them.
     setStyleSheet(QStringLiteral("QListWidget { padding: 6px 6px 6px 6px; }"));
     setIconSize(QSize(16, 16));
+    setItemDelegate(new SidebarRowDelegate(this));
     setAccessibleName(tr("Sidebar"));
     addRow(tr("Overview"), QStringLiteral("gauge.with.needle"), Pane::makeOverview());
     addSection(tr("Uninstall"));
@@ -66,9 +67,11 @@ Sidebar::Sidebar(CleanupStore& cleanup, QWidget* parent)
         item->setData(Qt::AccessibleTextRole, spokenText(category));
     }
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = selectedItems();
+        for (SidebarRow* row : m_rows)
+            row->setSelected(selected.size() == 1 && itemWidget(selected.front()) == row);
         if (m_selecting)
             return;
-        const QList<QListWidgetItem*> selected = selectedItems();
         Q_EMIT paneChosen(selected.isEmpty() ? std::nullopt
                                              : std::optional(paneOf(selected.front()->data(kPaneRole).toInt())));
     });

@@ -1,6 +1,7 @@
 #include "Symbols.h"
 
 #include "Accessibility.h"
+#include "Look.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -133,7 +134,7 @@ private:
             return palette.color(QPalette::Disabled, QPalette::WindowText);
         if (mode == QIcon::Selected)
             return palette.color(QPalette::Active, QPalette::HighlightedText);
-        return m_tint == Tint::accent ? palette.color(QPalette::Active, QPalette::Highlight)
+        return m_tint == Tint::accent ? Look::symbolAccent(palette)
                                       : palette.color(QPalette::Active, QPalette::WindowText);
     }
 

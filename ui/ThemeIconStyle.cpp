@@ -1,9 +1,11 @@
 #include "ThemeIconStyle.h"
 
+#include "Look.h"
 #include "Symbols.h"
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QStyleOptionViewItem>
 
 ThemeIconStyle::ThemeIconStyle(const QString& baseKey)
     : QProxyStyle(baseKey) {}
@@ -29,6 +31,19 @@ QIcon ThemeIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* opti
             return themed;
     }
     return QProxyStyle::standardIcon(icon, option, widget);
+}
+
+void ThemeIconStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                   const QWidget* widget) const {
+    if (element == PE_PanelItemViewItem && option != nullptr && (option->state & State_Selected)) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
+            QStyleOptionViewItem legible = *item;
+            Look::makeSelectionLegible(legible.palette);
+            QProxyStyle::drawPrimitive(element, &legible, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void ThemeIconStyle::useFallbackTheme() {

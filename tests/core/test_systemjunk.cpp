@@ -472,12 +472,14 @@ void TestSystemJunk::managersActOnWhatTheyListAgain() {
                                    QStringLiteral("org.example.Platform"),
                                    QStringLiteral("user"),
                                    false,
+                                   data / "flatpak",
                                    data / "flatpak/runtime/org.example.Platform/x86_64/23.08/aaaa",
                                    70'000};
     SystemPackages::UnusedRef system{QStringLiteral("runtime/org.example.Sdk/x86_64/22.08"),
                                      QStringLiteral("org.example.Sdk"),
                                      QStringLiteral("default"),
                                      true,
+                                     root() / "var/lib/flatpak",
                                      root() / "var/lib/flatpak/runtime/org.example.Sdk/x86_64/22.08/bbbb",
                                      90'000};
     SystemPackages::SnapRevision snap{QStringLiteral("example-app"), QStringLiteral("42"), QStringLiteral("1.4"),
