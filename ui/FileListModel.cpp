@@ -352,7 +352,6 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         const Group& group = m_groups[static_cast<std::size_t>(index.row())];
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::DisplayRole:
             // The finder's headings are translated (its words are marked "FoundFile"); a folder's name is not.
             return QCoreApplication::translate("FoundFile", group.name.toUtf8().constData());
         case Qt::AccessibleTextRole:
