@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark script in this folder against the given build tree.
-# Usage: bench/run.sh [BUILD_DIR] [NAME...]   (NAME: disk, apps, cleanup, stores, window, appsview, startup,
+# Usage: bench/run.sh [BUILD_DIR] [NAME...]   (NAME: disk, apps, cleanup, stores, window, appsview, startup, emptytrash,
 #   iconmemory, deepchain, projects, progress, diskusage; default: all)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -197,6 +197,14 @@ QString AppDetail::confirmationTitle(int count, const QString& appName) {
            QStringLiteral(" to the Trash?");
 }
 
+QString AppDetail::trashConfirmationTitle(int ticked, bool appTicked, const QString& appName) {
+    if (!appTicked)
+        return confirmationTitle(ticked, appName);
+    if (ticked <= 1)
+        return tr("Move %1 to the Trash?").arg(appName);
+    return confirmationTitle(ticked - 1, appName);
+}
+
 QString AppDetail::managedConfirmationTitle(int count, const QString& appName) {
     if (count <= 1)
         return QStringLiteral("Uninstall ") + appName + QStringLiteral("?");
@@ -345,10 +353,11 @@ void AppDetail::openConfirmation() {
         return;
     }
     // A managed application left unticked stays installed; only its files move.
-    const QString title = byManager          ? managedConfirmationTitle(count, app->name)
-                          : app->isManaged() ? QStringLiteral("Move ") + countPhrase(count) + QStringLiteral(" of ") +
-                                                   app->name + QStringLiteral(" to the Trash?")
-                                             : confirmationTitle(count, app->name);
+    const QString title = byManager ? managedConfirmationTitle(count, app->name)
+                          : app->isManaged()
+                              ? QStringLiteral("Move ") + countPhrase(count) + QStringLiteral(" of ") + app->name +
+                                    QStringLiteral(" to the Trash?")
+                              : trashConfirmationTitle(count, m_store.checked().contains(app->url), app->name);
     m_confirmation->setText(title);
     m_confirmation->setInformativeText(
         byManager ? managedConfirmationText(count - 1, *app, plan)

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void cleanup();
 
     void trashRowsSayWhereFrom();
+    void trashRowsShowOriginalNames();
     void putBackFollowsTicksAndWaits();
     void bannerPutsBackWhatItMoved();
 
@@ -94,6 +95,38 @@ void TestPutBackView::trashRowsSayWhereFrom() {
              QStringLiteral("From ~/Documents/report.txt · deleted ") + Format::mediumDate(*record->deletedAt));
     // Without a record it shows as before: its folder in the Trash.
     QCOMPARE(lines.at(bare), FileListModel::abbreviatedParent(bare));
+}
+
+// Two items of one name share the Trash under two names ("tally-sheet", "tally-sheet.2"): each row
+// shows the name its record gives; an item without a record shows the name it has in the Trash.
+void TestPutBackView::trashRowsShowOriginalNames() {
+    const Path fromDocuments = Sandbox::makeText(m_home->home() / "Documents" / "tally-sheet", "first");
+    const Path fromDesktop = Sandbox::makeText(m_home->home() / "Desktop" / "tally-sheet", "second");
+    Path firstTrashed;
+    Path secondTrashed;
+    QVERIFY(FileSystem::moveToTrash(fromDocuments, nullptr, &firstTrashed));
+    QVERIFY(FileSystem::moveToTrash(fromDesktop, nullptr, &secondTrashed));
+    QCOMPARE(secondTrashed.filename(), Path("tally-sheet.2"));
+    const Path bare = m_home->trashFile("no-record.bin", 4096);
+    auto view = show(Category::trash);
+    QVERIFY(settle());
+
+    std::map<Path, QString> names;
+    std::map<Path, QString> spoken;
+    FileListModel* model = view->fileList()->fileModel();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex heading = model->index(group, 0);
+        for (int row = 0; row < model->rowCount(heading); ++row) {
+            const QModelIndex index = model->index(row, 0, heading);
+            names[model->file(index)->url] = index.data(Qt::DisplayRole).toString();
+            spoken[model->file(index)->url] = index.data(Qt::AccessibleTextRole).toString();
+        }
+    }
+    QCOMPARE(names.size(), std::size_t(3));
+    QCOMPARE(names.at(firstTrashed), QStringLiteral("tally-sheet"));
+    QCOMPARE(names.at(secondTrashed), QStringLiteral("tally-sheet"));
+    QVERIFY(spoken.at(secondTrashed).endsWith(QStringLiteral("tally-sheet")));
+    QCOMPARE(names.at(bare), QStringLiteral("no-record.bin"));
 }
 
 void TestPutBackView::putBackFollowsTicksAndWaits() {
