@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/PlatformWords.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -63,6 +64,10 @@ QString Outcome::managerSentences() const {
     const QString leftInPlace = QStringLiteral(" The ticked files were left in place.");
     switch (manager->status) {
     case AppSources::Removal::removed:
+        if (!manager->alsoRemoved.isEmpty())
+            return QCoreApplication::translate("Outcome", "Also removed with it: %1.")
+                       .arg(manager->alsoRemoved.join(QStringLiteral(", "))) +
+                   QStringLiteral(" It cannot be put back from the Trash, but it can be installed again.");
         return QStringLiteral("It cannot be put back from the Trash, but it can be installed again.");
     case AppSources::Removal::refused:
         return QStringLiteral("The administrator's permission was not given.") + leftInPlace;
@@ -74,6 +79,9 @@ QString Outcome::managerSentences() const {
     case AppSources::Removal::cancelled:
         return QStringLiteral("The removal was cancelled before anything was removed.") + leftInPlace;
     case AppSources::Removal::failed:
+        if (manager->planChanged)
+            return manager->detail + QCoreApplication::translate("Outcome", ". Uninstall again to see what goes now.") +
+                   leftInPlace;
         break;
     }
     QString failure = QStringLiteral("Its manager could not remove it");

@@ -73,6 +73,11 @@ AppDetail::AppDetail(AppStore& store, AppIcons* icons, QWidget* parent)
         updateActionBar();
     });
     connect(&m_store, &AppStore::outcomeChanged, this, &AppDetail::updateBanner);
+    // Uninstall waits for what its manager would take along, and an open confirmation follows it.
+    connect(&m_store, &AppStore::planChanged, this, [this] {
+        updateActionBar();
+        followPlan();
+    });
     connect(&m_store, &AppStore::uninstallingChanged, this, &AppDetail::updateActionBar);
     connect(&m_store, &AppStore::uninstallProgressChanged, this, &AppDetail::updateUninstallProgress);
     connect(&m_store, &AppStore::runningChanged, this, [this] { updateRunningNotice(m_store.selectedApp()); });
@@ -319,9 +324,26 @@ void AppDetail::updateActionBar() {
         if (checked.contains(item.url))
             selectedSize += item.size;
     }
-    // From the press, through the confirmation, until the outcome is shown.
-    m_actionBar->setBusy(m_dialog->confirming() || m_store.uninstallingSelection());
+    // From the press, through the confirmation, until the outcome is shown; and while the manager of
+    // a ticked application has not yet said what it would remove with it.
+    const std::optional<AppInfo> app = m_store.selectedApp();
+    const bool planPending = app && app->isManaged() && checked.contains(app->url) && !m_store.plan();
+    m_actionBar->setBusy(m_dialog->confirming() || m_store.uninstallingSelection() || planPending);
     m_actionBar->setCounts(static_cast<int>(checked.size()), selectedSize, static_cast<int>(m_store.related().size()));
+}
+
+void AppDetail::followPlan() {
+    // A confirmation opened before the plan came (or before it changed) says what goes now.
+    const std::optional<AppInfo> app = m_store.selectedApp();
+    if (m_confirmation == nullptr || !app || !app->isManaged() || !m_store.checked().contains(app->url))
+        return;
+    const std::optional<AppSources::Plan>& plan = m_store.plan();
+    if (plan && !plan->possible) {
+        m_confirmation->reject();
+        return;
+    }
+    m_confirmation->setInformativeText(
+        managedConfirmationText(static_cast<int>(m_store.checked().size()) - 1, *app, plan));
 }
 
 void AppDetail::openConfirmation() {

@@ -87,6 +87,7 @@ private:
     void updateActionBar();
     void updateRunningNotice(const std::optional<AppInfo>& app);
     void openConfirmation();
+    void followPlan();
 
     AppStore& m_store;
     Navigation* m_dialog;
