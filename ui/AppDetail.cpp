@@ -13,6 +13,7 @@
 #include "Symbols.h"
 #include "base/PlatformWords.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -344,6 +345,11 @@ void AppDetail::followPlan() {
     }
     m_confirmation->setInformativeText(
         managedConfirmationText(static_cast<int>(m_store.checked().size()) - 1, *app, plan));
+    // Nothing is confirmed before it is known what goes.
+    for (QAbstractButton* button : m_confirmation->buttons()) {
+        if (m_confirmation->buttonRole(button) == QMessageBox::AcceptRole)
+            button->setEnabled(plan.has_value());
+    }
 }
 
 void AppDetail::openConfirmation() {
@@ -391,6 +397,8 @@ void AppDetail::openConfirmation() {
     m_confirmation->setDefaultButton(cancel);
     m_confirmation->setEscapeButton(cancel);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+    if (byManager)
+        move->setEnabled(plan.has_value());
     connect(m_confirmation, &QMessageBox::finished, this, [this, move] {
         const bool confirmed = m_confirmation->clickedButton() == move;
         m_confirmation = nullptr;

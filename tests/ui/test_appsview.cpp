@@ -13,6 +13,7 @@
 #include "Navigation.h"
 #include "OutcomeBanner.h"
 #include "PackageFixture.h"
+#include "PackageKitStandIn.h"
 #include "PoolBlocker.h"
 #include "Pools.h"
 #include "Sandbox.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void managedConfirmationTexts();
     void packagedAppWithoutItsManager();
     void sharedNamesShowTheirSource();
+    void uninstallWaitsForThePlan();
     void toggleFollowsTheSetting();
     void listFollowsTheStoreBothWays();
     void trailingItemOfARow();
@@ -385,6 +387,51 @@ void TestAppsView::sharedNamesShowTheirSource() {
         qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     else
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", savedBus);
+}
+
+// While PackageKit works out what goes with a packaged application, Uninstall waits; a confirmation
+// opened meanwhile (from the keyboard) cannot be confirmed, and names the other package once it is known.
+void TestAppsView::uninstallWaitsForThePlan() {
+    PrivateSystemBus bus;
+    if (!bus.error().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no private bus here (dbus-daemon from the dbus package): ") + bus.error()));
+    PackageKitStandIn packageKit(bus.address());
+    if (!packageKit.isServing())
+        QSKIP("the stand-in cannot take PackageKit's name on the private bus (that takes root)");
+    PackageFixture packages(m_sandbox->systemRoot());
+    const std::string entry =
+        packages.writeEntry("quill.desktop", "[Desktop Entry]\nType=Application\nName=Quill\nExec=quill %U\n");
+    packages.addPackage({.name = "quill", .version = "1.0-1", .installedSize = "64"}, {entry});
+    packages.addPackage({.name = "quill-spell"}, {});
+    packageKit.install(QStringLiteral("quill"));
+    packageKit.install(QStringLiteral("quill-spell"), {QStringLiteral("quill")});
+    packageKit.holdSimulations(true);
+    const auto letGo = qScopeGuard([&packageKit] { packageKit.holdSimulations(false); });
+
+    showLoaded();
+    QCOMPARE(m_store->apps().size(), std::size_t(1));
+    m_store->setSelection(m_store->apps().front().url);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_store->scanning(), kTimeout);
+    QCOMPARE(m_view->body(), Body::files);
+    QVERIFY(!m_store->plan());
+    QVERIFY(!m_view->actionBar()->actionButton()->isEnabled());
+
+    m_view->dialog().setConfirming(true);
+    QMessageBox* box = m_view->confirmation();
+    QVERIFY(box);
+    QVERIFY(!buttonOf(box, QStringLiteral("Uninstall"))->isEnabled());
+    QVERIFY(!box->informativeText().contains(QStringLiteral("quill-spell")));
+
+    packageKit.holdSimulations(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_store->plan().has_value(), kTimeout);
+    QCOMPARE(m_store->plan()->alsoRemoved, QStringList{QStringLiteral("quill-spell")});
+    QVERIFY2(box->informativeText().contains(QStringLiteral("This package will be removed with it: quill-spell.")),
+             qPrintable(box->informativeText()));
+    QVERIFY(buttonOf(box, QStringLiteral("Uninstall"))->isEnabled());
+    buttonOf(box, QStringLiteral("Cancel"))->click();
+    QVERIFY(m_view->actionBar()->actionButton()->isEnabled());
+    QVERIFY(settle());
+    QVERIFY(packageKit.removals().empty());
 }
 
 // A packaged application of a made-up dpkg system, with no PackageKit to ask: listed, named by its

@@ -11,7 +11,11 @@
 #include "trash/TrashInfo.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,6 +36,7 @@ private Q_SLOTS:
 
     void trashRowsSayWhereFrom();
     void trashRowsShowOriginalNames();
+    void emptyingShowsProgressAndStops();
     void putBackFollowsTicksAndWaits();
     void bannerPutsBackWhatItMoved();
 
@@ -127,6 +132,73 @@ void TestPutBackView::trashRowsShowOriginalNames() {
     QCOMPARE(names.at(secondTrashed), QStringLiteral("tally-sheet"));
     QVERIFY(spoken.at(secondTrashed).endsWith(QStringLiteral("tally-sheet")));
     QCOMPARE(names.at(bare), QStringLiteral("no-record.bin"));
+}
+
+// Emptying the Trash shows what is gone so far under the list, with Cancel: pressed during the second
+// of three items, it lets that one finish and leaves the third listed, in the Trash. The deletion
+// waits in its own hook while the screen is looked at: no timing decides.
+void TestPutBackView::emptyingShowsProgressAndStops() {
+    for (const char* name : {"one", "two", "three"}) {
+        const Path folder = Sandbox::makeText(m_home->home() / name / "a.txt", name).parent_path();
+        Sandbox::makeText(folder / "b.txt", name);
+        QVERIFY(FileSystem::moveToTrash(folder));
+    }
+    auto view = show(Category::trash);
+    QVERIFY(settle());
+    const std::vector<FoundFile> listed = m_store->record(Category::trash).items;
+    QCOMPARE(listed.size(), std::size_t(3));
+    auto* row = view->findChild<QWidget*>(QStringLiteral("emptyingRow"));
+    auto* text = view->findChild<QLabel*>(QStringLiteral("emptyingText"));
+    auto* bar = view->findChild<QProgressBar*>(QStringLiteral("emptyingBar"));
+    auto* cancel = view->findChild<QPushButton*>(QStringLiteral("cancelEmptying"));
+    QVERIFY(row && text && bar && cancel);
+    QVERIFY(!row->isVisible());
+
+    QSemaphore reached;
+    QSemaphore go;
+    int started = 0;
+    FileSystem::setDeletionHook([&](FileSystem::DeletionStage stage) {
+        if (stage == FileSystem::DeletionStage::checked && ++started == 2) {
+            reached.release();
+            go.acquire();
+        }
+    });
+    const auto unhook = qScopeGuard([] { FileSystem::setDeletionHook({}); });
+    const auto letGo = qScopeGuard([&go] { go.release(); });
+    QTest::mouseClick(view->actionBar()->actionButton(), Qt::LeftButton);
+    QMessageBox* box = view->confirmation();
+    QVERIFY(box);
+    QPushButton* empty = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QStringLiteral("Empty Trash"))
+            empty = qobject_cast<QPushButton*>(button);
+    }
+    QVERIFY(empty);
+    empty->click();
+    QVERIFY(reached.tryAcquire(1, 20000));
+
+    // The first item (a folder and its two files) is gone.
+    QTRY_VERIFY(row->isVisible());
+    QVERIFY2(text->text().contains(QStringLiteral("3 file")), qPrintable(text->text()));
+    QVERIFY2(text->text().contains(Format::bytes(listed[0].size)), qPrintable(text->text()));
+    const std::int64_t total = listed[0].size + listed[1].size + listed[2].size;
+    QCOMPARE(bar->value(), static_cast<int>(double(listed[0].size) / double(total) * 1000));
+    QVERIFY(cancel->isEnabled());
+    QVERIFY(!view->actionBar()->actionButton()->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!cancel->isEnabled());
+    QVERIFY2(text->text().startsWith(QStringLiteral("Stopping")), qPrintable(text->text()));
+    go.release();
+    QTRY_VERIFY(!m_store->isRemoving(Category::trash));
+    FileSystem::setDeletionHook({});
+    QVERIFY(settle());
+
+    QVERIFY(!row->isVisible());
+    QCOMPARE(m_store->record(Category::trash).items.size(), std::size_t(1));
+    QCOMPARE(m_store->record(Category::trash).items.front().url, listed[2].url);
+    QVERIFY(fs::exists(listed[2].url));
+    QVERIFY(view->banner() != nullptr);
+    QVERIFY(view->banner()->headlineLabel()->text().startsWith(QStringLiteral("Deleted 2 items")));
 }
 
 void TestPutBackView::putBackFollowsTicksAndWaits() {
