@@ -5,6 +5,7 @@
 #include "trash/Trash.h"
 #include "trash/TrashInfo.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 
 #include <QSignalSpy>
@@ -581,6 +582,12 @@ void TestCleanupStore::emptyingTheTrashCountsAndStops() {
             go.acquire();
         }
     });
+    // However the test ends, the deletion is let go and has ended before its hook and semaphores go.
+    const auto letGo = qScopeGuard([&go] {
+        go.release(3);
+        settle();
+        FileSystem::setDeletionHook({});
+    });
     QSignalSpy figures(&store, &CleanupStore::emptyingProgressChanged);
     QVERIFY(store.emptyTrash());
     QVERIFY(store.isRemoving(Category::trash));
@@ -601,7 +608,6 @@ void TestCleanupStore::emptyingTheTrashCountsAndStops() {
     QVERIFY(store.emptyingProgress()->cancelling);
     go.release();
     QTRY_VERIFY_WITH_TIMEOUT(!store.isRemoving(Category::trash), kTimeout);
-    FileSystem::setDeletionHook({});
 
     QVERIFY(!store.emptyingProgress());
     QVERIFY(figures.count() >= 2);

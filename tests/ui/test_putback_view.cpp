@@ -163,8 +163,12 @@ void TestPutBackView::emptyingShowsProgressAndStops() {
             go.acquire();
         }
     });
-    const auto unhook = qScopeGuard([] { FileSystem::setDeletionHook({}); });
-    const auto letGo = qScopeGuard([&go] { go.release(); });
+    // However the test ends, the deletion is let go and has ended before its hook and semaphores go.
+    const auto letGo = qScopeGuard([&go] {
+        go.release(3);
+        settle();
+        FileSystem::setDeletionHook({});
+    });
     QTest::mouseClick(view->actionBar()->actionButton(), Qt::LeftButton);
     QMessageBox* box = view->confirmation();
     QVERIFY(box);
@@ -177,9 +181,9 @@ void TestPutBackView::emptyingShowsProgressAndStops() {
     empty->click();
     QVERIFY(reached.tryAcquire(1, 20000));
 
-    // The first item (a folder and its two files) is gone.
-    QTRY_VERIFY(row->isVisible());
-    QVERIFY2(text->text().contains(QStringLiteral("3 file")), qPrintable(text->text()));
+    // The first item (a folder and its two files) is gone; the figures are read a few times a second.
+    QTRY_VERIFY2(text->text().contains(QStringLiteral("3 file")), qPrintable(text->text()));
+    QVERIFY(row->isVisible());
     QVERIFY2(text->text().contains(Format::bytes(listed[0].size)), qPrintable(text->text()));
     const std::int64_t total = listed[0].size + listed[1].size + listed[2].size;
     QCOMPARE(bar->value(), static_cast<int>(double(listed[0].size) / double(total) * 1000));
@@ -190,7 +194,6 @@ void TestPutBackView::emptyingShowsProgressAndStops() {
     QVERIFY2(text->text().startsWith(QStringLiteral("Stopping")), qPrintable(text->text()));
     go.release();
     QTRY_VERIFY(!m_store->isRemoving(Category::trash));
-    FileSystem::setDeletionHook({});
     QVERIFY(settle());
 
     QVERIFY(!row->isVisible());
