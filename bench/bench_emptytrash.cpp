@@ -1,9 +1,9 @@
 // Emptying the Trash through the program's own deletion (Remover::deletePermanently with a progress
 // object, as the Trash screen runs it) against `rm -rf` of an identical tree, rounds interleaved.
-// Usage: bench_emptytrash FILES ROUNDS [FOLDER]
+// Usage: bench_emptytrash FILES ROUNDS [FOLDER [SINGLE]]
 // The trees are made afresh for every round in FOLDER (default: a new folder in the temporary
 // folder), on one file system: a home Trash whose files/ holds a few large folders (subfolders of
-// 1,000 empty files) and 100 single files, each item with its .trashinfo; the reference is the same
+// 1,000 empty files) and SINGLE single files (default 100), each item with its .trashinfo; the reference is the same
 // layout outside any Trash, removed with its records by one `rm -rf`.
 #include "BenchSupport.h"
 #include "trash/Remover.h"
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kFilesPerFolder = 1000;
-constexpr int kSingleFiles = 100;
+int singleFiles = 100;
 
 void makeEmptyFile(int folder, const std::string& name) {
     const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -40,21 +40,21 @@ void writeRecord(const std::string& info, const std::string& name, const std::st
 }
 
 // files/ and info/ below `trash`, holding `total` files in all: large folders of subfolders of
-// kFilesPerFolder files (at most 20 subfolders to a folder) and kSingleFiles single files.
+// kFilesPerFolder files (at most 20 subfolders to a folder) and singleFiles single files.
 void makeTrash(const std::string& trash, long total) {
     const std::string files = trash + "/files";
     const std::string info = trash + "/info";
     ::mkdir(trash.c_str(), 0700);
     ::mkdir(files.c_str(), 0700);
     ::mkdir(info.c_str(), 0700);
-    for (int single = 0; single < kSingleFiles; ++single) {
+    for (int single = 0; single < singleFiles; ++single) {
         const std::string name = "single-" + std::to_string(single) + ".txt";
         const int folder = ::open(files.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         makeEmptyFile(folder, name);
         ::close(folder);
         writeRecord(info, name, "/home/user/" + name);
     }
-    long left = std::max<long>(0, total - kSingleFiles);
+    long left = std::max<long>(0, total - singleFiles);
     for (int item = 0; left > 0; ++item) {
         const std::string name = "project-" + std::to_string(item);
         const std::string top = files + "/" + name;
@@ -81,10 +81,12 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const long files = argc > 1 ? std::atol(argv[1]) : 200000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    if (argc > 4)
+        singleFiles = std::max(0, std::atoi(argv[4]));
     QTemporaryDir scratch(argc > 3 ? QString::fromLocal8Bit(argv[3]) + QStringLiteral("/emptytrash-XXXXXX")
                                    : QString());
     if (!scratch.isValid() || files < 1 || rounds < 1) {
-        std::fprintf(stderr, "usage: bench_emptytrash FILES ROUNDS [FOLDER]\n");
+        std::fprintf(stderr, "usage: bench_emptytrash FILES ROUNDS [FOLDER [SINGLE]]\n");
         return 2;
     }
     const std::string base = scratch.path().toStdString();
