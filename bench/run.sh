@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark script in this folder against the given build tree.
 # Usage: bench/run.sh [BUILD_DIR] [NAME...]   (NAME: disk, apps, cleanup, stores, window, appsview, startup,
-#   iconmemory, deepchain, projects, progress, diskusage, diskmap; default: all)
+#   emptytrash, iconmemory, deepchain, projects, progress, diskusage, diskmap; default: all)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-build}" && pwd)"

@@ -448,6 +448,9 @@ bool AppStore::uninstall() {
     const std::optional<AppInfo> managed = byManager ? selected : std::nullopt;
     // Set before the task starts, so that the screen offers Cancel from the first moment.
     work->withManager.store(managed.has_value());
+    // What the confirmation named goes, and nothing more: with no plan known, nothing else may go.
+    if (managed)
+        work->progress.agreedAlsoRemoved = m_plan ? m_plan->alsoRemoved : QStringList();
     m_uninstalls.emplace(app, RunningUninstall{std::move(locations), work});
     Q_EMIT uninstallingChanged();
     m_progressTicker->start();
@@ -521,7 +524,11 @@ void AppStore::applyUninstall(const Path& app, const QString& name, const Uninst
     readUninstallProgress();
     Outcome outcome = Outcome::from(result.files, false);
     if (result.manager)
-        outcome.manager = Outcome::ManagerPart{name, result.manager->status, result.manager->detail};
+        outcome.manager = Outcome::ManagerPart{name, result.manager->status, result.manager->detail,
+                                               result.manager->alsoRemoved, result.manager->planChanged};
+    // What would go with it changed since the confirmation: the next one names what goes now.
+    if (result.manager && result.manager->planChanged && m_selection == app)
+        setPlan(AppSources::Plan{true, QString(), result.manager->alsoRemoved});
     setOutcome(outcome);
     Q_EMIT uninstallingChanged();
     if (!result.files.removed.empty())

@@ -36,6 +36,9 @@ CleanupStore::CleanupStore(QObject* parent)
 CleanupStore::~CleanupStore() {
     for (auto& [category, running] : m_scans)
         running.progress->cancel();
+    // An emptying still deleting stops after its current item: the rest stays in the Trash, put back-able.
+    if (m_emptying)
+        m_emptying->progress->cancelRequested.store(true);
 }
 
 CleanupStore::State CleanupStore::state(CleanCategory category) const {
@@ -321,6 +324,76 @@ void CleanupStore::applyRemoval(CleanCategory category, bool permanent, const Re
     // Show what was just moved to the Trash, when the Trash list is being shown at all.
     if (!permanent)
         trashChanged();
+}
+
+bool CleanupStore::emptyTrash() {
+    const CleanCategory category = CleanCategory::trash;
+    if (isRemoving(category))
+        return false;
+    const State& current = record(category);
+    std::vector<FoundFile> selected;
+    LocationSet locations;
+    std::int64_t totalBytes = 0;
+    for (const FoundFile& item : current.items) {
+        if (current.checked.contains(item.url) && !isHeld(item.url)) {
+            selected.push_back(item);
+            locations.insert(item.url);
+            totalBytes += item.size;
+        }
+    }
+    if (selected.empty())
+        return false;
+    auto progress = std::make_shared<EmptyingProgress>();
+    m_emptying = RunningEmptying{progress, totalBytes, static_cast<std::int64_t>(selected.size()), std::nullopt};
+    m_removals.emplace(category, std::move(locations));
+    if (m_emptyingTicker == nullptr) {
+        m_emptyingTicker = new QTimer(this);
+        m_emptyingTicker->setInterval(kEmptyingInterval);
+        connect(m_emptyingTicker, &QTimer::timeout, this, &CleanupStore::readEmptying);
+    }
+    m_emptyingTicker->start();
+    Q_EMIT removingChanged(category);
+    readEmptying();
+
+    // The task shares the progress object: it may still be deleting after the store is gone.
+    Pools::whenFinished(this,
+                        Pools::runStandard(Pools::guarded(
+                            [selected, progress] { return Remover::deletePermanently(selected, progress.get()); },
+                            [selected] { return Pools::noneRemoved(selected); })),
+                        [this, category, selected, progress](const RemovalResult& result) {
+                            // The last figures first, so that the last progress shown is the whole emptying's.
+                            readEmptying();
+                            if (m_emptying && m_emptying->progress == progress) {
+                                m_emptying.reset();
+                                m_emptyingTicker->stop();
+                            }
+                            applyRemoval(category, true, result, selected);
+                            Q_EMIT emptyingProgressChanged();
+                        });
+    return true;
+}
+
+std::optional<CleanupStore::EmptyingCounts> CleanupStore::emptyingProgress() const {
+    if (!m_emptying)
+        return std::nullopt;
+    const EmptyingProgress& progress = *m_emptying->progress;
+    return EmptyingCounts{progress.entries.load(), progress.bytes.load(),  m_emptying->totalBytes,
+                          progress.items.load(),   m_emptying->totalItems, progress.cancelRequested.load()};
+}
+
+bool CleanupStore::cancelEmptying() {
+    if (!m_emptying || m_emptying->progress->cancelRequested.exchange(true))
+        return false;
+    readEmptying();
+    return true;
+}
+
+void CleanupStore::readEmptying() {
+    const std::optional<EmptyingCounts> counts = emptyingProgress();
+    if (!counts || counts == m_emptying->announced)
+        return;
+    m_emptying->announced = counts;
+    Q_EMIT emptyingProgressChanged();
 }
 
 void CleanupStore::setVolume(const Volume& volume) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QTimer;
+struct EmptyingProgress;
 
 // What the window knows about the ten cleanup categories during one run, and the startup volume.
 // Lives on the main thread; scans and removals run on the pools and their results are applied here.
@@ -98,6 +99,26 @@ public:
     bool remove(CleanCategory category);
     // True from remove() until its result, with the outcome, has been written.
     bool isRemoving(CleanCategory category) const;
+    // Empties the Trash: deletes its ticked listed items for good, as remove(trash) does, and counts
+    // as it goes (emptyingProgress) until its outcome is written. Refused (false) like remove().
+    bool emptyTrash();
+    // What the running emptying has deleted so far; absent when none runs.
+    struct EmptyingCounts {
+        std::int64_t entries = 0;    // files, links and folders deleted
+        std::int64_t bytes = 0;      // the listed sizes of the items wholly deleted
+        std::int64_t totalBytes = 0; // the listed sizes of all the items it deletes
+        std::int64_t items = 0;      // items done
+        std::int64_t totalItems = 0;
+        bool cancelling = false; // asked to stop: it stops once the item it is on is done
+        friend bool operator==(const EmptyingCounts&, const EmptyingCounts&) = default;
+    };
+    std::optional<EmptyingCounts> emptyingProgress() const;
+    // Stops the running emptying once the item it is on is done: the items after it stay in the
+    // Trash with their records, listed and ticked. False when none runs or it was already asked.
+    bool cancelEmptying();
+    // How often the figures of a running emptying are read, in milliseconds.
+    static constexpr int kEmptyingInterval = 100;
+
     // Something else moved items to the Trash (an uninstall): the Trash's figure follows, by a new
     // scan when it was scanned; an unscanned Trash has no figure to follow.
     void trashChanged();
@@ -127,6 +148,9 @@ Q_SIGNALS:
     // The category's scan counted more since the last time (read every kProgressInterval while
     // something scans, and once more just before its result is written).
     void progressChanged(CleanCategory category);
+    // An emptying of the Trash started, deleted more, was asked to stop, or ended (read every
+    // kEmptyingInterval while it runs).
+    void emptyingProgressChanged();
 
 private:
     // A scan under way: what it counts into, which scan of the category it is, and what scan()
@@ -169,4 +193,15 @@ private:
     std::uint64_t m_lastGeneration = 0;
     // Runs only while something scans.
     QTimer* m_ticker;
+    // The running emptying of the Trash: what it counts into, what it deletes in all, and the
+    // figures last announced; and what reads them while it runs.
+    struct RunningEmptying {
+        std::shared_ptr<EmptyingProgress> progress;
+        std::int64_t totalBytes = 0;
+        std::int64_t totalItems = 0;
+        std::optional<EmptyingCounts> announced;
+    };
+    std::optional<RunningEmptying> m_emptying;
+    QTimer* m_emptyingTicker = nullptr;
+    void readEmptying();
 };

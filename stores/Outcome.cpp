@@ -75,6 +75,9 @@ QString Outcome::managerSentences() const {
     const QString leftInPlace = QLatin1Char(' ') + tr("The ticked files were left in place.");
     switch (manager->status) {
     case AppSources::Removal::removed:
+        if (!manager->alsoRemoved.isEmpty())
+            return tr("Also removed with it: %1.").arg(manager->alsoRemoved.join(QStringLiteral(", "))) +
+                   QLatin1Char(' ') + tr("It cannot be put back from the Trash, but it can be installed again.");
         return tr("It cannot be put back from the Trash, but it can be installed again.");
     case AppSources::Removal::refused:
         return tr("The administrator's permission was not given.") + leftInPlace;
@@ -85,6 +88,9 @@ QString Outcome::managerSentences() const {
     case AppSources::Removal::cancelled:
         return tr("The removal was cancelled before anything was removed.") + leftInPlace;
     case AppSources::Removal::failed:
+        if (manager->planChanged)
+            return manager->detail + tr(". Uninstall again to see what goes now.") +
+                   leftInPlace;
         break;
     }
     const QString reason = manager->detail.simplified();

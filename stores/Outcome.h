@@ -31,6 +31,10 @@ struct Outcome {
         QString appName;
         AppSources::Removal status = AppSources::Removal::failed;
         QString detail;
+        // The other packages it removed with it; with `planChanged`, those it would have taken along
+        // had it not stopped (nothing was removed).
+        QStringList alsoRemoved = {};
+        bool planChanged = false;
         friend bool operator==(const ManagerPart&, const ManagerPart&) = default;
     };
     std::optional<ManagerPart> manager = std::nullopt;

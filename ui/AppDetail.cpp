@@ -15,6 +15,7 @@
 #include "Symbols.h"
 #include "base/PlatformWords.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -75,6 +76,11 @@ AppDetail::AppDetail(AppStore& store, AppIcons* icons, QWidget* parent)
         updateActionBar();
     });
     connect(&m_store, &AppStore::outcomeChanged, this, &AppDetail::updateBanner);
+    // Uninstall waits for what its manager would take along, and an open confirmation follows it.
+    connect(&m_store, &AppStore::planChanged, this, [this] {
+        updateActionBar();
+        followPlan();
+    });
     connect(&m_store, &AppStore::uninstallingChanged, this, &AppDetail::updateActionBar);
     connect(&m_store, &AppStore::uninstallProgressChanged, this, &AppDetail::updateUninstallProgress);
     connect(&m_store, &AppStore::runningChanged, this, [this] { updateRunningNotice(m_store.selectedApp()); });
@@ -197,6 +203,14 @@ QString AppDetail::countPhrase(int count) {
 
 QString AppDetail::confirmationTitle(int count, const QString& appName) {
     return tr("Move %1 and %2 to the Trash?").arg(countPhrase(count), appName);
+}
+
+QString AppDetail::trashConfirmationTitle(int ticked, bool appTicked, const QString& appName) {
+    if (!appTicked)
+        return confirmationTitle(ticked, appName);
+    if (ticked <= 1)
+        return tr("Move %1 to the Trash?").arg(appName);
+    return confirmationTitle(ticked - 1, appName);
 }
 
 QString AppDetail::managedConfirmationTitle(int count, const QString& appName) {
@@ -322,9 +336,31 @@ void AppDetail::updateActionBar() {
         if (checked.contains(item.url))
             selectedSize += item.size;
     }
-    // From the press, through the confirmation, until the outcome is shown.
-    m_actionBar->setBusy(m_dialog->confirming() || m_store.uninstallingSelection());
+    // From the press, through the confirmation, until the outcome is shown; and while the manager of
+    // a ticked application has not yet said what it would remove with it.
+    const std::optional<AppInfo> app = m_store.selectedApp();
+    const bool planPending = app && app->isManaged() && checked.contains(app->url) && !m_store.plan();
+    m_actionBar->setBusy(m_dialog->confirming() || m_store.uninstallingSelection() || planPending);
     m_actionBar->setCounts(static_cast<int>(checked.size()), selectedSize, static_cast<int>(m_store.related().size()));
+}
+
+void AppDetail::followPlan() {
+    // A confirmation opened before the plan came (or before it changed) says what goes now.
+    const std::optional<AppInfo> app = m_store.selectedApp();
+    if (m_confirmation == nullptr || !app || !app->isManaged() || !m_store.checked().contains(app->url))
+        return;
+    const std::optional<AppSources::Plan>& plan = m_store.plan();
+    if (plan && !plan->possible) {
+        m_confirmation->reject();
+        return;
+    }
+    m_confirmation->setInformativeText(
+        managedConfirmationText(static_cast<int>(m_store.checked().size()) - 1, *app, plan));
+    // Nothing is confirmed before it is known what goes.
+    for (QAbstractButton* button : m_confirmation->buttons()) {
+        if (m_confirmation->buttonRole(button) == QMessageBox::AcceptRole)
+            button->setEnabled(plan.has_value());
+    }
 }
 
 void AppDetail::openConfirmation() {
@@ -358,7 +394,8 @@ void AppDetail::openConfirmation() {
     // A managed application left unticked stays installed; only its files move.
     const QString title = byManager          ? managedConfirmationTitle(count, app->name)
                           : app->isManaged() ? tr("Move %1 of %2 to the Trash?").arg(countPhrase(count), app->name)
-                                             : confirmationTitle(count, app->name);
+                                             : trashConfirmationTitle(count, m_store.checked().contains(app->url),
+                                                                      app->name);
     m_confirmation->setText(title);
     m_confirmation->setInformativeText(byManager
                                            ? managedConfirmationText(count - 1, *app, plan)
@@ -370,6 +407,8 @@ void AppDetail::openConfirmation() {
     m_confirmation->setDefaultButton(cancel);
     m_confirmation->setEscapeButton(cancel);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+    if (byManager)
+        move->setEnabled(plan.has_value());
     connect(m_confirmation, &QMessageBox::finished, this, [this, move] {
         const bool confirmed = m_confirmation->clickedButton() == move;
         m_confirmation = nullptr;

@@ -41,6 +41,10 @@ public:
     static QString countPhrase(int count);
     // "Move 3 items and Editor to the Trash?"
     static QString confirmationTitle(int count, const QString& appName);
+    // The title for an application that goes to the Trash like a file (a bundle, an AppImage): `ticked`
+    // counts every ticked item, the application itself among them when `appTicked`, which is named and
+    // not counted again ("Move 3 items and Sketchy to the Trash?", "Move Sketchy to the Trash?").
+    static QString trashConfirmationTitle(int ticked, bool appTicked, const QString& appName);
     // The same when the application's manager removes it; `count` includes the application itself.
     static QString managedConfirmationTitle(int count, const QString& appName);
     // What each part of an uninstall by a manager will do, `files` being the other ticked items.
@@ -83,6 +87,7 @@ private:
     void updateActionBar();
     void updateRunningNotice(const std::optional<AppInfo>& app);
     void openConfirmation();
+    void followPlan();
 
     AppStore& m_store;
     Navigation* m_dialog;

@@ -15,6 +15,7 @@ AppListModel::AppListModel(AppStore* store, AppIcons* icons, QObject* parent)
     , m_store(store)
     , m_icons(icons) {
     m_rows = visibleRows();
+    m_sharedNames = sharedNames();
     connect(m_store, &AppStore::appsChanged, this, &AppListModel::refresh);
     connect(m_store, &AppStore::searchChanged, this, &AppListModel::refresh);
     connect(m_store, &AppStore::sortOrderChanged, this, &AppListModel::refresh);
@@ -42,6 +43,21 @@ std::vector<AppListModel::Row> AppListModel::visibleRows() const {
             rows.push_back({found->second, app.url.native()});
     }
     return rows;
+}
+
+QSet<QString> AppListModel::sharedNames() const {
+    // Over every listed application, not only the visible ones: a search that hides one of two
+    // "Quill Editor" rows does not make the other any less ambiguous.
+    QSet<QString> seen;
+    QSet<QString> shared;
+    for (const AppInfo& app : m_store->apps()) {
+        const QString name = app.name.toCaseFolded();
+        if (seen.contains(name))
+            shared.insert(name);
+        else
+            seen.insert(name);
+    }
+    return shared;
 }
 
 int AppListModel::rowCount(const QModelIndex& parent) const {
@@ -92,6 +108,13 @@ QVariant AppListModel::data(const QModelIndex& index, int role) const {
         return app.size ? Format::bytes(*app.size) : QString();
     case ProtectedRole:
         return app.isProtected();
+    case SourceRole: {
+        if (!m_sharedNames.contains(app.name.toCaseFolded()))
+            return QString();
+        // A bundle has no source to name: the folder it sits in tells it apart instead.
+        const QString label = AppSources::sourceLabel(app);
+        return label.isEmpty() ? displayPath(app.url.parent_path()) : label;
+    }
     default:
         return {};
     }
@@ -112,6 +135,7 @@ QString AppListModel::spokenText(const AppInfo& app) {
 
 void AppListModel::refresh() {
     std::vector<Row> next = visibleRows();
+    m_sharedNames = sharedNames();
 
     const bool sameOrder =
         next.size() == m_rows.size() && std::equal(next.begin(), next.end(), m_rows.begin(),

@@ -3,6 +3,8 @@
 #include "base/Models.h"
 
 #include <QAbstractListModel>
+#include <QSet>
+#include <QString>
 
 #include <optional>
 #include <string>
@@ -26,6 +28,9 @@ public:
         SizeRole,                   // qint64 bytes, or invalid while unmeasured
         SizeTextRole,               // QString: the size as a file-style byte count, or empty
         ProtectedRole,              // bool
+        // QString: where the application comes from ("Flatpak · org.example.Quill", a bundle's
+        // folder) when another listed application has the same name, else empty.
+        SourceRole,
     };
 
     AppListModel(AppStore* store, AppIcons* icons, QObject* parent = nullptr);
@@ -51,8 +56,11 @@ private:
         std::string location;
     };
     std::vector<Row> visibleRows() const;
+    // The names (case folded) that more than one listed application has.
+    QSet<QString> sharedNames() const;
 
     AppStore* m_store;
     AppIcons* m_icons;
     std::vector<Row> m_rows;
+    QSet<QString> m_sharedNames;
 };

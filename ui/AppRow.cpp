@@ -12,6 +12,16 @@
 #include <QPainter>
 #include <QToolTip>
 
+namespace {
+QString captionText(const QModelIndex& index) {
+    // Two applications of one name are told apart by where each comes from, before the last use.
+    const QString lastUsed = index.data(AppListModel::LastUsedRole).toString();
+    const QString source = index.data(AppListModel::SourceRole).toString();
+    return source.isEmpty() ? lastUsed : source + QStringLiteral("  ·  ") + lastUsed;
+}
+
+} // namespace
+
 AppRow::AppRow(QObject* parent)
     : QStyledItemDelegate(parent) {}
 
@@ -122,9 +132,8 @@ void AppRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const 
     const QRect caption(name.left(), name.bottom() + 2, name.width(), captionMetrics.height());
     painter->setFont(captionFont);
     painter->setPen(secondary);
-    painter->drawText(
-        caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        captionMetrics.elidedText(index.data(AppListModel::LastUsedRole).toString(), Qt::ElideRight, caption.width()));
+    painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      captionMetrics.elidedText(captionText(index), Qt::ElideRight, caption.width()));
     painter->restore();
     Focus::drawRowRing(painter, option);
 }

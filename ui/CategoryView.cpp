@@ -15,12 +15,17 @@
 #include "cleanup/CleanupScanner.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -30,6 +35,53 @@ FileListSource sourceFor(CleanupStore& store, CleanCategory category) {
         [&store, category]() -> const LocationSet& { return store.record(category).checked; },
         [&store, category](LocationSet checked) { store.setChecked(category, std::move(checked)); },
     };
+}
+
+QString emptyingText(const CleanupStore::EmptyingCounts& counts) {
+    const int files = static_cast<int>(std::min<std::int64_t>(counts.entries, std::numeric_limits<int>::max()));
+    const QString bytes = Format::bytes(counts.bytes) + QStringLiteral(" / ") + Format::bytes(counts.totalBytes);
+    if (counts.cancelling)
+        return QCoreApplication::translate("CategoryView", "Stopping after the current item… %n file(s) deleted, %1",
+                                           nullptr, files)
+            .arg(bytes);
+    return QCoreApplication::translate("CategoryView", "Deleting… %n file(s) deleted, %1", nullptr, files).arg(bytes);
+}
+
+QWidget* emptyingRow(CleanupStore& store, QWidget* parent) {
+    // While the Trash empties: what is gone so far, and Cancel, which stops once the item being
+    // deleted is done. Shown only then.
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("emptyingRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 8, 16, 8);
+    auto* text = new QLabel(row);
+    text->setObjectName(QStringLiteral("emptyingText"));
+    text->setTextFormat(Qt::PlainText);
+    auto* bar = new QProgressBar(row);
+    bar->setObjectName(QStringLiteral("emptyingBar"));
+    bar->setRange(0, 1000);
+    bar->setTextVisible(false);
+    bar->setAccessibleName(QCoreApplication::translate("CategoryView", "Emptying the Trash"));
+    auto* cancel = new QPushButton(QCoreApplication::translate("CategoryView", "Cancel"), row);
+    cancel->setObjectName(QStringLiteral("cancelEmptying"));
+    layout->addWidget(text, 0, Qt::AlignVCenter);
+    layout->addWidget(bar, 1, Qt::AlignVCenter);
+    layout->addWidget(cancel, 0, Qt::AlignVCenter);
+    row->setVisible(false);
+    QObject::connect(cancel, &QPushButton::clicked, row, [&store] { store.cancelEmptying(); });
+    QObject::connect(&store, &CleanupStore::emptyingProgressChanged, row, [&store, row, text, bar, cancel] {
+        const std::optional<CleanupStore::EmptyingCounts> counts = store.emptyingProgress();
+        row->setVisible(counts.has_value());
+        if (!counts)
+            return;
+        text->setText(emptyingText(*counts));
+        const double done = counts->totalBytes > 0   ? double(counts->bytes) / double(counts->totalBytes)
+                            : counts->totalItems > 0 ? double(counts->items) / double(counts->totalItems)
+                                                     : 0.0;
+        bar->setValue(static_cast<int>(std::clamp(done, 0.0, 1.0) * 1000));
+        cancel->setEnabled(!counts->cancelling);
+    });
+    return row;
 }
 
 } // namespace
@@ -92,6 +144,8 @@ CategoryView::CategoryView(CleanupStore& store, CleanCategory category, QWidget*
     listColumn->setSpacing(0);
     listColumn->addWidget(m_list, 1);
     listColumn->addWidget(Look::divider(listPage));
+    if (category == CleanCategory::trash)
+        listColumn->addWidget(emptyingRow(m_store, listPage));
     listColumn->addWidget(m_bar);
     m_pages->addWidget(listPage);
     m_pages->addWidget(m_empty);
@@ -297,9 +351,14 @@ void CategoryView::showConfirmation() {
         m_confirmation = nullptr;
         // The removal starts before the flag drops, so the button never comes back in between.
         if (confirmed)
-            m_store.remove(m_category);
-        else
+        if (confirmed) {
+            if (m_category == CleanCategory::trash)
+                m_store.emptyTrash();
+            else
+                m_store.remove(m_category);
+        } else {
             m_focusBanner = false;
+        }
         if (m_dialog->confirming())
             m_dialog->setConfirming(false);
     });

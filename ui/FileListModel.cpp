@@ -17,6 +17,14 @@ namespace {
 // this bit with its item's position in the source's items.
 constexpr quintptr kGroupRow = 0;
 constexpr quintptr kContentRow = quintptr(1) << (sizeof(quintptr) * 8 - 1);
+
+QString shownName(const FoundFile& file) {
+    // A Trash item is named as it was before it went there: inside the Trash it may carry a number
+    // that tells it apart from another item of the same name ("report.2.txt").
+    if (file.origin && file.origin->has_filename())
+        return displayPath(file.origin->filename());
+    return displayPath(file.url.filename());
+}
 } // namespace
 
 FileListModel::FileListModel(FileListSource source, QObject* parent)
@@ -377,7 +385,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const FoundFile& item = *file(index);
     switch (role) {
     case Qt::DisplayRole:
-        return displayPath(item.url.filename());
+        return shownName(item);
     case Qt::AccessibleTextRole:
         return spokenText(item, m_source.checked().contains(item.url));
     case Qt::ToolTipRole:

@@ -59,6 +59,11 @@ struct ManagerResult {
     Removal status = Removal::failed;
     // The manager's own words when it failed; may be empty.
     QString detail;
+    // Other packages the manager removed with it, by name. When it stopped because it would now take
+    // a package along that the user was not told of (`planChanged`, status `failed`, nothing
+    // removed): everything it would take along now.
+    QStringList alsoRemoved = {};
+    bool planChanged = false;
 
     friend bool operator==(const ManagerResult&, const ManagerResult&) = default;
 };
@@ -70,6 +75,10 @@ struct UninstallProgress {
     // Set by the watcher: the manager is asked to stop (where it still can, the removal then ends as
     // `cancelled`; past that point it finishes).
     std::atomic<bool> cancelRequested{false};
+    // Set before the removal starts: the other packages the user was told would go with it
+    // (Plan::alsoRemoved, as confirmed). A manager that would now take another one along removes
+    // nothing and says so (ManagerResult::planChanged). Absent: nothing was confirmed to check against.
+    std::optional<QStringList> agreedAlsoRemoved;
 };
 
 // Removes a managed application through its manager (asking for the administrator's consent where

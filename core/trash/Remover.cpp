@@ -7,8 +7,25 @@
 namespace Remover {
 namespace {
 
-// One loop for both ways of removing: each item is tried once, in order, and lands in exactly one list.
-// `act` gives where a moved item went in the Trash through its last argument (left empty by a deletion).
+// Each item is tried once and lands in exactly one list.
+void recordRemoved(RemovalResult& result, const FoundFile& item) {
+    result.removed.push_back(item.url);
+    result.freed += item.size; // as recorded when found; nothing is measured again
+}
+
+void recordFailed(RemovalResult& result, const FoundFile& item, FileSystem::Refusal why) {
+    result.failed.push_back(item.url);
+    if (why == FileSystem::Refusal::mountInside)
+        result.failedMounted.push_back(item.url);
+    else if (why == FileSystem::Refusal::changed)
+        result.failedChanged.push_back(item.url);
+    // Rights are the cause only when the item is still there, this user may not remove it, and
+    // nothing else was the reason.
+    if (why != FileSystem::Refusal::other || !FileSystem::exists(item.url) || FileSystem::isDeletable(item.url))
+        result.failedOtherwise.push_back(item.url);
+}
+
+// `act` gives where a moved item went in the Trash through its last argument.
 template<typename Act>
 RemovalResult removeEach(const std::vector<FoundFile>& items, Act act) {
     RemovalResult result;
@@ -16,21 +33,12 @@ RemovalResult removeEach(const std::vector<FoundFile>& items, Act act) {
         FileSystem::Refusal why = FileSystem::Refusal::none;
         Path trashedAs;
         if (act(item, why, trashedAs)) {
-            result.removed.push_back(item.url);
+            recordRemoved(result, item);
             if (!trashedAs.empty())
                 result.trashed.push_back(std::move(trashedAs));
-            result.freed += item.size; // as recorded when found; nothing is measured again
             continue;
         }
-        result.failed.push_back(item.url);
-        if (why == FileSystem::Refusal::mountInside)
-            result.failedMounted.push_back(item.url);
-        else if (why == FileSystem::Refusal::changed)
-            result.failedChanged.push_back(item.url);
-        // Rights are the cause only when the item is still there, this user may not remove it, and
-        // nothing else was the reason.
-        if (why != FileSystem::Refusal::other || !FileSystem::exists(item.url) || FileSystem::isDeletable(item.url))
-            result.failedOtherwise.push_back(item.url);
+        recordFailed(result, item, why);
     }
     return result;
 }
@@ -43,10 +51,29 @@ RemovalResult moveToTrash(const std::vector<FoundFile>& items) {
     });
 }
 
-RemovalResult deletePermanently(const std::vector<FoundFile>& items) {
-    return removeEach(items, [](const FoundFile& item, FileSystem::Refusal& why, Path& /*trashedAs*/) {
-        return FileSystem::removeItem(item.url, item.found, &why);
-    });
+RemovalResult deletePermanently(const std::vector<FoundFile>& items, EmptyingProgress* progress) {
+    std::vector<FileSystem::Deletion> deletions;
+    deletions.reserve(items.size());
+    for (const FoundFile& item : items)
+        deletions.push_back({item.url, item.found});
+    RemovalResult result;
+    FileSystem::removeItems(
+        deletions,
+        [&](std::size_t index, bool removed, FileSystem::Refusal why) {
+            const FoundFile& item = items[index];
+            if (removed)
+                recordRemoved(result, item);
+            else
+                recordFailed(result, item, why);
+            if (progress == nullptr)
+                return true;
+            if (removed)
+                progress->bytes.fetch_add(item.size);
+            progress->items.fetch_add(1);
+            return !progress->cancelRequested.load();
+        },
+        progress != nullptr ? &progress->entries : nullptr);
+    return result;
 }
 
 PutBackResult putBack(const std::vector<FoundFile>& items) {

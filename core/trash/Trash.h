@@ -2,7 +2,9 @@
 
 #include "fs/Entries.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,5 +50,20 @@ std::vector<Path> trashItems();
 // another mount (another file system or a bind mount) inside a folder. False when it refused or
 // anything was left behind, with the reason in `why` when given.
 bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected = std::nullopt, Refusal* why = nullptr);
+
+// One item for removeItems: its path in a Trash's files/ folder and, when known, the entry listed there.
+struct Deletion {
+    Path path;
+    std::optional<EntryIdentity> expected;
+};
+// Told after each item of removeItems whether it went (and why not); false stops before the next.
+using DeletionDone = std::function<bool(std::size_t index, bool removed, Refusal why)>;
+// removeItem of each item in order, with every safety of it, each Trash (and the folder it deletes
+// in) opened once for the items of it that come one after the other. Every entry deleted (files,
+// links, folders, the items themselves) is added to `deleted` when given, as the deletion goes. An
+// item's record is deleted after the item; the items after a stop are left as they are, with their
+// records.
+void removeItems(const std::vector<Deletion>& items, const DeletionDone& done,
+                 std::atomic<std::int64_t>* deleted = nullptr);
 
 } // namespace FileSystem

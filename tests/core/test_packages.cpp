@@ -666,10 +666,28 @@ private Q_SLOTS:
             }
         }
 
-        // Followed to the end: PackageKit's percentage comes through.
+        // Confirmed with no other package named, while the add-on depends on it (a plan that changed
+        // since it was shown): nothing goes, and the answer names what would go now.
+        {
+            AppSources::UninstallProgress unnamed;
+            unnamed.agreedAlsoRemoved = QStringList();
+            const AppSources::ManagerResult stopped = onWorker([&] { return packages().uninstall(*app, &unnamed); });
+            QCOMPARE(stopped.status, Removal::failed);
+            QVERIFY(stopped.planChanged);
+            QCOMPARE(stopped.alsoRemoved, QStringList{addonPackage});
+            QVERIFY2(stopped.detail.contains(addonPackage), qPrintable(stopped.detail));
+            QVERIFY(installed(appPackage));
+            QVERIFY(installed(addonPackage));
+        }
+
+        // Followed to the end, with the plan as confirmed: PackageKit's percentage comes through, and
+        // the answer names the package that went with it.
         AppSources::UninstallProgress progress;
+        progress.agreedAlsoRemoved = plan.alsoRemoved;
         const AppSources::ManagerResult removed = onWorker([&] { return packages().uninstall(*app, &progress); });
         QVERIFY2(removed.status == AppSources::Removal::removed, qPrintable(removed.detail));
+        QVERIFY(!removed.planChanged);
+        QCOMPARE(removed.alsoRemoved, QStringList{addonPackage});
         QVERIFY(progress.percent.load() >= 0 && progress.percent.load() <= 100);
         QVERIFY(!installed(appPackage));
         QVERIFY(!installed(addonPackage));

@@ -2,6 +2,7 @@
 #include "Sandbox.h"
 #include "trash/Remover.h"
 #include "trash/Trash.h"
+#include "trash/TrashInfo.h"
 
 #include <QTest>
 
@@ -178,6 +179,8 @@ class TestRemover final : public QObject {
 private Q_SLOTS:
     void removesEachItemOnce_data();
     void removesEachItemOnce();
+    void emptyingCountsAndStops_data();
+    void emptyingCountsAndStops();
 };
 
 void TestRemover::removesEachItemOnce_data() {
@@ -251,3 +254,84 @@ void TestRemover::removesEachItemOnce() {
 
 QTEST_GUILESS_MAIN(TestRemover)
 #include "test_remover.moc"
+
+// Emptying counts every entry it deletes and every item's listed bytes as it goes, and a request to
+// stop lets the item under way finish: the items after it stay in the Trash with their records. The
+// request is made from the deletion's own hook, at a chosen item, so no timing decides it.
+void TestRemover::emptyingCountsAndStops_data() {
+    QTest::addColumn<int>("stopAt"); // the item during which the stop is asked; -1: never
+    QTest::addRow("to the end") << -1;
+    QTest::addRow("stopped during the first") << 0;
+    QTest::addRow("stopped during the second") << 1;
+    QTest::addRow("stopped during the last") << 2;
+}
+
+void TestRemover::emptyingCountsAndStops() {
+    QFETCH(int, stopAt);
+    Sandbox sandbox;
+    const Path home = fs::canonical(sandbox.home());
+    // Three items, trashed as a desktop would: a tree of 3 folders and 5 files with a link leading
+    // out of the Trash, a single file, and a folder of 2 files. Each has its record.
+    const Path outside = Sandbox::makeText(home / "outside" / "precious.txt", "precious");
+    Sandbox::makeText(home / "tree" / "a.txt", "a");
+    Sandbox::makeText(home / "tree" / "b.txt", "b");
+    Sandbox::makeText(home / "tree" / "sub" / "c.txt", "c");
+    Sandbox::makeText(home / "tree" / "sub" / "deeper" / "d.txt", "d");
+    Sandbox::makeSymlink(home / "outside", home / "tree" / "sub" / "out");
+    Sandbox::makeText(home / "single.txt", "single");
+    Sandbox::makeText(home / "pair" / "one.txt", "1");
+    Sandbox::makeText(home / "pair" / "two.txt", "2");
+    const std::vector<std::pair<std::string, std::int64_t>> listed = {
+        {"tree", 300}, {"single.txt", 20}, {"pair", 4000}};
+    const std::vector<std::int64_t> entries = {8, 1, 3}; // what each item holds, itself included
+    std::vector<FoundFile> items;
+    for (const auto& [name, size] : listed) {
+        Path trashed;
+        QVERIFY(FileSystem::moveToTrash(home / name, nullptr, &trashed));
+        FoundFile item = found(trashed, size);
+        item.found = identityOf(trashed);
+        items.push_back(item);
+    }
+
+    EmptyingProgress progress;
+    int started = -1;
+    std::vector<std::int64_t> entriesBefore;
+    FileSystem::setDeletionHook([&](FileSystem::DeletionStage stage) {
+        if (stage != FileSystem::DeletionStage::checked)
+            return;
+        ++started;
+        entriesBefore.push_back(progress.entries.load());
+        if (started == stopAt)
+            progress.cancelRequested.store(true);
+    });
+    const RemovalResult result = Remover::deletePermanently(items, &progress);
+    FileSystem::setDeletionHook({});
+
+    const std::size_t done = stopAt < 0 ? items.size() : static_cast<std::size_t>(stopAt) + 1;
+    std::vector<Path> removed;
+    std::int64_t bytes = 0;
+    std::int64_t deleted = 0;
+    for (std::size_t i = 0; i < done; ++i) {
+        removed.push_back(items[i].url);
+        bytes += items[i].size;
+        // Each item starts where the one before it ended.
+        QCOMPARE(entriesBefore[i], deleted);
+        deleted += entries[i];
+    }
+    QCOMPARE(result.removed, removed);
+    QVERIFY(result.failed.empty());
+    QCOMPARE(progress.entries.load(), deleted);
+    QCOMPARE(progress.bytes.load(), bytes);
+    QCOMPARE(progress.items.load(), static_cast<std::int64_t>(done));
+    QCOMPARE(entriesBefore.size(), done);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Path record = FileSystem::homeTrash() / "info" / (items[i].url.filename().native() + ".trashinfo");
+        QCOMPARE(present(items[i].url), i >= done);
+        QCOMPARE(present(record), i >= done);
+    }
+    // What was left is whole, and the link's target was never entered.
+    if (done < items.size())
+        QCOMPARE(FileSystem::trashItems().size(), items.size() - done);
+    QCOMPARE(readBytes(outside), std::string("precious"));
+    QVERIFY(!present(FileSystem::homeTrash() / std::string(FileSystem::kEmptyingFolder)));
+}

@@ -5,6 +5,10 @@
 #include "Settle.h"
 #include "base/Format.h"
 #include "trash/Trash.h"
+#include "trash/TrashInfo.h"
+
+#include <QScopeGuard>
+#include <QSemaphore>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -70,6 +74,7 @@ private Q_SLOTS:
     void systemRemovalGoesThroughItsTools_data();
     void systemRemovalGoesThroughItsTools();
     void destroyedWhileWorking();
+    void emptyingTheTrashCountsAndStops();
 
 private:
     Path home() const { return m_sandbox->home(); }
@@ -611,6 +616,80 @@ void TestCleanupStore::destroyedWhileWorking() {
     // The results arrive with nobody to take them: no crash, and nothing is applied.
     QVERIFY(settle());
     QCOMPARE(published, before);
+}
+
+// Emptying the Trash through the store: its figures as it goes, and Cancel during the second of
+// three items, which lets that item finish and leaves the third in the Trash, listed and ticked, with
+// its record. The deletion waits in its own hook while the test reads and cancels: no timing decides.
+void TestCleanupStore::emptyingTheTrashCountsAndStops() {
+    // What each item holds, itself included.
+    const std::map<std::string, std::int64_t> entries = {{"album", 5}, {"notes.txt", 1}, {"drafts", 3}};
+    Sandbox::makeFile(home() / "album" / "1.jpg", 30'000);
+    Sandbox::makeFile(home() / "album" / "2.jpg", 30'000);
+    Sandbox::makeFile(home() / "album" / "more" / "3.jpg", 30'000);
+    Sandbox::makeFile(home() / "notes.txt", 12'000);
+    Sandbox::makeFile(home() / "drafts" / "a.txt", 4'000);
+    Sandbox::makeFile(home() / "drafts" / "b.txt", 4'000);
+    for (const auto& [name, count] : entries)
+        QVERIFY(FileSystem::moveToTrash(home() / name));
+    CleanupStore store;
+    scanAndWait(store, Category::trash);
+    const std::vector<FoundFile> listed = store.state(Category::trash).items;
+    QCOMPARE(listed.size(), std::size_t(3));
+    QCOMPARE(store.state(Category::trash).checked.size(), std::size_t(3));
+    QVERIFY(!store.emptyingProgress());
+
+    QSemaphore reached;
+    QSemaphore go;
+    int started = 0;
+    FileSystem::setDeletionHook([&](FileSystem::DeletionStage stage) {
+        if (stage == FileSystem::DeletionStage::checked && ++started == 2) {
+            reached.release();
+            go.acquire();
+        }
+    });
+    // However the test ends, the deletion is let go and has ended before its hook and semaphores go.
+    const auto letGo = qScopeGuard([&go] {
+        go.release(3);
+        settle();
+        FileSystem::setDeletionHook({});
+    });
+    QSignalSpy figures(&store, &CleanupStore::emptyingProgressChanged);
+    QVERIFY(store.emptyTrash());
+    QVERIFY(store.isRemoving(Category::trash));
+    QVERIFY(!store.emptyTrash()); // one at a time
+    QVERIFY(reached.tryAcquire(1, kTimeout));
+
+    // The first item is gone, the second is under way.
+    const std::optional<CleanupStore::EmptyingCounts> during = store.emptyingProgress();
+    QVERIFY(during);
+    QCOMPARE(during->entries, entries.at(listed[0].url.filename().native()));
+    QCOMPARE(during->bytes, listed[0].size);
+    QCOMPARE(during->items, 1);
+    QCOMPARE(during->totalItems, 3);
+    QCOMPARE(during->totalBytes, listed[0].size + listed[1].size + listed[2].size);
+    QVERIFY(!during->cancelling);
+    QVERIFY(store.cancelEmptying());
+    QVERIFY(!store.cancelEmptying());
+    QVERIFY(store.emptyingProgress()->cancelling);
+    go.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!store.isRemoving(Category::trash), kTimeout);
+
+    QVERIFY(!store.emptyingProgress());
+    QVERIFY(figures.count() >= 2);
+    const CleanupStore::State trash = store.state(Category::trash);
+    QVERIFY(trash.outcome && trash.outcome->permanent);
+    QCOMPARE(trash.outcome->removedCount, 2);
+    QCOMPARE(trash.outcome->freed, listed[0].size + listed[1].size);
+    QVERIFY(trash.outcome->failed.empty());
+    // The third stays as it was: in the Trash with its record, listed and ticked.
+    QCOMPARE(trash.items.size(), std::size_t(1));
+    QCOMPARE(trash.items.front().url, listed[2].url);
+    QVERIFY(trash.checked.contains(listed[2].url));
+    QVERIFY(std::filesystem::exists(listed[2].url));
+    QVERIFY(FileSystem::trashRecords({listed[2].url}).front().has_value());
+    QVERIFY(!std::filesystem::exists(listed[0].url));
+    QVERIFY(!std::filesystem::exists(listed[1].url));
 }
 
 QTEST_GUILESS_MAIN(TestCleanupStore)

@@ -2,6 +2,8 @@
 // sandbox data moved to the Trash only once the application is gone.
 #include "AppStore.h"
 #include "FlatpakFixture.h"
+#include "PackageFixture.h"
+#include "PackageKitStandIn.h"
 #include "Sandbox.h"
 #include "Settle.h"
 #include "base/Format.h"
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void initTestCase();
     void removedByItsManagerThenItsFilesMove();
     void filesStayWhenTheManagerCannotRemoveIt();
+    void packagesThatGoAlongAreNamedAndChecked();
 
 private:
     std::unique_ptr<FlatpakFixture> m_flatpaks;
@@ -134,6 +137,78 @@ void TestManagedApps::filesStayWhenTheManagerCannotRemoveIt() {
     QVERIFY(!std::filesystem::exists(sandbox.dataHome() / "Trash/files" / kSketch));
     QCOMPARE(second.related().size(), std::size_t(2));
     QVERIFY(settle());
+}
+
+// A packaged application that another package depends on, through a stand-in for PackageKit: the
+// plan names the dependent package; a package installed after the plan was shown stops the removal
+// (nothing goes, its files stay) and the plan then names it too; uninstalled again, exactly what was
+// named goes, and the outcome names it.
+void TestManagedApps::packagesThatGoAlongAreNamedAndChecked() {
+    Sandbox sandbox;
+    PrivateSystemBus bus;
+    if (!bus.error().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no private bus here (dbus-daemon from the dbus package): ") + bus.error()));
+    PackageKitStandIn packageKit(bus.address());
+    if (!packageKit.isServing())
+        QSKIP("the stand-in cannot take PackageKit's name on the private bus (that takes root)");
+    PackageFixture packages(sandbox.systemRoot());
+    const std::string entry =
+        packages.writeEntry("quill.desktop", "[Desktop Entry]\nType=Application\nName=Quill\nExec=quill %U\n");
+    packages.addPackage({.name = "quill", .version = "1.0-1", .installedSize = "64"}, {entry});
+    packages.addPackage({.name = "quill-spell"}, {});
+    packages.addPackage({.name = "quill-lint"}, {});
+    packageKit.install(QStringLiteral("quill"));
+    packageKit.install(QStringLiteral("quill-spell"), {QStringLiteral("quill")});
+    const Path settings = Sandbox::makeFile(sandbox.configHome() / "quill" / "quill.conf", 100).parent_path();
+
+    AppStore store;
+    store.reload();
+    QVERIFY(settle());
+    QCOMPARE(store.apps().size(), std::size_t(1));
+    const AppInfo app = store.apps().front();
+    QCOMPARE(app.source, AppSource::package);
+    store.setSelection(app.url);
+    QVERIFY(settle());
+    QTRY_VERIFY_WITH_TIMEOUT(store.plan().has_value(), kTimeout);
+    QVERIFY2(store.plan()->possible, qPrintable(store.plan()->problem));
+    QCOMPARE(store.plan()->alsoRemoved, QStringList{QStringLiteral("quill-spell")});
+    QCOMPARE(store.related().size(), std::size_t(2));
+    QCOMPARE(store.checked().size(), std::size_t(2));
+
+    // Installed after the plan was shown: it would go unnamed.
+    packageKit.install(QStringLiteral("quill-lint"), {QStringLiteral("quill")});
+    QVERIFY(store.uninstall());
+    QTRY_VERIFY_WITH_TIMEOUT(store.outcome().has_value(), kTimeout);
+    QVERIFY(settle());
+    const Outcome stopped = *store.outcome();
+    QVERIFY(stopped.manager && stopped.manager->planChanged);
+    QCOMPARE(stopped.manager->status, AppSources::Removal::failed);
+    QCOMPARE(stopped.removedCount, 0);
+    QCOMPARE(stopped.headline(), QStringLiteral("Quill was not removed"));
+    QVERIFY2(stopped.detail().value_or(QString()).contains(QStringLiteral("quill-lint")),
+             qPrintable(stopped.detail().value_or(QString())));
+    QVERIFY(packageKit.removals().empty());
+    QVERIFY(packageKit.installed(QStringLiteral("quill")));
+    QVERIFY(std::filesystem::exists(settings / "quill.conf"));
+    // Still selected, with its files; the next confirmation names both.
+    QCOMPARE(store.selection(), std::optional<Path>(app.url));
+    QCOMPARE(store.related().size(), std::size_t(2));
+    QVERIFY(store.plan());
+    QCOMPARE(store.plan()->alsoRemoved, (QStringList{QStringLiteral("quill-lint"), QStringLiteral("quill-spell")}));
+
+    QVERIFY(store.uninstall());
+    QTRY_VERIFY_WITH_TIMEOUT(store.outcome().has_value() && !store.outcome()->manager->planChanged, kTimeout);
+    QVERIFY(settle());
+    const Outcome removed = *store.outcome();
+    QCOMPARE(removed.manager->status, AppSources::Removal::removed);
+    QCOMPARE(removed.manager->alsoRemoved, (QStringList{QStringLiteral("quill-lint"), QStringLiteral("quill-spell")}));
+    QVERIFY2(
+        removed.detail().value_or(QString()).contains(QStringLiteral("Also removed with it: quill-lint, quill-spell.")),
+        qPrintable(removed.detail().value_or(QString())));
+    QCOMPARE(packageKit.removals(), (std::vector<QStringList>{{QStringLiteral("quill"), QStringLiteral("quill-lint"),
+                                                               QStringLiteral("quill-spell")}}));
+    QCOMPARE(removed.removedCount, 1);
+    QVERIFY(!std::filesystem::exists(settings));
 }
 
 QTEST_GUILESS_MAIN(TestManagedApps)

@@ -96,29 +96,47 @@ void TestOutcome::managerTexts_data() {
     QTest::addColumn<QString>("detailIn");
     QTest::addColumn<QString>("headline");
     QTest::addColumn<QString>("detail");
+    QTest::addColumn<QStringList>("alsoRemoved");
+    QTest::addColumn<bool>("planChanged");
 
     const QString left = QStringLiteral(" The ticked files were left in place.");
     using AppSources::Removal;
     QTest::addRow("removed alone") << int(Removal::removed) << 0 << QString() << "Removed GIMP"
-                                   << "It cannot be put back from the Trash, but it can be installed again.";
+                                   << "It cannot be put back from the Trash, but it can be installed again."
+                                   << QStringList() << false;
     QTest::addRow("removed with files")
         << int(Removal::removed) << 2 << QString() << "Removed GIMP and moved 2 items (2 KB) to the Trash"
-        << "It cannot be put back from the Trash, but it can be installed again. Empty the Trash to free the space.";
+        << "It cannot be put back from the Trash, but it can be installed again. Empty the Trash to free the space."
+        << QStringList() << false;
     QTest::addRow("refused") << int(Removal::refused) << 0 << QString() << "GIMP was not removed"
-                             << "The administrator's permission was not given." + left;
+                             << "The administrator's permission was not given." + left << QStringList() << false;
     QTest::addRow("gone") << int(Removal::gone) << 0 << QString() << "GIMP was not removed"
-                          << "GIMP was no longer installed." + left;
+                          << "GIMP was no longer installed." + left << QStringList() << false;
     QTest::addRow("unavailable, said why")
         << int(Removal::unavailable) << 0 << "Packages cannot be removed from here because PackageKit is not running."
         << "GIMP was not removed"
-        << "Packages cannot be removed from here because PackageKit is not running." + left;
+        << "Packages cannot be removed from here because PackageKit is not running." + left << QStringList() << false;
     QTest::addRow("unavailable, silent") << int(Removal::unavailable) << 0 << QString() << "GIMP was not removed"
-                                         << "Its manager could not be reached." + left;
-    QTest::addRow("failed, in its words") << int(Removal::failed) << 0 << "dpkg was interrupted.\n"
-                                          << "GIMP was not removed"
-                                          << "Its manager could not remove it: dpkg was interrupted." + left;
+                                         << "Its manager could not be reached." + left << QStringList() << false;
+    QTest::addRow("failed, in its words")
+        << int(Removal::failed) << 0 << "dpkg was interrupted.\n"
+        << "GIMP was not removed"
+        << "Its manager could not remove it: dpkg was interrupted." + left << QStringList() << false;
     QTest::addRow("failed, silent") << int(Removal::failed) << 0 << QString() << "GIMP was not removed"
-                                    << "Its manager could not remove it." + left;
+                                    << "Its manager could not remove it." + left << QStringList() << false;
+    // What went along is named after it went; a plan that changed since the confirmation stops it.
+    QTest::addRow("removed with another package")
+        << int(Removal::removed) << 0 << QString() << "Removed GIMP"
+        << "Also removed with it: gimp-plugins. It cannot be put back from the Trash, but it can be installed again."
+        << QStringList{"gimp-plugins"} << false;
+    QTest::addRow("stopped: the plan changed")
+        << int(Removal::failed) << 0
+        << "Removing gimp would now also remove gimp-extra, which was not named before. Nothing was removed"
+        << "GIMP was not removed"
+        << "Removing gimp would now also remove gimp-extra, which was not named before. Nothing was removed. "
+           "Uninstall again to see what goes now." +
+               left
+        << QStringList{"gimp-plugins", "gimp-extra"} << true;
 }
 
 void TestOutcome::managerTexts() {
@@ -127,9 +145,12 @@ void TestOutcome::managerTexts() {
     QFETCH(QString, detailIn);
     QFETCH(QString, headline);
     QFETCH(QString, detail);
+    QFETCH(QStringList, alsoRemoved);
+    QFETCH(bool, planChanged);
 
     Outcome outcome{moved, moved * 1000, {}, false};
-    outcome.manager = Outcome::ManagerPart{QStringLiteral("GIMP"), AppSources::Removal(status), detailIn};
+    outcome.manager =
+        Outcome::ManagerPart{QStringLiteral("GIMP"), AppSources::Removal(status), detailIn, alsoRemoved, planChanged};
     QCOMPARE(outcome.headline(), headline);
     QCOMPARE(outcome.detail().value_or(QString()), detail);
 }

@@ -13,6 +13,7 @@
 #include "Navigation.h"
 #include "OutcomeBanner.h"
 #include "PackageFixture.h"
+#include "PackageKitStandIn.h"
 #include "PoolBlocker.h"
 #include "Pools.h"
 #include "Sandbox.h"
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void managedConfirmationTexts_data();
     void managedConfirmationTexts();
     void packagedAppWithoutItsManager();
+    void sharedNamesShowTheirSource();
+    void uninstallWaitsForThePlan();
     void toggleFollowsTheSetting();
     void listFollowsTheStoreBothWays();
     void trailingItemOfARow();
@@ -105,6 +108,8 @@ private Q_SLOTS:
     void runningNoticeFollowsTheStore();
     void countPhrase_data();
     void countPhrase();
+    void trashConfirmationNamesTheAppOnce_data();
+    void trashConfirmationNamesTheAppOnce();
     void cancelChangesNothing();
     void moveToTrashUninstallsOnceAndShowsBanner();
     void partialFailureShowsOrangeBanner();
@@ -344,6 +349,89 @@ void TestAppsView::managedConfirmationTexts() {
         planKnown ? std::optional(AppSources::Plan{true, QString(), alsoRemoved}) : std::nullopt;
     QCOMPARE(AppDetail::managedConfirmationTitle(ticked, app.name), title);
     QCOMPARE(AppDetail::managedConfirmationText(ticked - 1, app, plan), text);
+}
+
+// "Quill Editor" as a Debian package and as a bundle: both rows say where each comes from; a name
+// listed once says nothing more.
+void TestAppsView::sharedNamesShowTheirSource() {
+    const QByteArray savedBus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", QByteArray("unix:path=") + QByteArray((m_sandbox->root() / "no-bus").c_str()));
+    PackageFixture packages(m_sandbox->systemRoot());
+    const std::string entry =
+        packages.writeEntry("quill.desktop", "[Desktop Entry]\nType=Application\nName=Quill Editor\nExec=quill %U\n");
+    packages.addPackage({.name = "quill", .version = "1.0-1", .installedSize = "64"}, {entry});
+    const Path bundle = makeApp("Quill Editor.app", "com.example.quill");
+    makeApp("Keeper.app", "com.example.keeper");
+
+    showLoaded();
+    AppListModel* model = m_view->listModel();
+    QCOMPARE(model->rowCount(), 3);
+    QStringList captions;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const AppInfo* app = model->app(row);
+        QVERIFY(app);
+        captions << app->name + QStringLiteral(": ") + model->index(row).data(AppListModel::SourceRole).toString();
+    }
+    captions.sort();
+    QCOMPARE(captions, QStringList({QStringLiteral("Keeper: "),
+                                    QStringLiteral("Quill Editor: ") + displayPath(bundle.parent_path()),
+                                    QStringLiteral("Quill Editor: Debian package \u00B7 quill")}));
+
+    // A search that leaves one of them does not make its name any less shared.
+    m_store->setSearch(QStringLiteral("Quill"));
+    m_store->setUnusedOnly(false);
+    const int row = model->rowOf(bundle);
+    QVERIFY(row >= 0);
+    QCOMPARE(model->index(row).data(AppListModel::SourceRole).toString(), displayPath(bundle.parent_path()));
+    if (savedBus.isNull())
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", savedBus);
+}
+
+// While PackageKit works out what goes with a packaged application, Uninstall waits; a confirmation
+// opened meanwhile (from the keyboard) cannot be confirmed, and names the other package once it is known.
+void TestAppsView::uninstallWaitsForThePlan() {
+    PrivateSystemBus bus;
+    if (!bus.error().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no private bus here (dbus-daemon from the dbus package): ") + bus.error()));
+    PackageKitStandIn packageKit(bus.address());
+    if (!packageKit.isServing())
+        QSKIP("the stand-in cannot take PackageKit's name on the private bus (that takes root)");
+    PackageFixture packages(m_sandbox->systemRoot());
+    const std::string entry =
+        packages.writeEntry("quill.desktop", "[Desktop Entry]\nType=Application\nName=Quill\nExec=quill %U\n");
+    packages.addPackage({.name = "quill", .version = "1.0-1", .installedSize = "64"}, {entry});
+    packages.addPackage({.name = "quill-spell"}, {});
+    packageKit.install(QStringLiteral("quill"));
+    packageKit.install(QStringLiteral("quill-spell"), {QStringLiteral("quill")});
+    packageKit.holdSimulations(true);
+    const auto letGo = qScopeGuard([&packageKit] { packageKit.holdSimulations(false); });
+
+    showLoaded();
+    QCOMPARE(m_store->apps().size(), std::size_t(1));
+    m_store->setSelection(m_store->apps().front().url);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_store->scanning(), kTimeout);
+    QCOMPARE(m_view->body(), Body::files);
+    QVERIFY(!m_store->plan());
+    QVERIFY(!m_view->actionBar()->actionButton()->isEnabled());
+
+    m_view->dialog().setConfirming(true);
+    QMessageBox* box = m_view->confirmation();
+    QVERIFY(box);
+    QVERIFY(!buttonOf(box, QStringLiteral("Uninstall"))->isEnabled());
+    QVERIFY(!box->informativeText().contains(QStringLiteral("quill-spell")));
+
+    packageKit.holdSimulations(false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_store->plan().has_value(), kTimeout);
+    QCOMPARE(m_store->plan()->alsoRemoved, QStringList{QStringLiteral("quill-spell")});
+    QVERIFY2(box->informativeText().contains(QStringLiteral("This package will be removed with it: quill-spell.")),
+             qPrintable(box->informativeText()));
+    QVERIFY(buttonOf(box, QStringLiteral("Uninstall"))->isEnabled());
+    buttonOf(box, QStringLiteral("Cancel"))->click();
+    QVERIFY(m_view->actionBar()->actionButton()->isEnabled());
+    QVERIFY(settle());
+    QVERIFY(packageKit.removals().empty());
 }
 
 // A packaged application of a made-up dpkg system, with no PackageKit to ask: listed, named by its
@@ -863,6 +951,39 @@ void TestAppsView::countPhrase() {
     buttonOf(box, QStringLiteral("Cancel"))->click();
 }
 
+void TestAppsView::trashConfirmationNamesTheAppOnce_data() {
+    QTest::addColumn<int>("ticked");
+    QTest::addColumn<bool>("appTicked");
+    QTest::addColumn<QString>("title");
+    // An AppImage with its three integration files (launcher entry, two icons), all ticked.
+    QTest::addRow("AppImage and three files") << 4 << true << "Move 3 items and Sketchy to the Trash?";
+    QTest::addRow("AppImage and one file") << 2 << true << "Move 1 item and Sketchy to the Trash?";
+    QTest::addRow("the AppImage alone") << 1 << true << "Move Sketchy to the Trash?";
+    QTest::addRow("its files without it") << 3 << false << "Move 3 items and Sketchy to the Trash?";
+}
+
+void TestAppsView::trashConfirmationNamesTheAppOnce() {
+    QFETCH(int, ticked);
+    QFETCH(bool, appTicked);
+    QFETCH(QString, title);
+    QCOMPARE(AppDetail::trashConfirmationTitle(ticked, appTicked, QStringLiteral("Sketchy")), title);
+
+    // The dialog over a real listing: the application file and what was found for it, all ticked.
+    const Path app = makeApp("Sketchy.app", "com.example.sketchy");
+    showLoaded();
+    selectAndScan(app);
+    const int listed = static_cast<int>(m_store->related().size());
+    QVERIFY(listed >= 2);
+    QVERIFY(m_store->checked().contains(app));
+    m_view->dialog().setConfirming(true);
+    QVERIFY(m_view->confirmation());
+    QCOMPARE(m_view->confirmation()->text(),
+             AppDetail::trashConfirmationTitle(listed, true, QStringLiteral("Sketchy")));
+    QVERIFY(m_view->confirmation()->text().startsWith(QStringLiteral("Move ") + AppDetail::countPhrase(listed - 1) +
+                                                      QStringLiteral(" and Sketchy")));
+    buttonOf(m_view->confirmation(), QStringLiteral("Cancel"))->click();
+}
+
 void TestAppsView::cancelChangesNothing() {
     const Path app = makeApp("Editor.app", "com.example.editor");
     showLoaded();
@@ -897,7 +1018,9 @@ void TestAppsView::moveToTrashUninstallsOnceAndShowsBanner() {
     QTest::mouseClick(m_view->actionBar()->actionButton(), Qt::LeftButton);
     QMessageBox* box = m_view->confirmation();
     QVERIFY(box);
-    QCOMPARE(box->text(), QStringLiteral("Move 2 items and Editor to the Trash?"));
+    // The bundle and its one related file: the bundle is named, not counted as well.
+    QCOMPARE(ticked, 2);
+    QCOMPARE(box->text(), QStringLiteral("Move 1 item and Editor to the Trash?"));
     buttonOf(box, QStringLiteral("Move to Trash"))->click();
     QVERIFY(!m_view->dialog().confirming());
     QTRY_VERIFY_WITH_TIMEOUT(m_store->outcome().has_value(), kTimeout);
@@ -983,7 +1106,8 @@ void TestAppsView::hundredsTickedMakeOneDialog() {
     // Pressed again (and Return) while it is open: still one dialog.
     m_view->dialog().setConfirming(true);
     QCOMPARE(m_view->findChildren<QMessageBox*>().size(), 1);
-    QCOMPARE(m_view->confirmation()->text(), QStringLiteral("Move 500 items and Editor to the Trash?"));
+    // 500 ticked, the bundle among them.
+    QCOMPARE(m_view->confirmation()->text(), QStringLiteral("Move 499 items and Editor to the Trash?"));
     buttonOf(m_view->confirmation(), QStringLiteral("Cancel"))->click();
     QVERIFY(settle());
     QVERIFY(std::filesystem::exists(app));

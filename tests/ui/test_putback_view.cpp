@@ -11,7 +11,11 @@
 #include "trash/TrashInfo.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,6 +35,8 @@ private Q_SLOTS:
     void cleanup();
 
     void trashRowsSayWhereFrom();
+    void trashRowsShowOriginalNames();
+    void emptyingShowsProgressAndStops();
     void putBackFollowsTicksAndWaits();
     void bannerPutsBackWhatItMoved();
 
@@ -94,6 +100,108 @@ void TestPutBackView::trashRowsSayWhereFrom() {
              QStringLiteral("From ~/Documents/report.txt · deleted ") + Format::mediumDate(*record->deletedAt));
     // Without a record it shows as before: its folder in the Trash.
     QCOMPARE(lines.at(bare), FileListModel::abbreviatedParent(bare));
+}
+
+// Two items of one name share the Trash under two names ("tally-sheet", "tally-sheet.2"): each row
+// shows the name its record gives; an item without a record shows the name it has in the Trash.
+void TestPutBackView::trashRowsShowOriginalNames() {
+    const Path fromDocuments = Sandbox::makeText(m_home->home() / "Documents" / "tally-sheet", "first");
+    const Path fromDesktop = Sandbox::makeText(m_home->home() / "Desktop" / "tally-sheet", "second");
+    Path firstTrashed;
+    Path secondTrashed;
+    QVERIFY(FileSystem::moveToTrash(fromDocuments, nullptr, &firstTrashed));
+    QVERIFY(FileSystem::moveToTrash(fromDesktop, nullptr, &secondTrashed));
+    QCOMPARE(secondTrashed.filename(), Path("tally-sheet.2"));
+    const Path bare = m_home->trashFile("no-record.bin", 4096);
+    auto view = show(Category::trash);
+    QVERIFY(settle());
+
+    std::map<Path, QString> names;
+    std::map<Path, QString> spoken;
+    FileListModel* model = view->fileList()->fileModel();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex heading = model->index(group, 0);
+        for (int row = 0; row < model->rowCount(heading); ++row) {
+            const QModelIndex index = model->index(row, 0, heading);
+            names[model->file(index)->url] = index.data(Qt::DisplayRole).toString();
+            spoken[model->file(index)->url] = index.data(Qt::AccessibleTextRole).toString();
+        }
+    }
+    QCOMPARE(names.size(), std::size_t(3));
+    QCOMPARE(names.at(firstTrashed), QStringLiteral("tally-sheet"));
+    QCOMPARE(names.at(secondTrashed), QStringLiteral("tally-sheet"));
+    QVERIFY(spoken.at(secondTrashed).endsWith(QStringLiteral("tally-sheet")));
+    QCOMPARE(names.at(bare), QStringLiteral("no-record.bin"));
+}
+
+// Emptying the Trash shows what is gone so far under the list, with Cancel: pressed during the second
+// of three items, it lets that one finish and leaves the third listed, in the Trash. The deletion
+// waits in its own hook while the screen is looked at: no timing decides.
+void TestPutBackView::emptyingShowsProgressAndStops() {
+    for (const char* name : {"one", "two", "three"}) {
+        const Path folder = Sandbox::makeText(m_home->home() / name / "a.txt", name).parent_path();
+        Sandbox::makeText(folder / "b.txt", name);
+        QVERIFY(FileSystem::moveToTrash(folder));
+    }
+    auto view = show(Category::trash);
+    QVERIFY(settle());
+    const std::vector<FoundFile> listed = m_store->record(Category::trash).items;
+    QCOMPARE(listed.size(), std::size_t(3));
+    auto* row = view->findChild<QWidget*>(QStringLiteral("emptyingRow"));
+    auto* text = view->findChild<QLabel*>(QStringLiteral("emptyingText"));
+    auto* bar = view->findChild<QProgressBar*>(QStringLiteral("emptyingBar"));
+    auto* cancel = view->findChild<QPushButton*>(QStringLiteral("cancelEmptying"));
+    QVERIFY(row && text && bar && cancel);
+    QVERIFY(!row->isVisible());
+
+    QSemaphore reached;
+    QSemaphore go;
+    int started = 0;
+    FileSystem::setDeletionHook([&](FileSystem::DeletionStage stage) {
+        if (stage == FileSystem::DeletionStage::checked && ++started == 2) {
+            reached.release();
+            go.acquire();
+        }
+    });
+    // However the test ends, the deletion is let go and has ended before its hook and semaphores go.
+    const auto letGo = qScopeGuard([&go] {
+        go.release(3);
+        settle();
+        FileSystem::setDeletionHook({});
+    });
+    QTest::mouseClick(view->actionBar()->actionButton(), Qt::LeftButton);
+    QMessageBox* box = view->confirmation();
+    QVERIFY(box);
+    QPushButton* empty = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QStringLiteral("Empty Trash"))
+            empty = qobject_cast<QPushButton*>(button);
+    }
+    QVERIFY(empty);
+    empty->click();
+    QVERIFY(reached.tryAcquire(1, 20000));
+
+    // The first item (a folder and its two files) is gone; the figures are read a few times a second.
+    QTRY_VERIFY2(text->text().contains(QStringLiteral("3 file")), qPrintable(text->text()));
+    QVERIFY(row->isVisible());
+    QVERIFY2(text->text().contains(Format::bytes(listed[0].size)), qPrintable(text->text()));
+    const std::int64_t total = listed[0].size + listed[1].size + listed[2].size;
+    QCOMPARE(bar->value(), static_cast<int>(double(listed[0].size) / double(total) * 1000));
+    QVERIFY(cancel->isEnabled());
+    QVERIFY(!view->actionBar()->actionButton()->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!cancel->isEnabled());
+    QVERIFY2(text->text().startsWith(QStringLiteral("Stopping")), qPrintable(text->text()));
+    go.release();
+    QTRY_VERIFY(!m_store->isRemoving(Category::trash));
+    QVERIFY(settle());
+
+    QVERIFY(!row->isVisible());
+    QCOMPARE(m_store->record(Category::trash).items.size(), std::size_t(1));
+    QCOMPARE(m_store->record(Category::trash).items.front().url, listed[2].url);
+    QVERIFY(fs::exists(listed[2].url));
+    QVERIFY(view->banner() != nullptr);
+    QVERIFY(view->banner()->headlineLabel()->text().startsWith(QStringLiteral("Deleted 2 items")));
 }
 
 void TestPutBackView::putBackFollowsTicksAndWaits() {

@@ -664,7 +664,44 @@ ManagerResult PackageSource::uninstall(const AppInfo& app, UninstallProgress* pr
         return resolving;
     if (resolved.packageIds.isEmpty())
         return {Removal::gone, QString()};
-    return resultOf(PackageKit::remove(resolved.packageIds, false, progress));
+    const auto othersIn = [&name](const QStringList& ids) {
+        std::set<QString> others;
+        for (const QString& id : ids) {
+            const QString other = PackageKit::nameOfId(id);
+            if (other != name && !other.isEmpty())
+                others.insert(other);
+        }
+        return QStringList(others.begin(), others.end());
+    };
+    if (progress != nullptr && progress->agreedAlsoRemoved) {
+        // What goes with it is worked out again right before it goes: a package installed since the
+        // confirmation that depends on it would go unnamed. Then nothing goes, and the user is asked again.
+        const PackageKit::Answer simulated = PackageKit::remove(resolved.packageIds, true);
+        const ManagerResult simulating = resultOf(simulated);
+        if (simulating.status != Removal::removed)
+            return simulating;
+        const QStringList now = othersIn(simulated.packageIds);
+        const QStringList& agreed = *progress->agreedAlsoRemoved;
+        QStringList unnamed;
+        for (const QString& other : now) {
+            if (!agreed.contains(other))
+                unnamed.append(other);
+        }
+        if (!unnamed.isEmpty()) {
+            ManagerResult changed{Removal::failed,
+                                  QStringLiteral("Removing %1 would now also remove %2, which was not named before. "
+                                                 "Nothing was removed")
+                                      .arg(name, unnamed.join(u", "))};
+            changed.alsoRemoved = now;
+            changed.planChanged = true;
+            return changed;
+        }
+    }
+    const PackageKit::Answer answer = PackageKit::remove(resolved.packageIds, false, progress);
+    ManagerResult result = resultOf(answer);
+    if (result.status == Removal::removed)
+        result.alsoRemoved = othersIn(answer.packageIds);
+    return result;
 }
 
 QString PackageSource::label(const AppInfo& app) const {

@@ -584,11 +584,54 @@ void runDeletionHook(DeletionStage stage) {
         hook(stage);
 }
 
+// A folder's entries as one listing gives them: the names one after the other in one block (each
+// ended by '\0'), with the kind the listing tells (d_type), so that a file is deleted without being
+// looked at first.
+struct Listing {
+    struct Entry {
+        std::size_t offset; // of the name in `names`
+        unsigned char type; // DT_REG, DT_DIR, ... or DT_UNKNOWN
+    };
+    std::string names;
+    std::vector<Entry> entries;
+    std::size_t next = 0; // the first entry not yet dealt with
+};
+
+// Reads all entries of a folder but "." and ".." at once, so that the folder's descriptor can be
+// closed while deeper levels are worked on.
+bool listEntries(int folder, Listing& listing) {
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return false;
+    DIR* stream = ::fdopendir(copy);
+    if (stream == nullptr) {
+        ::close(copy);
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream);
+        if (entry == nullptr) {
+            ok = errno == 0;
+            break;
+        }
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        listing.entries.push_back({listing.names.size(), entry->d_type});
+        listing.names.append(name);
+        listing.names.push_back('\0');
+    }
+    ::closedir(stream);
+    return ok;
+}
+
 struct Level {
     dev_t dev;
     ino_t ino;
     std::string name; // in the parent level
-    std::vector<std::string> pending;
+    Listing listing;
 };
 
 // Opens the folder `name` of `parent` without following a link, and only when it is still the
@@ -609,24 +652,48 @@ Fd openVerified(int parent, const std::string& name, const Identity& expected, s
 // elsewhere. That check alone cannot tell a tree moved away as a whole: the caller first takes the
 // tree to a folder no one else uses (removeItem), so that no restore can take it back while it goes.
 // Nothing on another mount is entered or removed: not another file system, not a bind mount of this
-// one. True when nothing is left.
-bool removeTree(int parent, const std::string& rootName, const Identity& root) {
+// one. An entry the listing says is no folder is unlinked without a look (unlinkat never follows a
+// link, and refuses a mount point); a folder, or an entry of unknown kind, is looked at before it is
+// entered. Every entry deleted (the folder itself included) is added to `deleted` when given, a
+// folder's worth at a time. True when nothing is left.
+bool removeTree(int parent, const std::string& rootName, const Identity& root,
+                std::atomic<std::int64_t>* deleted = nullptr) {
     const std::uint64_t mount = root.mount;
     Fd current = openVerified(parent, rootName, root, mount);
     if (!current.valid())
         return false;
     makeWritable(current.get(), root.mode);
     bool clean = true;
+    std::int64_t count = 0;
+    const auto tell = [&count, deleted] {
+        if (deleted != nullptr && count > 0)
+            deleted->fetch_add(count, std::memory_order_relaxed);
+        count = 0;
+    };
     std::vector<Level> levels;
     levels.push_back({root.dev, root.ino, rootName, {}});
-    if (!listNames(current.get(), levels.back().pending))
+    if (!listEntries(current.get(), levels.back().listing))
         clean = false;
 
     while (!levels.empty()) {
-        if (!levels.back().pending.empty()) {
-            const std::string name = std::move(levels.back().pending.back());
-            levels.back().pending.pop_back();
-            const std::optional<Identity> entry = identify(current.get(), name.c_str());
+        Listing& listing = levels.back().listing;
+        if (listing.next < listing.entries.size()) {
+            const Listing::Entry listed = listing.entries[listing.next++];
+            const char* name = listing.names.data() + listed.offset;
+            if (listed.type != DT_DIR && listed.type != DT_UNKNOWN) {
+                if (::unlinkat(current.get(), name, 0) == 0) {
+                    ++count;
+                    continue;
+                }
+                if (errno == ENOENT)
+                    continue;
+                // Anything but a folder put in its place since the listing: it stays.
+                if (errno != EISDIR) {
+                    clean = false;
+                    continue;
+                }
+            }
+            const std::optional<Identity> entry = identify(current.get(), name);
             if (!entry) {
                 if (errno != ENOENT)
                     clean = false;
@@ -637,7 +704,9 @@ bool removeTree(int parent, const std::string& rootName, const Identity& root) {
                 continue;
             }
             if (!S_ISDIR(entry->mode)) {
-                if (::unlinkat(current.get(), name.c_str(), 0) != 0 && errno != ENOENT)
+                if (::unlinkat(current.get(), name, 0) == 0)
+                    ++count;
+                else if (errno != ENOENT)
                     clean = false;
                 continue;
             }
@@ -645,16 +714,19 @@ bool removeTree(int parent, const std::string& rootName, const Identity& root) {
             if (!child.valid()) {
                 // Unreadable (or swapped): it can still go when it is empty. A mount point cannot
                 // be removed, so this never reaches another mount.
-                if (::unlinkat(current.get(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+                if (::unlinkat(current.get(), name, AT_REMOVEDIR) == 0)
+                    ++count;
+                else if (errno != ENOENT)
                     clean = false;
                 continue;
             }
             makeWritable(child.get(), entry->mode);
             Level next{entry->dev, entry->ino, name, {}};
-            if (!listNames(child.get(), next.pending))
+            if (!listEntries(child.get(), next.listing))
                 clean = false;
             levels.push_back(std::move(next));
             current = std::move(child);
+            tell();
             runDeletionHook(DeletionStage::walking);
             continue;
         }
@@ -665,15 +737,22 @@ bool removeTree(int parent, const std::string& rootName, const Identity& root) {
             current.reset();
             if (::unlinkat(parent, rootName.c_str(), AT_REMOVEDIR) != 0)
                 clean = false;
+            else
+                ++count;
             break;
         }
         Fd up = openDirectoryAt(current.get(), "..", true);
-        if (!up.valid() || !sameFile(up.get(), levels.back().dev, levels.back().ino))
+        if (!up.valid() || !sameFile(up.get(), levels.back().dev, levels.back().ino)) {
+            tell();
             return false;
+        }
         current = std::move(up);
-        if (::unlinkat(current.get(), done.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+        if (::unlinkat(current.get(), done.name.c_str(), AT_REMOVEDIR) == 0)
+            ++count;
+        else if (errno != ENOENT)
             clean = false;
     }
+    tell();
     return clean;
 }
 
@@ -1326,33 +1405,84 @@ bool moveToTrash(const Path& path, Refusal* why, Path* trashedAs, const std::opt
     return true;
 }
 
-bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, Refusal* why) {
-    Refusal ignored = Refusal::none;
-    Refusal& refusal = why != nullptr ? *why : ignored;
+namespace {
+
+// A Trash opened for the deletions of the items that come from it one after the other, with its
+// emptying folder held (opened at the first deletion) until the items move on to another Trash.
+class DeletingFrom final {
+public:
+    DeletingFrom() = default;
+    DeletingFrom(const DeletingFrom&) = delete;
+    DeletingFrom& operator=(const DeletingFrom&) = delete;
+    ~DeletingFrom() { close(); }
+
+    // The Trash whose files/ is `folder`; absent when it is none.
+    const DeletionTrash* trashOf(const std::string& folder) {
+        if (!m_opened || folder != m_folder) {
+            close();
+            m_folder = folder;
+            m_trash = openDeletionTrash(folder);
+            m_opened = true;
+        }
+        return m_trash ? &*m_trash : nullptr;
+    }
+    // Its emptying folder, opened (with its lock) at the first call; invalid when it cannot be.
+    int emptying() {
+        if (!m_emptying.valid() && m_trash)
+            m_emptying = openEmptying(*m_trash);
+        return m_emptying.get();
+    }
+
+private:
+    void close() {
+        if (m_emptying.valid() && m_trash)
+            closeEmptying(*m_trash, std::move(m_emptying));
+        m_emptying.reset();
+        m_trash.reset();
+        m_opened = false;
+    }
+
+    bool m_opened = false;
+    std::string m_folder;
+    std::optional<DeletionTrash> m_trash;
+    Fd m_emptying;
+};
+
+// removeItem of one item, through the Trash `from` holds open.
+bool removeFrom(DeletingFrom& from, const Path& path, const std::optional<EntryIdentity>& expected, Refusal& refusal,
+                std::atomic<std::int64_t>* deleted) {
     refusal = Refusal::other;
     // Only an item of a real Trash is deleted, relative to the Trash's own open folders, so that
     // neither a link on the way nor a swap after the listing can lead the deletion elsewhere.
-    Unopened unopened = Unopened::notInTrash;
-    const std::optional<TrashedItem> opened = openTrashedItem(path, expected, unopened);
-    if (!opened) {
+    const std::optional<Location> location = split(path);
+    if (!location)
+        return false;
+    const DeletionTrash* opened = from.trashOf(location->folder);
+    if (opened == nullptr)
+        return false;
+    const DeletionTrash& trash = *opened;
+    const std::optional<Identity> found = identify(trash.files.get(), location->name.c_str());
+    if (!found) {
         // A listed item no longer at its name may have been put back meanwhile: never followed.
-        if (unopened == Unopened::changed || (unopened == Unopened::gone && expected))
+        if (errno == ENOENT && expected)
             refusal = Refusal::changed;
         return false;
     }
-    const Location& location = opened->location;
-    const DeletionTrash& trash = opened->trash;
-    const Identity& item = opened->item;
+    const Identity& item = *found;
+    if (expected && (expected->id.device != item.dev || expected->id.inode != item.ino ||
+                     expected->kind != Native::kindOfMode(item.mode))) {
+        // Another tool may have emptied the Trash and trashed something else under the same name,
+        // which is not what the user chose.
+        refusal = Refusal::changed;
+        return false;
+    }
     // An item that is itself a mount point is another file system's, or another folder's, content.
     if (!onMount(item, trash.mount)) {
         refusal = Refusal::mountInside;
         return false;
     }
-    const std::optional<std::string> folder = realPath(location.folder);
-    if (!folder)
-        return false;
-    Fd emptying = openEmptying(trash);
-    if (!emptying.valid())
+    const int emptying = from.emptying();
+    if (emptying < 0)
         return false;
     runDeletionHook(DeletionStage::checked);
 
@@ -1360,58 +1490,83 @@ bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, 
     // manager's, another copy of this program's) finds nothing to take back, and one that came
     // earlier took it away from the name, which then refuses the deletion.
     std::string token;
-    bool out = takeOut(trash, location.name, emptying.get(), token);
+    bool out = takeOut(trash, location->name, emptying, token);
     if (!out && errno == EACCES && S_ISDIR(item.mode)) {
         // Moving a folder to another parent writes its "..": a read-only folder is given back its
         // owner's write permission, as the deletion would.
-        const Fd root = openVerified(trash.files.get(), location.name, item, trash.mount);
+        const Fd root = openVerified(trash.files.get(), location->name, item, trash.mount);
         if (root.valid()) {
             makeWritable(root.get(), item.mode);
-            out = takeOut(trash, location.name, emptying.get(), token);
+            out = takeOut(trash, location->name, emptying, token);
         }
     }
     if (!out) {
         if (errno == ENOENT)
             refusal = Refusal::changed;
-        closeEmptying(trash, std::move(emptying));
         return false;
     }
-    const std::optional<Identity> moved = identify(emptying.get(), token.c_str());
+    const std::optional<Identity> moved = identify(emptying, token.c_str());
     if (!moved || !sameEntry(*moved, item)) {
         // Another entry took the name between the check and the move: it goes back untouched.
-        bringBack(trash, emptying.get(), token, location.name, std::nullopt);
+        bringBack(trash, emptying, token, location->name, std::nullopt);
         refusal = Refusal::changed;
-        closeEmptying(trash, std::move(emptying));
         return false;
     }
     // The record goes along, so that no Put Back offers an item half deleted.
     std::optional<std::string> record = token + std::string(kInfoSuffix);
-    const std::string recordName = location.name + std::string(kInfoSuffix);
+    const std::string recordName = location->name + std::string(kInfoSuffix);
     if (!trash.info.valid() ||
-        ::renameat2(trash.info.get(), recordName.c_str(), emptying.get(), record->c_str(), RENAME_NOREPLACE) != 0)
+        ::renameat2(trash.info.get(), recordName.c_str(), emptying, record->c_str(), RENAME_NOREPLACE) != 0)
         record.reset();
     runDeletionHook(DeletionStage::takenOut);
 
-    const bool removed = S_ISDIR(item.mode) ? removeTree(emptying.get(), token, item)
-                                            : ::unlinkat(emptying.get(), token.c_str(), 0) == 0;
-    if (removed) {
-        if (record)
-            ::unlinkat(emptying.get(), record->c_str(), 0);
-        refusal = Refusal::none;
+    bool removed = false;
+    if (S_ISDIR(item.mode)) {
+        removed = removeTree(emptying, token, item, deleted);
     } else {
-        // What could not be deleted is listed again, with its record: nothing stays hidden. The
-        // deletion never crosses into a mount below the item: what stayed is told by its true reason.
-        const std::optional<Identity> left = identify(emptying.get(), token.c_str());
-        if (left && S_ISDIR(left->mode) &&
+        removed = ::unlinkat(emptying, token.c_str(), 0) == 0;
+        if (removed && deleted != nullptr)
+            deleted->fetch_add(1, std::memory_order_relaxed);
+    }
+    if (removed) {
+        // After its item: until then, the record says what the emptying folder holds.
+        if (record)
+            ::unlinkat(emptying, record->c_str(), 0);
+        refusal = Refusal::none;
+        return true;
+    }
+    // What could not be deleted is listed again, with its record: nothing stays hidden. The deletion
+    // never crosses into a mount below the item: what stayed is told by its true reason.
+    const std::optional<Identity> left = identify(emptying, token.c_str());
+    if (left && S_ISDIR(left->mode)) {
+        const std::optional<std::string> folder = realPath(location->folder);
+        if (folder &&
             holdsMount(joined(joined(std::string(parentOf(*folder)), kEmptyingFolder), token)).value_or(false))
             refusal = Refusal::mountInside;
-        if (left)
-            bringBack(trash, emptying.get(), token, location.name, record);
-        else if (record)
-            ::unlinkat(emptying.get(), record->c_str(), 0);
     }
-    closeEmptying(trash, std::move(emptying));
-    return removed;
+    if (left)
+        bringBack(trash, emptying, token, location->name, record);
+    else if (record)
+        ::unlinkat(emptying, record->c_str(), 0);
+    return false;
+}
+
+} // namespace
+
+bool removeItem(const Path& path, const std::optional<EntryIdentity>& expected, Refusal* why) {
+    Refusal ignored = Refusal::none;
+    DeletingFrom from;
+    return removeFrom(from, path, expected, why != nullptr ? *why : ignored, nullptr);
+}
+
+void removeItems(const std::vector<Deletion>& items, const DeletionDone& done, std::atomic<std::int64_t>* deleted) {
+    DeletingFrom from;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Refusal refusal = Refusal::none;
+        const bool removed = removeFrom(from, items[i].path, items[i].expected, refusal, deleted);
+        if (!done(i, removed, refusal))
+            return;
+    }
 }
 
 void setDeletionHook(DeletionHook hook) {
