@@ -475,7 +475,7 @@ QString FileListModel::tickWords(Qt::CheckState state) {
 
 QString FileListModel::spokenText(const FoundFile& file, bool ticked) {
     // The two lines as drawn, so that two items of the same name in different folders differ.
-    QStringList parts{displayPath(file.url.filename()), Format::bytes(file.size)};
+    QStringList parts{shownName(file), Format::bytes(file.size)};
     if (file.origin) {
         parts << tr("from %1").arg(abbreviated(*file.origin));
         if (file.deletedAt)
