@@ -140,6 +140,10 @@
         <source>Move to Trash</source>
         <translation>In den Papierkorb verschieben</translation>
     </message>
+    <message>
+        <source>Move %1 to the Trash?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AppHeader</name>
@@ -150,6 +154,10 @@
     <message>
         <source>Version %1</source>
         <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Version and source</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -318,6 +326,18 @@
         <source>Try a different search.</source>
         <translation>Versuchen Sie eine andere Suche.</translation>
     </message>
+    <message>
+        <source>Sort By</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uninstall…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BrindlewickApp</name>
@@ -344,6 +364,14 @@
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -426,6 +454,59 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message numerus="yes">
+        <source>Stopping after the current item… %n file(s) deleted, %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Deleting… %n file(s) deleted, %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Emptying the Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing of the system&apos;s own was found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty Trash…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash…</source>
+        <translation type="unfinished">In den Papierkorb verschieben …</translation>
+    </message>
+    <message>
+        <source>Move 1 item to the Trash?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Move %n items to the Trash?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>You can put them back from the Trash until you empty it.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CleanCategory</name>
@@ -465,6 +546,10 @@
         <source>Everything currently in the Trash. Emptying it is permanent.</source>
         <translation>Alles, was sich gerade im Papierkorb befindet. Das Leeren ist endgültig.</translation>
     </message>
+    <message>
+        <source>Downloaded packages, system journals older than %1, crash reports, and runtimes and snap revisions nothing uses any more. The system&apos;s own tools remove them, most with the administrator&apos;s permission.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CleanupScanner</name>
@@ -483,6 +568,10 @@
     <message>
         <source>%1 in %2</source>
         <translation>%1 in %2</translation>
+    </message>
+    <message>
+        <source>node_modules in %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -751,6 +840,10 @@
         <source>Move to Trash</source>
         <translation>In den Papierkorb verschieben</translation>
     </message>
+    <message>
+        <source>1 item</source>
+        <translation type="unfinished">1 Objekt</translation>
+    </message>
 </context>
 <context>
     <name>FileList</name>
@@ -793,16 +886,44 @@
         </translation>
     </message>
     <message>
-        <source>Select %1</source>
-        <translation>%1 auswählen</translation>
-    </message>
-    <message>
         <source>From %1</source>
         <translation>Aus %1</translation>
     </message>
     <message>
         <source> · deleted %1</source>
         <translation> · gelöscht am %1</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ticked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>partly ticked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not ticked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>from %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>deleted %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1163,6 +1284,73 @@
         <source>Reveal them in Finder to remove them by hand.</source>
         <translation>Zeigen Sie sie in ihrem Ordner an, um sie von Hand zu entfernen.</translation>
     </message>
+    <message>
+        <source>Also removed with it: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. Uninstall again to see what goes now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removed 1 item, freeing %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n items, freeing %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 of them went to the Trash; empty it to free its space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them went to the Trash; empty it to free their space.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The administrator declined, so 1 item stayed in place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>The administrator declined, so %n items stayed in place.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 item changed since the scan and stayed in place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items changed since the scan and stayed in place.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 could not remove 1 item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 could not remove %n items</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>OutcomeBanner</name>
@@ -1232,6 +1420,18 @@
     <message>
         <source>Scanning only looks. Nothing is removed until you choose to.</source>
         <translation>Die Suche schaut nur nach. Nichts wird entfernt, bevor Sie es wünschen.</translation>
+    </message>
+    <message>
+        <source>scanning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel Scan</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1325,6 +1525,10 @@
         <source>Changes apply the next time you scan.</source>
         <translation>Änderungen gelten ab der nächsten Suche.</translation>
     </message>
+    <message>
+        <source>System journal keeps the last</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Sidebar</name>
@@ -1355,6 +1559,136 @@
     <message>
         <source>Clean Up</source>
         <translation>Aufräumen</translation>
+    </message>
+    <message>
+        <source>%1, scanning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SystemJunk</name>
+    <message>
+        <source>Needs the administrator&apos;s permission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Emptied by apt-get</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>journalctl keeps the last %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moved to the Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another user&apos;s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removed by Flatpak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, revision %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removed by snapd</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Package Downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System Journal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crash Reports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unused Runtimes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disabled Snap Revisions</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SystemPackages</name>
+    <message>
+        <source>It is not a flatpak runtime or extension.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not in a flatpak installation of this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The flatpak installation cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An installed application uses it now; nothing was removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flatpak&apos;s system helper cannot be reached.</source>
+        <translation type="unfinished">Der Systemhelfer von Flatpak ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The administrator&apos;s consent was not given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its manager cannot be reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The removal was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its manager could not remove it.</source>
+        <translation type="unfinished">Die Paketverwaltung konnte die Anwendung nicht entfernen.</translation>
+    </message>
+    <message>
+        <source>Flatpak cannot be asked on this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is no longer installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not a revision snapd knows.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>snapd is not running.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The snap is no longer installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is the revision in use; snapd keeps it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>snapd no longer keeps this revision.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
