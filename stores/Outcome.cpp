@@ -202,7 +202,7 @@ QString Outcome::systemSentences() const {
     QStringList sentences;
     const int moved = system->movedToTrash;
     if (moved > 0 && moved == removedCount)
-        sentences << QStringLiteral("Empty the Trash to free the space.");
+        sentences << tr("Empty the Trash to free the space.");
     else if (moved > 0)
         sentences << (moved == 1
                           ? QCoreApplication::translate("Outcome",

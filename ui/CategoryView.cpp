@@ -350,7 +350,6 @@ void CategoryView::showConfirmation() {
         const bool confirmed = m_confirmation->clickedButton() == empty;
         m_confirmation = nullptr;
         // The removal starts before the flag drops, so the button never comes back in between.
-        if (confirmed)
         if (confirmed) {
             if (m_category == CleanCategory::trash)
                 m_store.emptyTrash();
