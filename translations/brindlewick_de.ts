@@ -142,7 +142,7 @@
     </message>
     <message>
         <source>Move %1 to the Trash?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 in den Papierkorb verschieben?</translation>
     </message>
 </context>
 <context>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Version and source</source>
-        <translation type="unfinished"></translation>
+        <translation>Version und Quelle</translation>
     </message>
 </context>
 <context>
@@ -328,15 +328,15 @@
     </message>
     <message>
         <source>Sort By</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortieren nach</translation>
     </message>
     <message>
         <source>Find…</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchen …</translation>
     </message>
     <message>
         <source>Uninstall…</source>
-        <translation type="unfinished"></translation>
+        <translation>Deinstallieren …</translation>
     </message>
 </context>
 <context>
@@ -367,11 +367,11 @@
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
         <source>&amp;View</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ansicht</translation>
     </message>
 </context>
 <context>
@@ -456,56 +456,56 @@
     </message>
     <message numerus="yes">
         <source>Stopping after the current item… %n file(s) deleted, %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Wird nach dem aktuellen Objekt beendet … %n Datei gelöscht, %1</numerusform>
+            <numerusform>Wird nach dem aktuellen Objekt beendet … %n Dateien gelöscht, %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Deleting… %n file(s) deleted, %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Wird gelöscht … %n Datei gelöscht, %1</numerusform>
+            <numerusform>Wird gelöscht … %n Dateien gelöscht, %1</numerusform>
         </translation>
     </message>
     <message>
         <source>Emptying the Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Papierkorb wird geleert</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen</translation>
     </message>
     <message>
         <source>Nothing of the system&apos;s own was found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde nichts gefunden, was zum System selbst gehört.</translation>
     </message>
     <message>
         <source>Cancel Scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche abbrechen</translation>
     </message>
     <message>
         <source>Empty Trash…</source>
-        <translation type="unfinished"></translation>
+        <translation>Papierkorb leeren …</translation>
     </message>
     <message>
         <source>Move to Trash…</source>
-        <translation type="unfinished">In den Papierkorb verschieben …</translation>
+        <translation>In den Papierkorb verschieben …</translation>
     </message>
     <message>
         <source>Move 1 item to the Trash?</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Objekt in den Papierkorb verschieben?</translation>
     </message>
     <message numerus="yes">
         <source>Move %n items to the Trash?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Objekt in den Papierkorb verschieben?</numerusform>
+            <numerusform>%n Objekte in den Papierkorb verschieben?</numerusform>
         </translation>
     </message>
     <message>
         <source>You can put them back from the Trash until you empty it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie können sie aus dem Papierkorb wiederherstellen, bis Sie ihn leeren.</translation>
     </message>
 </context>
 <context>
@@ -548,7 +548,7 @@
     </message>
     <message>
         <source>Downloaded packages, system journals older than %1, crash reports, and runtimes and snap revisions nothing uses any more. The system&apos;s own tools remove them, most with the administrator&apos;s permission.</source>
-        <translation type="unfinished"></translation>
+        <translation>Heruntergeladene Pakete, Systemjournale älter als %1, Absturzberichte sowie Laufzeitumgebungen und Snap-Revisionen, die nichts mehr verwendet. Die Werkzeuge des Systems selbst entfernen sie, die meisten mit der Erlaubnis des Administrators.</translation>
     </message>
 </context>
 <context>
@@ -571,7 +571,7 @@
     </message>
     <message>
         <source>node_modules in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>node_modules in %1</translation>
     </message>
 </context>
 <context>
@@ -842,7 +842,7 @@
     </message>
     <message>
         <source>1 item</source>
-        <translation type="unfinished">1 Objekt</translation>
+        <translation>1 Objekt</translation>
     </message>
 </context>
 <context>
@@ -895,35 +895,35 @@
     </message>
     <message>
         <source>%1, %2, %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2, %3</translation>
     </message>
     <message>
         <source>ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>angehakt</translation>
     </message>
     <message>
         <source>partly ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>teilweise angehakt</translation>
     </message>
     <message>
         <source>not ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht angehakt</translation>
     </message>
     <message>
         <source>from %1</source>
-        <translation type="unfinished"></translation>
+        <translation>aus %1</translation>
     </message>
     <message>
         <source>deleted %1</source>
-        <translation type="unfinished"></translation>
+        <translation>gelöscht am %1</translation>
     </message>
     <message>
         <source>in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>in %1</translation>
     </message>
     <message>
         <source>Item</source>
-        <translation type="unfinished"></translation>
+        <translation>Objekt</translation>
     </message>
 </context>
 <context>
@@ -1286,69 +1286,69 @@
     </message>
     <message>
         <source>Also removed with it: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebenfalls mit entfernt: %1.</translation>
     </message>
     <message>
         <source>. Uninstall again to see what goes now.</source>
-        <translation type="unfinished"></translation>
+        <translation>. Deinstallieren Sie erneut, um zu sehen, was jetzt entfernt wird.</translation>
     </message>
     <message>
         <source>The Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Papierkorb</translation>
     </message>
     <message>
         <source>Removed 1 item, freeing %1</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Objekt entfernt, %1 frei geworden</translation>
     </message>
     <message numerus="yes">
         <source>Removed %n items, freeing %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Objekt entfernt, %1 frei geworden</numerusform>
+            <numerusform>%n Objekte entfernt, %1 frei geworden</numerusform>
         </translation>
     </message>
     <message>
         <source>1 of them went to the Trash; empty it to free its space.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 davon wurde in den Papierkorb verschoben; leeren Sie ihn, um den Speicherplatz freizugeben.</translation>
     </message>
     <message numerus="yes">
         <source>%n of them went to the Trash; empty it to free their space.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n davon wurde in den Papierkorb verschoben; leeren Sie ihn, um den Speicherplatz freizugeben.</numerusform>
+            <numerusform>%n davon wurden in den Papierkorb verschoben; leeren Sie ihn, um den Speicherplatz freizugeben.</numerusform>
         </translation>
     </message>
     <message>
         <source>The administrator declined, so 1 item stayed in place.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Administrator hat abgelehnt, daher ist 1 Objekt geblieben, wo es war.</translation>
     </message>
     <message numerus="yes">
         <source>The administrator declined, so %n items stayed in place.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Der Administrator hat abgelehnt, daher ist %n Objekt geblieben, wo es war.</numerusform>
+            <numerusform>Der Administrator hat abgelehnt, daher sind %n Objekte geblieben, wo sie waren.</numerusform>
         </translation>
     </message>
     <message>
         <source>1 item changed since the scan and stayed in place.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Objekt hat sich seit der Suche verändert und ist geblieben, wo es war.</translation>
     </message>
     <message numerus="yes">
         <source>%n items changed since the scan and stayed in place.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Objekt hat sich seit der Suche verändert und ist geblieben, wo es war.</numerusform>
+            <numerusform>%n Objekte haben sich seit der Suche verändert und sind geblieben, wo sie waren.</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 could not remove 1 item</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte 1 Objekt nicht entfernen</translation>
     </message>
     <message numerus="yes">
         <source>%1 could not remove %n items</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 konnte %n Objekt nicht entfernen</numerusform>
+            <numerusform>%1 konnte %n Objekte nicht entfernen</numerusform>
         </translation>
     </message>
 </context>
@@ -1423,15 +1423,15 @@
     </message>
     <message>
         <source>scanning</source>
-        <translation type="unfinished"></translation>
+        <translation>wird durchsucht</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
         <source>Cancel Scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche abbrechen</translation>
     </message>
 </context>
 <context>
@@ -1527,7 +1527,7 @@
     </message>
     <message>
         <source>System journal keeps the last</source>
-        <translation type="unfinished"></translation>
+        <translation>Systemjournal aufbewahren für</translation>
     </message>
 </context>
 <context>
@@ -1562,133 +1562,133 @@
     </message>
     <message>
         <source>%1, scanning</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, wird durchsucht</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
     <name>SystemJunk</name>
     <message>
         <source>Needs the administrator&apos;s permission</source>
-        <translation type="unfinished"></translation>
+        <translation>Erfordert die Erlaubnis des Administrators</translation>
     </message>
     <message>
         <source>Emptied by apt-get</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird von apt-get geleert</translation>
     </message>
     <message>
         <source>journalctl keeps the last %1</source>
-        <translation type="unfinished"></translation>
+        <translation>journalctl bewahrt Einträge für %1 auf</translation>
     </message>
     <message>
         <source>Moved to the Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird in den Papierkorb verschoben</translation>
     </message>
     <message>
         <source>Another user&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>Gehört einem anderen Benutzer</translation>
     </message>
     <message>
         <source>Removed by Flatpak</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird von Flatpak entfernt</translation>
     </message>
     <message>
         <source>, revision %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, Revision %1</translation>
     </message>
     <message>
         <source>Removed by snapd</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird von snapd entfernt</translation>
     </message>
     <message>
         <source>Package Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Heruntergeladene Pakete</translation>
     </message>
     <message>
         <source>System Journal</source>
-        <translation type="unfinished"></translation>
+        <translation>Systemjournal</translation>
     </message>
     <message>
         <source>Crash Reports</source>
-        <translation type="unfinished"></translation>
+        <translation>Absturzberichte</translation>
     </message>
     <message>
         <source>Unused Runtimes</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungenutzte Laufzeitumgebungen</translation>
     </message>
     <message>
         <source>Disabled Snap Revisions</source>
-        <translation type="unfinished"></translation>
+        <translation>Deaktivierte Snap-Revisionen</translation>
     </message>
 </context>
 <context>
     <name>SystemPackages</name>
     <message>
         <source>It is not a flatpak runtime or extension.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist keine Flatpak-Laufzeitumgebung oder -Erweiterung.</translation>
     </message>
     <message>
         <source>It is not in a flatpak installation of this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es befindet sich in keiner Flatpak-Installation dieses Computers.</translation>
     </message>
     <message>
         <source>The flatpak installation cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Flatpak-Installation kann nicht gelesen werden.</translation>
     </message>
     <message>
         <source>An installed application uses it now; nothing was removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine installierte Anwendung verwendet es jetzt; es wurde nichts entfernt.</translation>
     </message>
     <message>
         <source>Flatpak&apos;s system helper cannot be reached.</source>
-        <translation type="unfinished">Der Systemhelfer von Flatpak ist nicht erreichbar.</translation>
+        <translation>Der Systemhelfer von Flatpak ist nicht erreichbar.</translation>
     </message>
     <message>
         <source>The administrator&apos;s consent was not given.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Zustimmung des Administrators wurde nicht erteilt.</translation>
     </message>
     <message>
         <source>Its manager cannot be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die zuständige Paketverwaltung ist nicht erreichbar.</translation>
     </message>
     <message>
         <source>The removal was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Entfernen wurde abgebrochen.</translation>
     </message>
     <message>
         <source>Its manager could not remove it.</source>
-        <translation type="unfinished">Die Paketverwaltung konnte die Anwendung nicht entfernen.</translation>
+        <translation>Die zuständige Paketverwaltung konnte es nicht entfernen.</translation>
     </message>
     <message>
         <source>Flatpak cannot be asked on this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Flatpak kann auf diesem Computer nicht befragt werden.</translation>
     </message>
     <message>
         <source>It is no longer installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist nicht mehr installiert.</translation>
     </message>
     <message>
         <source>This is not a revision snapd knows.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dies ist keine Revision, die snapd kennt.</translation>
     </message>
     <message>
         <source>snapd is not running.</source>
-        <translation type="unfinished"></translation>
+        <translation>snapd läuft nicht.</translation>
     </message>
     <message>
         <source>The snap is no longer installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Snap ist nicht mehr installiert.</translation>
     </message>
     <message>
         <source>It is the revision in use; snapd keeps it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist die verwendete Revision; snapd behält sie.</translation>
     </message>
     <message>
         <source>snapd no longer keeps this revision.</source>
-        <translation type="unfinished"></translation>
+        <translation>snapd bewahrt diese Revision nicht mehr auf.</translation>
     </message>
 </context>
 </TS>

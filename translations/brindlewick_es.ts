@@ -142,7 +142,7 @@
     </message>
     <message>
         <source>Move %1 to the Trash?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Mover %1 a la papelera?</translation>
     </message>
 </context>
 <context>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Version and source</source>
-        <translation type="unfinished"></translation>
+        <translation>Versión y origen</translation>
     </message>
 </context>
 <context>
@@ -328,15 +328,15 @@
     </message>
     <message>
         <source>Sort By</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordenar por</translation>
     </message>
     <message>
         <source>Find…</source>
-        <translation type="unfinished"></translation>
+        <translation>Buscar…</translation>
     </message>
     <message>
         <source>Uninstall…</source>
-        <translation type="unfinished"></translation>
+        <translation>Desinstalar…</translation>
     </message>
 </context>
 <context>
@@ -367,11 +367,11 @@
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Editar</translation>
     </message>
     <message>
         <source>&amp;View</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ver</translation>
     </message>
 </context>
 <context>
@@ -456,56 +456,56 @@
     </message>
     <message numerus="yes">
         <source>Stopping after the current item… %n file(s) deleted, %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Deteniendo tras el elemento actual… %n archivo eliminado, %1</numerusform>
+            <numerusform>Deteniendo tras el elemento actual… %n archivos eliminados, %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Deleting… %n file(s) deleted, %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Eliminando… %n archivo eliminado, %1</numerusform>
+            <numerusform>Eliminando… %n archivos eliminados, %1</numerusform>
         </translation>
     </message>
     <message>
         <source>Emptying the Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Vaciando la papelera</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Eliminar</translation>
     </message>
     <message>
         <source>Nothing of the system&apos;s own was found.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se encontró nada propio del sistema.</translation>
     </message>
     <message>
         <source>Cancel Scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar análisis</translation>
     </message>
     <message>
         <source>Empty Trash…</source>
-        <translation type="unfinished"></translation>
+        <translation>Vaciar la papelera…</translation>
     </message>
     <message>
         <source>Move to Trash…</source>
-        <translation type="unfinished">Mover a la papelera…</translation>
+        <translation>Mover a la papelera…</translation>
     </message>
     <message>
         <source>Move 1 item to the Trash?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Mover 1 elemento a la papelera?</translation>
     </message>
     <message numerus="yes">
         <source>Move %n items to the Trash?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>¿Mover %n elemento a la papelera?</numerusform>
+            <numerusform>¿Mover %n elementos a la papelera?</numerusform>
         </translation>
     </message>
     <message>
         <source>You can put them back from the Trash until you empty it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Podrá restaurarlos desde la papelera hasta que la vacíe.</translation>
     </message>
 </context>
 <context>
@@ -548,7 +548,7 @@
     </message>
     <message>
         <source>Downloaded packages, system journals older than %1, crash reports, and runtimes and snap revisions nothing uses any more. The system&apos;s own tools remove them, most with the administrator&apos;s permission.</source>
-        <translation type="unfinished"></translation>
+        <translation>Paquetes descargados, diarios del sistema de más de %1, informes de fallos, y entornos de ejecución y revisiones de snaps que ya nada usa. Las propias herramientas del sistema los eliminan, la mayoría con el permiso del administrador.</translation>
     </message>
 </context>
 <context>
@@ -571,7 +571,7 @@
     </message>
     <message>
         <source>node_modules in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>node_modules en %1</translation>
     </message>
 </context>
 <context>
@@ -842,7 +842,7 @@
     </message>
     <message>
         <source>1 item</source>
-        <translation type="unfinished">1 elemento</translation>
+        <translation>1 elemento</translation>
     </message>
 </context>
 <context>
@@ -895,35 +895,35 @@
     </message>
     <message>
         <source>%1, %2, %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2, %3</translation>
     </message>
     <message>
         <source>ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>marcado</translation>
     </message>
     <message>
         <source>partly ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>marcado en parte</translation>
     </message>
     <message>
         <source>not ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>sin marcar</translation>
     </message>
     <message>
         <source>from %1</source>
-        <translation type="unfinished"></translation>
+        <translation>de %1</translation>
     </message>
     <message>
         <source>deleted %1</source>
-        <translation type="unfinished"></translation>
+        <translation>eliminado el %1</translation>
     </message>
     <message>
         <source>in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>en %1</translation>
     </message>
     <message>
         <source>Item</source>
-        <translation type="unfinished"></translation>
+        <translation>Elemento</translation>
     </message>
 </context>
 <context>
@@ -1286,69 +1286,69 @@
     </message>
     <message>
         <source>Also removed with it: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Otros paquetes eliminados con ella: %1.</translation>
     </message>
     <message>
         <source>. Uninstall again to see what goes now.</source>
-        <translation type="unfinished"></translation>
+        <translation>. Vuelva a desinstalar para ver qué se elimina ahora.</translation>
     </message>
     <message>
         <source>The Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>La papelera</translation>
     </message>
     <message>
         <source>Removed 1 item, freeing %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Se eliminó 1 elemento; espacio liberado: %1</translation>
     </message>
     <message numerus="yes">
         <source>Removed %n items, freeing %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Se eliminó %n elemento; espacio liberado: %1</numerusform>
+            <numerusform>Se eliminaron %n elementos; espacio liberado: %1</numerusform>
         </translation>
     </message>
     <message>
         <source>1 of them went to the Trash; empty it to free its space.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 de ellos se movió a la papelera; vacíela para liberar su espacio.</translation>
     </message>
     <message numerus="yes">
         <source>%n of them went to the Trash; empty it to free their space.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n de ellos se movió a la papelera; vacíela para liberar su espacio.</numerusform>
+            <numerusform>%n de ellos se movieron a la papelera; vacíela para liberar su espacio.</numerusform>
         </translation>
     </message>
     <message>
         <source>The administrator declined, so 1 item stayed in place.</source>
-        <translation type="unfinished"></translation>
+        <translation>El administrador lo rechazó, así que 1 elemento se quedó en su sitio.</translation>
     </message>
     <message numerus="yes">
         <source>The administrator declined, so %n items stayed in place.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>El administrador lo rechazó, así que %n elemento se quedó en su sitio.</numerusform>
+            <numerusform>El administrador lo rechazó, así que %n elementos se quedaron en su sitio.</numerusform>
         </translation>
     </message>
     <message>
         <source>1 item changed since the scan and stayed in place.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 elemento cambió desde el análisis y se quedó en su sitio.</translation>
     </message>
     <message numerus="yes">
         <source>%n items changed since the scan and stayed in place.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n elemento cambió desde el análisis y se quedó en su sitio.</numerusform>
+            <numerusform>%n elementos cambiaron desde el análisis y se quedaron en su sitio.</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 could not remove 1 item</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no pudo eliminar 1 elemento</translation>
     </message>
     <message numerus="yes">
         <source>%1 could not remove %n items</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 no pudo eliminar %n elemento</numerusform>
+            <numerusform>%1 no pudo eliminar %n elementos</numerusform>
         </translation>
     </message>
 </context>
@@ -1423,15 +1423,15 @@
     </message>
     <message>
         <source>scanning</source>
-        <translation type="unfinished"></translation>
+        <translation>analizando</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
         <source>Cancel Scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar análisis</translation>
     </message>
 </context>
 <context>
@@ -1527,7 +1527,7 @@
     </message>
     <message>
         <source>System journal keeps the last</source>
-        <translation type="unfinished"></translation>
+        <translation>El diario del sistema se conserva durante</translation>
     </message>
 </context>
 <context>
@@ -1562,133 +1562,133 @@
     </message>
     <message>
         <source>%1, scanning</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, analizando</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
     <name>SystemJunk</name>
     <message>
         <source>Needs the administrator&apos;s permission</source>
-        <translation type="unfinished"></translation>
+        <translation>Necesita el permiso del administrador</translation>
     </message>
     <message>
         <source>Emptied by apt-get</source>
-        <translation type="unfinished"></translation>
+        <translation>Lo vacía apt-get</translation>
     </message>
     <message>
         <source>journalctl keeps the last %1</source>
-        <translation type="unfinished"></translation>
+        <translation>journalctl conserva %1 de historial</translation>
     </message>
     <message>
         <source>Moved to the Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Se mueve a la papelera</translation>
     </message>
     <message>
         <source>Another user&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>De otro usuario</translation>
     </message>
     <message>
         <source>Removed by Flatpak</source>
-        <translation type="unfinished"></translation>
+        <translation>Lo elimina Flatpak</translation>
     </message>
     <message>
         <source>, revision %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, revisión %1</translation>
     </message>
     <message>
         <source>Removed by snapd</source>
-        <translation type="unfinished"></translation>
+        <translation>Lo elimina snapd</translation>
     </message>
     <message>
         <source>Package Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Paquetes descargados</translation>
     </message>
     <message>
         <source>System Journal</source>
-        <translation type="unfinished"></translation>
+        <translation>Diario del sistema</translation>
     </message>
     <message>
         <source>Crash Reports</source>
-        <translation type="unfinished"></translation>
+        <translation>Informes de fallos</translation>
     </message>
     <message>
         <source>Unused Runtimes</source>
-        <translation type="unfinished"></translation>
+        <translation>Entornos de ejecución sin usar</translation>
     </message>
     <message>
         <source>Disabled Snap Revisions</source>
-        <translation type="unfinished"></translation>
+        <translation>Revisiones de snaps desactivadas</translation>
     </message>
 </context>
 <context>
     <name>SystemPackages</name>
     <message>
         <source>It is not a flatpak runtime or extension.</source>
-        <translation type="unfinished"></translation>
+        <translation>No es un entorno de ejecución ni una extensión de flatpak.</translation>
     </message>
     <message>
         <source>It is not in a flatpak installation of this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>No está en ninguna instalación de flatpak de este equipo.</translation>
     </message>
     <message>
         <source>The flatpak installation cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede leer la instalación de flatpak.</translation>
     </message>
     <message>
         <source>An installed application uses it now; nothing was removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Una aplicación instalada lo usa ahora; no se eliminó nada.</translation>
     </message>
     <message>
         <source>Flatpak&apos;s system helper cannot be reached.</source>
-        <translation type="unfinished">No se puede contactar con el asistente del sistema de Flatpak.</translation>
+        <translation>No se puede contactar con el asistente del sistema de Flatpak.</translation>
     </message>
     <message>
         <source>The administrator&apos;s consent was not given.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se obtuvo el consentimiento del administrador.</translation>
     </message>
     <message>
         <source>Its manager cannot be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede contactar con su gestor.</translation>
     </message>
     <message>
         <source>The removal was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>La eliminación se canceló.</translation>
     </message>
     <message>
         <source>Its manager could not remove it.</source>
-        <translation type="unfinished">Su gestor no pudo eliminarla.</translation>
+        <translation>Su gestor no pudo eliminarlo.</translation>
     </message>
     <message>
         <source>Flatpak cannot be asked on this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede consultar a Flatpak en este equipo.</translation>
     </message>
     <message>
         <source>It is no longer installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya no está instalado.</translation>
     </message>
     <message>
         <source>This is not a revision snapd knows.</source>
-        <translation type="unfinished"></translation>
+        <translation>No es una revisión que snapd conozca.</translation>
     </message>
     <message>
         <source>snapd is not running.</source>
-        <translation type="unfinished"></translation>
+        <translation>snapd no se está ejecutando.</translation>
     </message>
     <message>
         <source>The snap is no longer installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>El snap ya no está instalado.</translation>
     </message>
     <message>
         <source>It is the revision in use; snapd keeps it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es la revisión en uso; snapd la conserva.</translation>
     </message>
     <message>
         <source>snapd no longer keeps this revision.</source>
-        <translation type="unfinished"></translation>
+        <translation>snapd ya no conserva esta revisión.</translation>
     </message>
 </context>
 </TS>

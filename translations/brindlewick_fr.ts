@@ -142,7 +142,7 @@
     </message>
     <message>
         <source>Move %1 to the Trash?</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre %1 à la corbeille ?</translation>
     </message>
 </context>
 <context>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Version and source</source>
-        <translation type="unfinished"></translation>
+        <translation>Version et source</translation>
     </message>
 </context>
 <context>
@@ -328,15 +328,15 @@
     </message>
     <message>
         <source>Sort By</source>
-        <translation type="unfinished"></translation>
+        <translation>Trier par</translation>
     </message>
     <message>
         <source>Find…</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher…</translation>
     </message>
     <message>
         <source>Uninstall…</source>
-        <translation type="unfinished"></translation>
+        <translation>Désinstaller…</translation>
     </message>
 </context>
 <context>
@@ -367,11 +367,11 @@
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Édition</translation>
     </message>
     <message>
         <source>&amp;View</source>
-        <translation type="unfinished"></translation>
+        <translation>A&amp;ffichage</translation>
     </message>
 </context>
 <context>
@@ -456,56 +456,56 @@
     </message>
     <message numerus="yes">
         <source>Stopping after the current item… %n file(s) deleted, %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Arrêt après l’élément en cours… %n fichier supprimé, %1</numerusform>
+            <numerusform>Arrêt après l’élément en cours… %n fichiers supprimés, %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Deleting… %n file(s) deleted, %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Suppression… %n fichier supprimé, %1</numerusform>
+            <numerusform>Suppression… %n fichiers supprimés, %1</numerusform>
         </translation>
     </message>
     <message>
         <source>Emptying the Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Vidage de la corbeille</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer</translation>
     </message>
     <message>
         <source>Nothing of the system&apos;s own was found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rien de propre au système n’a été trouvé.</translation>
     </message>
     <message>
         <source>Cancel Scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler l’analyse</translation>
     </message>
     <message>
         <source>Empty Trash…</source>
-        <translation type="unfinished"></translation>
+        <translation>Vider la corbeille…</translation>
     </message>
     <message>
         <source>Move to Trash…</source>
-        <translation type="unfinished">Mettre à la corbeille…</translation>
+        <translation>Mettre à la corbeille…</translation>
     </message>
     <message>
         <source>Move 1 item to the Trash?</source>
-        <translation type="unfinished"></translation>
+        <translation>Mettre 1 élément à la corbeille ?</translation>
     </message>
     <message numerus="yes">
         <source>Move %n items to the Trash?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Mettre %n élément à la corbeille ?</numerusform>
+            <numerusform>Mettre %n éléments à la corbeille ?</numerusform>
         </translation>
     </message>
     <message>
         <source>You can put them back from the Trash until you empty it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous pourrez les restaurer depuis la corbeille jusqu’à ce que vous la vidiez.</translation>
     </message>
 </context>
 <context>
@@ -548,7 +548,7 @@
     </message>
     <message>
         <source>Downloaded packages, system journals older than %1, crash reports, and runtimes and snap revisions nothing uses any more. The system&apos;s own tools remove them, most with the administrator&apos;s permission.</source>
-        <translation type="unfinished"></translation>
+        <translation>Paquets téléchargés, journaux système de plus de %1, rapports de plantage, ainsi que runtimes et révisions de snaps que plus rien n’utilise. Les outils du système les suppriment eux-mêmes, la plupart avec l’autorisation de l’administrateur.</translation>
     </message>
 </context>
 <context>
@@ -571,7 +571,7 @@
     </message>
     <message>
         <source>node_modules in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>node_modules dans %1</translation>
     </message>
 </context>
 <context>
@@ -842,7 +842,7 @@
     </message>
     <message>
         <source>1 item</source>
-        <translation type="unfinished">1 élément</translation>
+        <translation>1 élément</translation>
     </message>
 </context>
 <context>
@@ -895,35 +895,35 @@
     </message>
     <message>
         <source>%1, %2, %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2, %3</translation>
     </message>
     <message>
         <source>ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>coché</translation>
     </message>
     <message>
         <source>partly ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>partiellement coché</translation>
     </message>
     <message>
         <source>not ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>non coché</translation>
     </message>
     <message>
         <source>from %1</source>
-        <translation type="unfinished"></translation>
+        <translation>depuis %1</translation>
     </message>
     <message>
         <source>deleted %1</source>
-        <translation type="unfinished"></translation>
+        <translation>supprimé le %1</translation>
     </message>
     <message>
         <source>in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>dans %1</translation>
     </message>
     <message>
         <source>Item</source>
-        <translation type="unfinished"></translation>
+        <translation>Élément</translation>
     </message>
 </context>
 <context>
@@ -1286,69 +1286,69 @@
     </message>
     <message>
         <source>Also removed with it: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Autres paquets supprimés avec lui : %1.</translation>
     </message>
     <message>
         <source>. Uninstall again to see what goes now.</source>
-        <translation type="unfinished"></translation>
+        <translation>. Relancez la désinstallation pour voir ce qui sera supprimé maintenant.</translation>
     </message>
     <message>
         <source>The Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>La corbeille</translation>
     </message>
     <message>
         <source>Removed 1 item, freeing %1</source>
-        <translation type="unfinished"></translation>
+        <translation>1 élément supprimé ; espace libéré : %1</translation>
     </message>
     <message numerus="yes">
         <source>Removed %n items, freeing %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n élément supprimé ; espace libéré : %1</numerusform>
+            <numerusform>%n éléments supprimés ; espace libéré : %1</numerusform>
         </translation>
     </message>
     <message>
         <source>1 of them went to the Trash; empty it to free its space.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 d’entre eux a été mis à la corbeille ; videz-la pour libérer son espace.</translation>
     </message>
     <message numerus="yes">
         <source>%n of them went to the Trash; empty it to free their space.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n d’entre eux a été mis à la corbeille ; videz-la pour libérer son espace.</numerusform>
+            <numerusform>%n d’entre eux ont été mis à la corbeille ; videz-la pour libérer leur espace.</numerusform>
         </translation>
     </message>
     <message>
         <source>The administrator declined, so 1 item stayed in place.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’administrateur a refusé ; 1 élément est donc resté en place.</translation>
     </message>
     <message numerus="yes">
         <source>The administrator declined, so %n items stayed in place.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>L’administrateur a refusé ; %n élément est donc resté en place.</numerusform>
+            <numerusform>L’administrateur a refusé ; %n éléments sont donc restés en place.</numerusform>
         </translation>
     </message>
     <message>
         <source>1 item changed since the scan and stayed in place.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 élément a changé depuis l’analyse et est resté en place.</translation>
     </message>
     <message numerus="yes">
         <source>%n items changed since the scan and stayed in place.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n élément a changé depuis l’analyse et est resté en place.</numerusform>
+            <numerusform>%n éléments ont changé depuis l’analyse et sont restés en place.</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 could not remove 1 item</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n’a pas pu supprimer 1 élément</translation>
     </message>
     <message numerus="yes">
         <source>%1 could not remove %n items</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 n’a pas pu supprimer %n élément</numerusform>
+            <numerusform>%1 n’a pas pu supprimer %n éléments</numerusform>
         </translation>
     </message>
 </context>
@@ -1423,15 +1423,15 @@
     </message>
     <message>
         <source>scanning</source>
-        <translation type="unfinished"></translation>
+        <translation>analyse en cours</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
         <source>Cancel Scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler l’analyse</translation>
     </message>
 </context>
 <context>
@@ -1527,7 +1527,7 @@
     </message>
     <message>
         <source>System journal keeps the last</source>
-        <translation type="unfinished"></translation>
+        <translation>Le journal système est conservé pendant</translation>
     </message>
 </context>
 <context>
@@ -1562,133 +1562,133 @@
     </message>
     <message>
         <source>%1, scanning</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, analyse en cours</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
     <name>SystemJunk</name>
     <message>
         <source>Needs the administrator&apos;s permission</source>
-        <translation type="unfinished"></translation>
+        <translation>Nécessite l’autorisation de l’administrateur</translation>
     </message>
     <message>
         <source>Emptied by apt-get</source>
-        <translation type="unfinished"></translation>
+        <translation>Vidé par apt-get</translation>
     </message>
     <message>
         <source>journalctl keeps the last %1</source>
-        <translation type="unfinished"></translation>
+        <translation>journalctl garde %1 d’historique</translation>
     </message>
     <message>
         <source>Moved to the Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Mis à la corbeille</translation>
     </message>
     <message>
         <source>Another user&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>Appartient à un autre utilisateur</translation>
     </message>
     <message>
         <source>Removed by Flatpak</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimé par Flatpak</translation>
     </message>
     <message>
         <source>, revision %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, révision %1</translation>
     </message>
     <message>
         <source>Removed by snapd</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimé par snapd</translation>
     </message>
     <message>
         <source>Package Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Paquets téléchargés</translation>
     </message>
     <message>
         <source>System Journal</source>
-        <translation type="unfinished"></translation>
+        <translation>Journal système</translation>
     </message>
     <message>
         <source>Crash Reports</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapports de plantage</translation>
     </message>
     <message>
         <source>Unused Runtimes</source>
-        <translation type="unfinished"></translation>
+        <translation>Runtimes inutilisés</translation>
     </message>
     <message>
         <source>Disabled Snap Revisions</source>
-        <translation type="unfinished"></translation>
+        <translation>Révisions de snaps désactivées</translation>
     </message>
 </context>
 <context>
     <name>SystemPackages</name>
     <message>
         <source>It is not a flatpak runtime or extension.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce n’est ni un runtime ni une extension flatpak.</translation>
     </message>
     <message>
         <source>It is not in a flatpak installation of this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il ne se trouve dans aucune installation flatpak de cet ordinateur.</translation>
     </message>
     <message>
         <source>The flatpak installation cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’installation flatpak ne peut pas être lue.</translation>
     </message>
     <message>
         <source>An installed application uses it now; nothing was removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une application installée l’utilise désormais ; rien n’a été supprimé.</translation>
     </message>
     <message>
         <source>Flatpak&apos;s system helper cannot be reached.</source>
-        <translation type="unfinished">L’assistant système de Flatpak est injoignable.</translation>
+        <translation>L’assistant système de Flatpak est injoignable.</translation>
     </message>
     <message>
         <source>The administrator&apos;s consent was not given.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le consentement de l’administrateur n’a pas été donné.</translation>
     </message>
     <message>
         <source>Its manager cannot be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Son gestionnaire est injoignable.</translation>
     </message>
     <message>
         <source>The removal was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>La suppression a été annulée.</translation>
     </message>
     <message>
         <source>Its manager could not remove it.</source>
-        <translation type="unfinished">Son gestionnaire n’a pas pu le supprimer.</translation>
+        <translation>Son gestionnaire n’a pas pu le supprimer.</translation>
     </message>
     <message>
         <source>Flatpak cannot be asked on this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Flatpak ne peut pas être interrogé sur cet ordinateur.</translation>
     </message>
     <message>
         <source>It is no longer installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il n’est plus installé.</translation>
     </message>
     <message>
         <source>This is not a revision snapd knows.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce n’est pas une révision que snapd connaît.</translation>
     </message>
     <message>
         <source>snapd is not running.</source>
-        <translation type="unfinished"></translation>
+        <translation>snapd n’est pas lancé.</translation>
     </message>
     <message>
         <source>The snap is no longer installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le snap n’est plus installé.</translation>
     </message>
     <message>
         <source>It is the revision in use; snapd keeps it.</source>
-        <translation type="unfinished"></translation>
+        <translation>C’est la révision utilisée ; snapd la conserve.</translation>
     </message>
     <message>
         <source>snapd no longer keeps this revision.</source>
-        <translation type="unfinished"></translation>
+        <translation>snapd ne conserve plus cette révision.</translation>
     </message>
 </context>
 </TS>

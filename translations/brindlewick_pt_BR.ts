@@ -142,7 +142,7 @@
     </message>
     <message>
         <source>Move %1 to the Trash?</source>
-        <translation type="unfinished"></translation>
+        <translation>Mover %1 para a lixeira?</translation>
     </message>
 </context>
 <context>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Version and source</source>
-        <translation type="unfinished"></translation>
+        <translation>Versão e origem</translation>
     </message>
 </context>
 <context>
@@ -328,15 +328,15 @@
     </message>
     <message>
         <source>Sort By</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordenar por</translation>
     </message>
     <message>
         <source>Find…</source>
-        <translation type="unfinished"></translation>
+        <translation>Pesquisar…</translation>
     </message>
     <message>
         <source>Uninstall…</source>
-        <translation type="unfinished"></translation>
+        <translation>Desinstalar…</translation>
     </message>
 </context>
 <context>
@@ -367,11 +367,11 @@
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Editar</translation>
     </message>
     <message>
         <source>&amp;View</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;xibir</translation>
     </message>
 </context>
 <context>
@@ -456,56 +456,56 @@
     </message>
     <message numerus="yes">
         <source>Stopping after the current item… %n file(s) deleted, %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Parando após o item atual… %n arquivo excluído, %1</numerusform>
+            <numerusform>Parando após o item atual… %n arquivos excluídos, %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Deleting… %n file(s) deleted, %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Excluindo… %n arquivo excluído, %1</numerusform>
+            <numerusform>Excluindo… %n arquivos excluídos, %1</numerusform>
         </translation>
     </message>
     <message>
         <source>Emptying the Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Esvaziando a lixeira</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Remover</translation>
     </message>
     <message>
         <source>Nothing of the system&apos;s own was found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nada do próprio sistema foi encontrado.</translation>
     </message>
     <message>
         <source>Cancel Scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar análise</translation>
     </message>
     <message>
         <source>Empty Trash…</source>
-        <translation type="unfinished"></translation>
+        <translation>Esvaziar a lixeira…</translation>
     </message>
     <message>
         <source>Move to Trash…</source>
-        <translation type="unfinished">Mover para a lixeira…</translation>
+        <translation>Mover para a lixeira…</translation>
     </message>
     <message>
         <source>Move 1 item to the Trash?</source>
-        <translation type="unfinished"></translation>
+        <translation>Mover 1 item para a lixeira?</translation>
     </message>
     <message numerus="yes">
         <source>Move %n items to the Trash?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Mover %n item para a lixeira?</numerusform>
+            <numerusform>Mover %n itens para a lixeira?</numerusform>
         </translation>
     </message>
     <message>
         <source>You can put them back from the Trash until you empty it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Você pode restaurá-los da lixeira até esvaziá-la.</translation>
     </message>
 </context>
 <context>
@@ -548,7 +548,7 @@
     </message>
     <message>
         <source>Downloaded packages, system journals older than %1, crash reports, and runtimes and snap revisions nothing uses any more. The system&apos;s own tools remove them, most with the administrator&apos;s permission.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pacotes baixados, diários do sistema com mais de %1, relatórios de falhas, e runtimes e revisões de snaps que nada mais usa. As próprias ferramentas do sistema os removem, a maioria com a permissão do administrador.</translation>
     </message>
 </context>
 <context>
@@ -571,7 +571,7 @@
     </message>
     <message>
         <source>node_modules in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>node_modules em %1</translation>
     </message>
 </context>
 <context>
@@ -842,7 +842,7 @@
     </message>
     <message>
         <source>1 item</source>
-        <translation type="unfinished">1 item</translation>
+        <translation>1 item</translation>
     </message>
 </context>
 <context>
@@ -895,35 +895,35 @@
     </message>
     <message>
         <source>%1, %2, %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2, %3</translation>
     </message>
     <message>
         <source>ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>marcado</translation>
     </message>
     <message>
         <source>partly ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>parcialmente marcado</translation>
     </message>
     <message>
         <source>not ticked</source>
-        <translation type="unfinished"></translation>
+        <translation>desmarcado</translation>
     </message>
     <message>
         <source>from %1</source>
-        <translation type="unfinished"></translation>
+        <translation>de %1</translation>
     </message>
     <message>
         <source>deleted %1</source>
-        <translation type="unfinished"></translation>
+        <translation>excluído em %1</translation>
     </message>
     <message>
         <source>in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>em %1</translation>
     </message>
     <message>
         <source>Item</source>
-        <translation type="unfinished"></translation>
+        <translation>Item</translation>
     </message>
 </context>
 <context>
@@ -1286,69 +1286,69 @@
     </message>
     <message>
         <source>Also removed with it: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Outros pacotes removidos junto: %1.</translation>
     </message>
     <message>
         <source>. Uninstall again to see what goes now.</source>
-        <translation type="unfinished"></translation>
+        <translation>. Desinstale novamente para ver o que será removido agora.</translation>
     </message>
     <message>
         <source>The Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>A lixeira</translation>
     </message>
     <message>
         <source>Removed 1 item, freeing %1</source>
-        <translation type="unfinished"></translation>
+        <translation>1 item removido; espaço liberado: %1</translation>
     </message>
     <message numerus="yes">
         <source>Removed %n items, freeing %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n item removido; espaço liberado: %1</numerusform>
+            <numerusform>%n itens removidos; espaço liberado: %1</numerusform>
         </translation>
     </message>
     <message>
         <source>1 of them went to the Trash; empty it to free its space.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 deles foi para a lixeira; esvazie-a para liberar o espaço dele.</translation>
     </message>
     <message numerus="yes">
         <source>%n of them went to the Trash; empty it to free their space.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n deles foi para a lixeira; esvazie-a para liberar o espaço dele.</numerusform>
+            <numerusform>%n deles foram para a lixeira; esvazie-a para liberar o espaço deles.</numerusform>
         </translation>
     </message>
     <message>
         <source>The administrator declined, so 1 item stayed in place.</source>
-        <translation type="unfinished"></translation>
+        <translation>O administrador recusou, então 1 item ficou onde estava.</translation>
     </message>
     <message numerus="yes">
         <source>The administrator declined, so %n items stayed in place.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>O administrador recusou, então %n item ficou onde estava.</numerusform>
+            <numerusform>O administrador recusou, então %n itens ficaram onde estavam.</numerusform>
         </translation>
     </message>
     <message>
         <source>1 item changed since the scan and stayed in place.</source>
-        <translation type="unfinished"></translation>
+        <translation>1 item mudou desde a análise e ficou onde estava.</translation>
     </message>
     <message numerus="yes">
         <source>%n items changed since the scan and stayed in place.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n item mudou desde a análise e ficou onde estava.</numerusform>
+            <numerusform>%n itens mudaram desde a análise e ficaram onde estavam.</numerusform>
         </translation>
     </message>
     <message>
         <source>%1 could not remove 1 item</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 não conseguiu remover 1 item</translation>
     </message>
     <message numerus="yes">
         <source>%1 could not remove %n items</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 não conseguiu remover %n item</numerusform>
+            <numerusform>%1 não conseguiu remover %n itens</numerusform>
         </translation>
     </message>
 </context>
@@ -1423,15 +1423,15 @@
     </message>
     <message>
         <source>scanning</source>
-        <translation type="unfinished"></translation>
+        <translation>analisando</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
         <source>Cancel Scan</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelar análise</translation>
     </message>
 </context>
 <context>
@@ -1527,7 +1527,7 @@
     </message>
     <message>
         <source>System journal keeps the last</source>
-        <translation type="unfinished"></translation>
+        <translation>O diário do sistema é mantido por</translation>
     </message>
 </context>
 <context>
@@ -1562,133 +1562,133 @@
     </message>
     <message>
         <source>%1, scanning</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, analisando</translation>
     </message>
     <message>
         <source>%1, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
     <name>SystemJunk</name>
     <message>
         <source>Needs the administrator&apos;s permission</source>
-        <translation type="unfinished"></translation>
+        <translation>Precisa da permissão do administrador</translation>
     </message>
     <message>
         <source>Emptied by apt-get</source>
-        <translation type="unfinished"></translation>
+        <translation>Esvaziado pelo apt-get</translation>
     </message>
     <message>
         <source>journalctl keeps the last %1</source>
-        <translation type="unfinished"></translation>
+        <translation>O journalctl mantém %1 de histórico</translation>
     </message>
     <message>
         <source>Moved to the Trash</source>
-        <translation type="unfinished"></translation>
+        <translation>Movido para a lixeira</translation>
     </message>
     <message>
         <source>Another user&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>De outro usuário</translation>
     </message>
     <message>
         <source>Removed by Flatpak</source>
-        <translation type="unfinished"></translation>
+        <translation>Removido pelo Flatpak</translation>
     </message>
     <message>
         <source>, revision %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, revisão %1</translation>
     </message>
     <message>
         <source>Removed by snapd</source>
-        <translation type="unfinished"></translation>
+        <translation>Removido pelo snapd</translation>
     </message>
     <message>
         <source>Package Downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>Pacotes baixados</translation>
     </message>
     <message>
         <source>System Journal</source>
-        <translation type="unfinished"></translation>
+        <translation>Diário do sistema</translation>
     </message>
     <message>
         <source>Crash Reports</source>
-        <translation type="unfinished"></translation>
+        <translation>Relatórios de falhas</translation>
     </message>
     <message>
         <source>Unused Runtimes</source>
-        <translation type="unfinished"></translation>
+        <translation>Runtimes sem uso</translation>
     </message>
     <message>
         <source>Disabled Snap Revisions</source>
-        <translation type="unfinished"></translation>
+        <translation>Revisões de snaps desativadas</translation>
     </message>
 </context>
 <context>
     <name>SystemPackages</name>
     <message>
         <source>It is not a flatpak runtime or extension.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não é um runtime nem uma extensão flatpak.</translation>
     </message>
     <message>
         <source>It is not in a flatpak installation of this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não está em nenhuma instalação flatpak deste computador.</translation>
     </message>
     <message>
         <source>The flatpak installation cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não é possível ler a instalação flatpak.</translation>
     </message>
     <message>
         <source>An installed application uses it now; nothing was removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Um aplicativo instalado o usa agora; nada foi removido.</translation>
     </message>
     <message>
         <source>Flatpak&apos;s system helper cannot be reached.</source>
-        <translation type="unfinished">Não é possível contatar o auxiliar de sistema do Flatpak.</translation>
+        <translation>Não é possível contatar o auxiliar de sistema do Flatpak.</translation>
     </message>
     <message>
         <source>The administrator&apos;s consent was not given.</source>
-        <translation type="unfinished"></translation>
+        <translation>O consentimento do administrador não foi dado.</translation>
     </message>
     <message>
         <source>Its manager cannot be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não é possível contatar o gerenciador dele.</translation>
     </message>
     <message>
         <source>The removal was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>A remoção foi cancelada.</translation>
     </message>
     <message>
         <source>Its manager could not remove it.</source>
-        <translation type="unfinished">O gerenciador dele não conseguiu removê-lo.</translation>
+        <translation>O gerenciador dele não conseguiu removê-lo.</translation>
     </message>
     <message>
         <source>Flatpak cannot be asked on this computer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não é possível consultar o Flatpak neste computador.</translation>
     </message>
     <message>
         <source>It is no longer installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não está mais instalado.</translation>
     </message>
     <message>
         <source>This is not a revision snapd knows.</source>
-        <translation type="unfinished"></translation>
+        <translation>Esta não é uma revisão que o snapd conheça.</translation>
     </message>
     <message>
         <source>snapd is not running.</source>
-        <translation type="unfinished"></translation>
+        <translation>O snapd não está em execução.</translation>
     </message>
     <message>
         <source>The snap is no longer installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>O snap não está mais instalado.</translation>
     </message>
     <message>
         <source>It is the revision in use; snapd keeps it.</source>
-        <translation type="unfinished"></translation>
+        <translation>É a revisão em uso; o snapd a mantém.</translation>
     </message>
     <message>
         <source>snapd no longer keeps this revision.</source>
-        <translation type="unfinished"></translation>
+        <translation>O snapd não mantém mais esta revisão.</translation>
     </message>
 </context>
 </TS>
