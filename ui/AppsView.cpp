@@ -130,7 +130,7 @@ void AppsView::buildToolbar() {
     m_sortMenu = new QMenu(tr("Sort By"), this);
     auto* orders = new QActionGroup(m_sortMenu);
     for (const AppStore::SortOrder order : AppStore::SortOrder::allCases()) {
-        QAction* choice = m_sortMenu->addAction(order.rawValue());
+        QAction* choice = m_sortMenu->addAction(tr(order.rawValue().toUtf8().constData()));
         choice->setCheckable(true);
         choice->setChecked(order == m_store.sortOrder());
         orders->addAction(choice);

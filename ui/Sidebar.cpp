@@ -55,7 +55,7 @@ Sidebar::Sidebar(CleanupStore& cleanup, QWidget* parent)
     addSection(tr("Uninstall"));
     addRow(tr("Applications"), QStringLiteral("square.grid.2x2"), Pane::makeApps());
     addSection(tr("Explore"));
-    addRow(tr("Disk Usage"), QStringLiteral("internaldrive"), Pane::makeDiskUsage());
+    addRow(tr("Disk Usage"), QStringLiteral("externaldrive.connected.to.line.below"), Pane::makeDiskUsage());
     addSection(tr("Clean Up"));
     for (const CleanCategory category : CleanCategory::allCases()) {
         QListWidgetItem* item = addRow(category.title(), category.symbol(), Pane::makeCategory(category));

@@ -31,6 +31,10 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("chevron.down"), {QStringLiteral("go-down-symbolic"), QStringLiteral("go-down")}},
         {QStringLiteral("xmark.circle.fill"), {QStringLiteral("edit-clear-symbolic"), QStringLiteral("edit-clear")}},
         {QStringLiteral("lock.shield"), {QStringLiteral("security-high-symbolic"), QStringLiteral("security-high")}},
+        // Disk Usage: disks side by side, so that it is not taken for App Caches' one drive.
+        {QStringLiteral("externaldrive.connected.to.line.below"),
+         {QStringLiteral("drive-multidisk-symbolic"), QStringLiteral("drive-multidisk"),
+          QStringLiteral("drive-harddisk-symbolic")}},
         // categories
         {QStringLiteral("internaldrive"),
          {QStringLiteral("drive-harddisk-symbolic"), QStringLiteral("drive-harddisk")}},

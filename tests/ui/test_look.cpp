@@ -194,11 +194,25 @@ void TestLook::prominentButtonsStayLegible() {
         button->setDown(true);
     else if (state == QLatin1String("focused"))
         button->setFocus();
+    // A focused button also shows its focus ring, 2 to 4 pixels in from its edge, where the face is
+    // sampled: the text is measured without it, then the ring against the face.
+    QWidget* ring = button->findChild<QWidget*>(QStringLiteral("focusRing"), Qt::FindDirectChildrenOnly);
+    const bool focused = state == QLatin1String("focused");
+    QCOMPARE(ring != nullptr && ring->isVisible(), focused);
+    if (focused)
+        ring->hide();
     const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // The face above and below the text, every shade of its gradient; the text inside.
     const QRect inner = image.rect().adjusted(3, 3, -3, -3);
     const std::vector<QColor> faces = DrawnContrast::faces(image, image.rect());
     const double measured = DrawnContrast::ink(image, inner, faces);
+    if (focused) {
+        ring->show();
+        const QImage ringed = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect top(ringed.width() / 2 - 8, 2, 16, 3);
+        const double ringContrast = DrawnContrast::ink(ringed, top, faces);
+        QVERIFY2(ringContrast >= Look::minimumSymbolContrast, qPrintable(QString::number(ringContrast, 'f', 2)));
+    }
 
     qInfo("%s: %.2f", QTest::currentDataTag(), measured);
     QVERIFY2(measured >= Look::minimumContrast, qPrintable(QString::number(measured, 'f', 2)));
@@ -397,7 +411,10 @@ void TestLook::sidebarTitlesStayClearOfFigures() {
     int shortened = 0;
     for (const CleanCategory category : CleanCategory::allCases()) {
         const SidebarRow* row = window->content()->sidebarRow(category);
-        const QModelIndex index = sidebar->indexFromItem(sidebar->itemFor(Pane::makeCategory(category)));
+        QListWidgetItem* item = sidebar->itemFor(Pane::makeCategory(category));
+        if (item->isHidden())
+            continue; // a category this platform leaves out
+        const QModelIndex index = sidebar->indexFromItem(item);
         const QString shown = SidebarRowDelegate::drawnOption(sidebar, index).text;
         if (shown != category.title()) {
             ++shortened;

@@ -130,7 +130,7 @@ void TestPutBackView::trashRowsShowOriginalNames() {
     QCOMPARE(names.size(), std::size_t(3));
     QCOMPARE(names.at(firstTrashed), QStringLiteral("tally-sheet"));
     QCOMPARE(names.at(secondTrashed), QStringLiteral("tally-sheet"));
-    QVERIFY(spoken.at(secondTrashed).endsWith(QStringLiteral("tally-sheet")));
+    QVERIFY(spoken.at(secondTrashed).startsWith(QStringLiteral("tally-sheet, ")));
     QCOMPARE(names.at(bare), QStringLiteral("no-record.bin"));
 }
 
