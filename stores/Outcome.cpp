@@ -89,8 +89,7 @@ QString Outcome::managerSentences() const {
         return tr("The removal was cancelled before anything was removed.") + leftInPlace;
     case AppSources::Removal::failed:
         if (manager->planChanged)
-            return manager->detail + tr(". Uninstall again to see what goes now.") +
-                   leftInPlace;
+            return manager->detail + tr(". Uninstall again to see what goes now.") + leftInPlace;
         break;
     }
     const QString reason = manager->detail.simplified();

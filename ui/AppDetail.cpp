@@ -392,10 +392,10 @@ void AppDetail::openConfirmation() {
         return;
     }
     // A managed application left unticked stays installed; only its files move.
-    const QString title = byManager          ? managedConfirmationTitle(count, app->name)
-                          : app->isManaged() ? tr("Move %1 of %2 to the Trash?").arg(countPhrase(count), app->name)
-                                             : trashConfirmationTitle(count, m_store.checked().contains(app->url),
-                                                                      app->name);
+    const QString title = byManager ? managedConfirmationTitle(count, app->name)
+                          : app->isManaged()
+                              ? tr("Move %1 of %2 to the Trash?").arg(countPhrase(count), app->name)
+                              : trashConfirmationTitle(count, m_store.checked().contains(app->url), app->name);
     m_confirmation->setText(title);
     m_confirmation->setInformativeText(byManager
                                            ? managedConfirmationText(count - 1, *app, plan)

@@ -458,8 +458,7 @@ void DiskUsageView::updateActions() {
     } else if (tree && m_folder != kNoNode) {
         const auto children = static_cast<int>(tree->childCount(m_folder));
         m_selectionLabel->setText((children == 1 ? tr("1 item") : tr("%n items", nullptr, children)) +
-                                  QStringLiteral("  ·  ") +
-                                  Format::bytes(tree->diskBytes(m_folder)) +
+                                  QStringLiteral("  ·  ") + Format::bytes(tree->diskBytes(m_folder)) +
                                   (tree->unreadableCount(m_folder) > 0
                                        ? QStringLiteral("  ·  ") + tr("%n folders not readable", nullptr,
                                                                       static_cast<int>(tree->unreadableCount(m_folder)))

@@ -438,17 +438,17 @@ std::vector<FoundFile> projectFolders(ScanProgress* progress, Date now) {
             continue;
         const QString label =
             creator.isEmpty() ? QCoreApplication::translate("CleanupScanner", "Build output") : creator;
-        items.push_back(FoundFile{Path(folder), 0, QStringLiteral("Developer Junk"),
-                                  QCoreApplication::translate("CleanupScanner", "%1 in %2")
-                                      .arg(label, where(Path(folder).parent_path()))});
+        items.push_back(FoundFile{
+            Path(folder), 0, QStringLiteral("Developer Junk"),
+            QCoreApplication::translate("CleanupScanner", "%1 in %2").arg(label, where(Path(folder).parent_path()))});
     }
     for (const std::string& project : search.idleProjects()) {
         const std::string modules = project + '/' + std::string(kNodeModules);
         if (isOthers(modules))
             continue;
-        items.push_back(FoundFile{Path(modules), 0, QStringLiteral("Developer Junk"),
-                                  QCoreApplication::translate("CleanupScanner", "node_modules in %1")
-                                      .arg(where(Path(project)))});
+        items.push_back(
+            FoundFile{Path(modules), 0, QStringLiteral("Developer Junk"),
+                      QCoreApplication::translate("CleanupScanner", "node_modules in %1").arg(where(Path(project)))});
     }
     return items;
 }

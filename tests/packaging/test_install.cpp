@@ -230,11 +230,27 @@ void TestInstall::manualPage() {
     QVERIFY2(run.err.isEmpty(), run.err.constData());
     QVERIFY(run.out.contains("Brindlewick " BRINDLEWICK_PROJECT_VERSION));
     // Every switch and every environment variable the program reads is described.
-    for (const char* word :
-         {"--scan-cleanup", "--scan-app", "--self-test", "-h, --help", "-V, --version", "--only", "--list-apps",
-          "--clean", "--dry-run", "--yes", "--put-back", "--json", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-          "XDG_CACHE_HOME", "BRINDLEWICK_WALKERS", "BRINDLEWICK_SYSTEM_ROOT", "Brindlewick.conf", "LANGUAGE",
-          "LC_MESSAGES"})
+    for (const char* word : {"--scan-cleanup",
+                             "--scan-app",
+                             "--self-test",
+                             "-h, --help",
+                             "-V, --version",
+                             "--only",
+                             "--list-apps",
+                             "--clean",
+                             "--dry-run",
+                             "--yes",
+                             "--put-back",
+                             "--json",
+                             "HOME",
+                             "XDG_CONFIG_HOME",
+                             "XDG_DATA_HOME",
+                             "XDG_CACHE_HOME",
+                             "BRINDLEWICK_WALKERS",
+                             "BRINDLEWICK_SYSTEM_ROOT",
+                             "Brindlewick.conf",
+                             "LANGUAGE",
+                             "LC_MESSAGES"})
         QVERIFY2(run.out.contains(word), word);
 }
 
