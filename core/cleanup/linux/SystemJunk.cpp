@@ -4,6 +4,7 @@
 #include "cleanup/linux/Privileged.h"
 #include "cleanup/linux/SystemJunkHooks.h"
 #include "cleanup/linux/SystemPackages.h"
+#include "fs/NativeFolders.h"
 #include "fs/Paths.h"
 #include "fs/Reading.h"
 #include "trash/Remover.h"
@@ -136,14 +137,8 @@ std::optional<Entry> entryAt(const Path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return std::nullopt;
-    FileSystem::Kind kind = FileSystem::Kind::other;
-    if (S_ISREG(st.st_mode))
-        kind = FileSystem::Kind::regular;
-    else if (S_ISDIR(st.st_mode))
-        kind = FileSystem::Kind::directory;
-    else if (S_ISLNK(st.st_mode))
-        kind = FileSystem::Kind::symlink;
-    return Entry{{{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}, kind},
+    return Entry{{{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+                  FileSystem::Native::kindOfMode(st.st_mode)},
                  st.st_uid,
                  static_cast<std::int64_t>(st.st_blocks) * 512};
 }

@@ -182,7 +182,8 @@ std::optional<FileId> fileId(const Path& path, bool followLinks) {
     struct statx st {};
     if (::statx(AT_FDCWD, path.c_str(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW, STATX_INO, &st) != 0)
         return std::nullopt;
-    return FileId{(static_cast<std::uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor, st.stx_ino};
+    // The device as stat() gives it, so that an id compares with the entries' identities.
+    return FileId{static_cast<std::uint64_t>(makedev(st.stx_dev_major, st.stx_dev_minor)), st.stx_ino};
 }
 
 std::optional<std::string> readFile(const Path& path, std::int64_t maxBytes) {
